@@ -1,0 +1,58 @@
+#pragma once
+// The PC clock: the BIOS tick count at 18.2065 Hz kept in the BIOS data area
+// at 0040:006C, seconds since midnight, and the time of day.
+//
+// Two sources. Real time follows the host's local time of day. Virtual time
+// starts at a set time of day and advances only by a fixed small step on
+// every poll (tick read, key read, mouse read, status-port read) and by
+// explicit waits, so every busy loop ends and every run is reproducible.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+class Memory;
+
+enum class ClockSource { Real, Virtual };
+
+inline constexpr double kTicksPerSecond = 1193182.0 / 65536.0;  // 18.2065 Hz
+inline constexpr double kSecondsPerDay = 86400.0;
+inline constexpr uint32_t kTicksPerDay = 0x1800B0;  // the BIOS wraps here
+// Virtual time added by one poll: a millisecond, so a loop that waits one
+// tick polls about 55 times.
+inline constexpr double kVirtualPollStep = 0.001;
+
+class Clock {
+ public:
+  Clock(Memory& memory, ClockSource source, double startSecondsSinceMidnight);
+
+  ClockSource Source() const { return source_; }
+
+  // One poll of the clock by the program: advances virtual time by the poll
+  // step, brings the tick count in memory up to date and returns it.
+  uint32_t ReadTicks();
+  // Seconds since midnight as the single-precision value the BIOS count gives
+  // (tick count / 18.2065), after one poll.
+  float SecondsSinceMidnight();
+  // "HH:MM:SS".
+  std::string TimeOfDay();
+
+  // Lets virtual time pass (real time: sleeps). Used by explicit waits and by
+  // input scripts.
+  void Advance(double seconds);
+  // Virtual time as a poll sees it, without advancing; real time now.
+  double Now() const;
+  // Adds one poll step of virtual time and updates the tick count; called by
+  // every device that is polled.
+  void Poll();
+
+ private:
+  void StoreTicks();
+  Memory& memory_;
+  ClockSource source_;
+  double virtualSeconds_;  // since midnight of the start day, grows past a day
+};
+
+}  // namespace platform

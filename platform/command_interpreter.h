@@ -1,0 +1,38 @@
+#pragma once
+// The machine's own command interpreter (never the host shell): cd, del, ren,
+// if exist, if "a"=="b", echo, rem, dir /b [/s], output redirection > and >>
+// for every command, start [/MIN] [/WAIT], call, goto and labels, %0-%9 in
+// batch files; it runs .BAT files and the built-in programs of the drive (a
+// .EXE stub file that names a built-in, such as the downloader). Anything
+// else prints "Bad command or file name".
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Machine;
+
+// A built-in program: gets the machine and its arguments (without the program
+// name), returns its exit status.
+using BuiltinProgram = std::function<int(Machine& machine, const std::vector<std::string>& arguments)>;
+
+class CommandInterpreter {
+ public:
+  explicit CommandInterpreter(Machine& machine);
+
+  // Runs one command line to completion; returns the exit status.
+  int Run(const std::string& line);
+
+  // Built-ins are found through a stub file on the drive whose first line is
+  // "builtin NAME" (for example system/internet/getnet.exe).
+  void RegisterBuiltin(const std::string& name, BuiltinProgram program);
+
+ private:
+  Machine& machine_;
+  std::map<std::string, BuiltinProgram> builtins_;
+};
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#pragma once
+// DOS files on a drive rooted at a host folder.
+//
+// DOS paths use backslash or slash, any letter case, and an optional "C:".
+// They are resolved against the drive's current directory; every component is
+// matched case-insensitively against what exists (a new name is created as
+// written). Resolution never leaves the root: ".." above it, an absolute host
+// path and a symbolic link that leads out are refused with "Path not found".
+// Errors are thrown as DosError with the standard messages.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/program_end.h"
+
+namespace platform {
+
+// A file opened for byte access at positions (the first byte is position 0).
+class DosFile {
+ public:
+  virtual ~DosFile() = default;
+  virtual int64_t Length() const = 0;
+  // Reads up to out.size() bytes at position; returns how many were there.
+  virtual size_t ReadAt(int64_t position, std::span<uint8_t> out) = 0;
+  virtual void WriteAt(int64_t position, std::span<const uint8_t> in) = 0;
+  virtual void Close() = 0;
+};
+
+// A file opened for sequential input, with the field rules the system's
+// configuration files rely on:
+// - blanks in front of a field are skipped;
+// - a text field ends at a comma or a carriage return; blanks inside or after
+//   it belong to it; a line feed that does not follow a carriage return is
+//   dropped inside a text field;
+// - a number field ends at a blank, a comma or a carriage return;
+// - the line feed after a carriage return is consumed with it;
+// - reading a field when the end of the file was already reached throws
+//   "Input past end of file".
+class DosInputFile {
+ public:
+  virtual ~DosInputFile() = default;
+  virtual bool AtEnd() const = 0;
+  virtual std::string ReadTextField() = 0;
+  // The field's text as a number (a leading number is taken; text that is not
+  // a number gives 0).
+  virtual double ReadNumberField() = 0;
+  // The rest of the line without its carriage return and line feed.
+  virtual std::string ReadLine() = 0;
+  virtual void Close() = 0;
+};
+
+class DosDrive {
+ public:
+  explicit DosDrive(std::filesystem::path root);
+
+  const std::filesystem::path& Root() const { return root_; }
+
+  // Opens for byte access; a missing file is created empty by the open.
+  std::unique_ptr<DosFile> OpenBinary(const std::string& dosPath);
+  // Opens for sequential input; "File not found" when missing.
+  std::unique_ptr<DosInputFile> OpenInput(const std::string& dosPath);
+  // Opens for writing text: Append false truncates, true appends.
+  std::unique_ptr<DosFile> OpenOutput(const std::string& dosPath, bool append);
+
+  bool Exists(const std::string& dosPath) const;
+  bool IsDirectory(const std::string& dosPath) const;
+  void Delete(const std::string& dosPath);                 // "File not found"
+  void Rename(const std::string& from, const std::string& to);
+
+  // The current directory as a DOS path from the root, such as "\" or
+  // "\SYSTEM\INTERNET" (the names as they are on the host).
+  std::string CurrentDirectory() const;
+  void ChangeDirectory(const std::string& dosPath);        // "Path not found"
+
+  // The host path a DOS path resolves to. With mustExist the file or folder
+  // must be there ("File not found" / "Path not found"); otherwise only its
+  // folder must exist.
+  std::filesystem::path HostPath(const std::string& dosPath, bool mustExist) const;
+  // The names in a folder (DOS path), sorted, without "." and "..".
+  std::vector<std::string> List(const std::string& dosPath) const;
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path current_;  // relative to root_
+};
+
+}  // namespace platform

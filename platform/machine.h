@@ -1,0 +1,115 @@
+#pragma once
+// The virtual PC. One Machine owns everything a real PC would have: memory,
+// interrupt vectors with the native handlers they lead to, the clock, the
+// keyboard, the mouse driver, the video card, the DOS drive, the text screen
+// and the command interpreter.
+//
+// Software interrupts: CallInterrupt(n, regs) reads the far pointer of vector
+// n and runs the native handler registered at that address; an address with no
+// handler returns at once with the registers unchanged. The BIOS (10h, 16h,
+// 1Ah), DOS (21h) and the mouse driver (33h) are installed at power-on.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/memory.h"
+#include "platform/registers.h"
+#include "platform/video.h"
+
+namespace platform {
+
+class CommandInterpreter;
+class DosDrive;
+class Keyboard;
+class MouseDriver;
+class TextScreen;
+
+struct MachineSettings {
+  std::filesystem::path driveRoot = ".";
+  ClockSource clockSource = ClockSource::Virtual;
+  double startSecondsSinceMidnight = 9 * 3600.0;  // virtual time starts here
+  std::string commandTail;                        // as typed after the program name
+  VideoSettings video;
+  std::string internetHost = "localhost:8080";    // the downloader's test host
+};
+
+using InterruptHandler = std::function<void(RegisterBlock& regs)>;
+
+// What the program polled; hosts use it to feed input, present frames and
+// throttle an idle program.
+enum class PollKind { Keyboard, Mouse, Clock, Retrace };
+
+class Machine {
+ public:
+  explicit Machine(MachineSettings settings);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const MachineSettings& Settings() const { return settings_; }
+
+  Memory& memory() { return memory_; }
+  Clock& clock() { return *clock_; }
+  Keyboard& keyboard() { return *keyboard_; }
+  MouseDriver& mouse() { return *mouse_; }
+  Video& video() { return *video_; }
+  DosDrive& drive() { return *drive_; }
+  TextScreen& text() { return *text_; }
+  CommandInterpreter& commands() { return *commands_; }
+
+  // The command-line tail as DOS hands it to the program.
+  const std::string& CommandTail() const { return settings_.commandTail; }
+
+  // Software interrupts. DS and ES are loaded from regs only when they are not
+  // FFFFh; every register is stored back after the handler ran.
+  void CallInterrupt(uint8_t number, RegisterBlock& regs);
+  void RegisterHandler(FarAddress address, InterruptHandler handler);
+  FarAddress Vector(uint8_t number) const;
+  void SetVector(uint8_t number, FarAddress address);
+
+  // The segment registers of the CPU, as the last interrupt call left them.
+  // SS is the program's data segment.
+  uint16_t DataSegment() const { return ds_; }
+  uint16_t ExtraSegment() const { return es_; }
+  uint16_t StackSegment() const { return kProgramDataSegment; }
+
+  // Byte port access.
+  uint8_t In(uint16_t port);
+  void Out(uint16_t port, uint8_t value);
+
+  // Every poll of an input device (and of the clock and the retrace bit)
+  // advances virtual time by one step and then runs the host's poll hook.
+  void SetPollHook(std::function<void(PollKind)> hook) { pollHook_ = std::move(hook); }
+  void NotifyPoll(PollKind kind);
+
+  // Runs one command line through the command interpreter and waits for it.
+  int RunCommand(const std::string& line);
+
+  // Ends the program: throws ProgramEnd with the message and status.
+  [[noreturn]] void EndProgram(const std::string& message, int status);
+
+ private:
+  void InstallBios();
+  void HandleDos(RegisterBlock& regs);
+
+  MachineSettings settings_;
+  Memory memory_;
+  std::unique_ptr<Clock> clock_;
+  std::unique_ptr<Keyboard> keyboard_;
+  std::unique_ptr<MouseDriver> mouse_;
+  std::unique_ptr<Video> video_;
+  std::unique_ptr<DosDrive> drive_;
+  std::unique_ptr<TextScreen> text_;
+  std::unique_ptr<CommandInterpreter> commands_;
+  std::map<uint32_t, InterruptHandler> handlers_;  // by linear address
+  std::function<void(PollKind)> pollHook_;
+  uint16_t ds_ = kProgramDataSegment;
+  uint16_t es_ = kProgramDataSegment;
+};
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#include "tests/support/test_machine.h"
+
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+TemporaryDrive::TemporaryDrive() {
+  static std::atomic<int> counter{0};
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path candidate = fs::temp_directory_path() /
+                         ("tarn-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
+                          std::to_string(random() % 100000));
+    if (fs::create_directory(candidate)) {
+      root_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary drive folder");
+}
+
+TemporaryDrive::~TemporaryDrive() {
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+void TemporaryDrive::WriteFile(const std::string& relativePath, const std::string& bytes) const {
+  fs::path path = root_ / relativePath;
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string TemporaryDrive::ReadFile(const std::string& relativePath) const {
+  std::ifstream in(root_ / relativePath, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + relativePath);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool TemporaryDrive::Exists(const std::string& relativePath) const { return fs::exists(root_ / relativePath); }
+
+platform::MachineSettings TestSettings(const fs::path& driveRoot) {
+  platform::MachineSettings settings;
+  settings.driveRoot = driveRoot;
+  settings.clockSource = platform::ClockSource::Virtual;
+  return settings;
+}
+
+TestMachine::TestMachine(platform::VideoSettings video) {
+  platform::MachineSettings settings = TestSettings(drive.Root());
+  settings.video = std::move(video);
+  machine = std::make_unique<platform::Machine>(settings);
+}
+
+}  // namespace testing_support
