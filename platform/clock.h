@@ -30,11 +30,12 @@ class Clock {
 
   ClockSource Source() const { return source_; }
 
-  // One poll of the clock by the program: advances virtual time by the poll
-  // step, brings the tick count in memory up to date and returns it.
+  // Brings the tick count in memory up to date and returns it. Reading does
+  // not advance virtual time: the program's reads go through Machine, which
+  // counts them as polls.
   uint32_t ReadTicks();
   // Seconds since midnight as the single-precision value the BIOS count gives
-  // (tick count / 18.2065), after one poll.
+  // (tick count / 18.2065).
   float SecondsSinceMidnight();
   // "HH:MM:SS".
   std::string TimeOfDay();
@@ -45,7 +46,7 @@ class Clock {
   // Virtual time as a poll sees it, without advancing; real time now.
   double Now() const;
   // Adds one poll step of virtual time and updates the tick count; called by
-  // every device that is polled.
+  // Machine::NotifyPoll.
   void Poll();
 
  private:

@@ -87,6 +87,14 @@ class Machine {
   void SetPollHook(std::function<void(PollKind)> hook) { pollHook_ = std::move(hook); }
   void NotifyPoll(PollKind kind);
 
+  // The program-side reads of the keyboard and the clock; each is a poll.
+  // (Mouse reads are polls too: INT 33h function 3 notifies one, and so does
+  // every read of port 3DAh.)
+  std::string ReadKeyNoWait();
+  uint32_t ReadTicks();
+  float SecondsSinceMidnight();
+  std::string TimeOfDay();
+
   // Runs one command line through the command interpreter and waits for it.
   int RunCommand(const std::string& line);
 
