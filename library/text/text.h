@@ -7,8 +7,31 @@
 #include <string>
 
 #include "library/library.h"
+#include "platform/memory.h"
 
 namespace rarido {
+
+// The current BitmapFont as GraphicsState holds it: row r of code c is the
+// byte at glyphAddress + c * cellHeight + r, bit 7 the leftmost pixel.
+struct BitmapFont {
+  int16_t cellWidth = 0;
+  int16_t cellHeight = 0;
+  platform::FarAddress glyphAddress;
+};
+BitmapFont CurrentFont(const Library& lib);
+
+// The current TextColours: opaque 1 paints the clear bits in background.
+struct TextColours {
+  int16_t foreground = 0;
+  int16_t background = 0;
+  int16_t opaque = 0;
+};
+TextColours CurrentTextColours(const Library& lib);
+
+// Font files: byte 0 the cell width, byte 1 the cell height, then 4096 bytes
+// of glyph rows.
+inline constexpr int kFontFileHeaderSize = 2;
+inline constexpr int kFontTableBytes = 4096;
 
 void LoadBitmapFont(Library& lib, const std::string& name);
 void SetTextColours(Library& lib, int16_t foreground, int16_t background, int16_t mode);
