@@ -1,0 +1,155 @@
+// tarn: boots the shell on a drive, in an SDL2 window or headless, driven by
+// an input script, writing PNG screenshots and mirroring the text screen.
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontends/host/input_script.h"
+#include "frontends/host/machine_options.h"
+#include "frontends/host/sample_drive.h"
+#include "frontends/host/sdl_window.h"
+#include "library/library.h"
+#include "platform/machine.h"
+#include "platform/program_end.h"
+#include "shell/shell.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using frontends::UsageError;
+
+constexpr const char* kUsage =
+    "usage: tarn [options] [-- DOS command-line tail]\n"
+    "  --drive DIR              the drive to boot (default: a writable copy of the sample drive)\n"
+    "  --fresh-drive            make the writable copy of the sample drive anew\n"
+    "  --window | --headless    default: the window when a display is there\n"
+    "  --script FILE            an input script\n"
+    "  --shots DIR              where screenshots go (default: the current folder)\n"
+    "  --internet-host HOST[:PORT]\n"
+    "  --scale N, --aspect      window only\n"
+    "  --vesa-granularity KB, --no-vesa, --video-memory KB\n"
+    "  --log off|plain|ansi     mirror the text screen to standard output\n";
+
+struct TarnOptions {
+  frontends::MachineOptions machine;
+  bool freshDrive = false;
+  std::optional<bool> window;
+  std::optional<fs::path> script;
+  fs::path shots = ".";
+  frontends::WindowOptions windowOptions;
+  std::string commandTail;
+};
+
+TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
+  TarnOptions options;
+  for (size_t i = 0; i < arguments.size();) {
+    const std::string& option = arguments[i];
+    if (option == "--") {
+      std::string tail;
+      for (size_t k = i + 1; k < arguments.size(); ++k) tail += (k > i + 1 ? " " : "") + arguments[k];
+      options.commandTail = tail;
+      break;
+    }
+    if (frontends::TakeMachineOption(arguments, i, options.machine)) continue;
+    if (option == "--window" || option == "--headless") {
+      options.window = option == "--window";
+      ++i;
+    } else if (option == "--fresh-drive") {
+      options.freshDrive = true;
+      ++i;
+    } else if (option == "--script") {
+      options.script = frontends::OptionValue(arguments, i);
+    } else if (option == "--shots") {
+      options.shots = frontends::OptionValue(arguments, i);
+    } else if (option == "--scale") {
+      options.windowOptions.scale = frontends::IntegerValue(option, frontends::OptionValue(arguments, i), 1, 8);
+    } else if (option == "--aspect") {
+      options.windowOptions.aspect = true;
+      ++i;
+    } else if (option == "--help" || option == "-h") {
+      std::cout << kUsage;
+      std::exit(0);
+    } else {
+      throw UsageError("unknown option \"" + option + "\"");
+    }
+  }
+  if (!options.window) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    options.window = (x11 && *x11) || (wayland && *wayland);
+  }
+  options.windowOptions.shotsFolder = options.shots;
+  return options;
+}
+
+int Run(const TarnOptions& options) {
+  platform::MachineSettings settings;
+  settings.driveRoot = options.machine.drive ? fs::path(*options.machine.drive)
+                                             : frontends::WritableDrive(options.freshDrive);
+  if (!fs::is_directory(settings.driveRoot)) {
+    throw UsageError("the drive folder " + settings.driveRoot.string() + " does not exist");
+  }
+  settings.clockSource = *options.window ? platform::ClockSource::Real : platform::ClockSource::Virtual;
+  settings.commandTail = options.commandTail;
+  settings.video = options.machine.video;
+  settings.internetHost = frontends::InternetHost(options.machine);
+  fs::create_directories(options.shots);
+
+  platform::Machine machine(settings);
+  frontends::MirrorTextScreen(machine, frontends::ResolveLogMode(options.machine));
+
+  std::unique_ptr<frontends::ScriptPlayer> script;
+  if (options.script) {
+    script = std::make_unique<frontends::ScriptPlayer>(machine, options.shots);
+    script->Append(frontends::LoadScriptFile(*options.script));
+    script->EndWhenDone(true);
+  }
+  std::unique_ptr<frontends::SdlWindow> window;
+  if (*options.window) window = std::make_unique<frontends::SdlWindow>(machine, options.windowOptions);
+
+  rarido::Library library(machine);
+  tarn::Shell shell(library);
+
+  // Headless without a script: the run ends with a screenshot once the
+  // desktop loop reads the keyboard.
+  const bool shotAtDesktop = !window && !script;
+  machine.SetPollHook([&](platform::PollKind kind) {
+    if (shotAtDesktop && shell.InDesktopLoop()) {
+      platform::WritePng(machine.video().RenderVisiblePage(), options.shots / "desktop.png");
+      throw platform::ProgramEnd("", 0);
+    }
+    if (window) window->OnPoll(kind);
+    if (script) script->OnPoll();
+  });
+
+  try {
+    shell.ShellMain();
+  } catch (const platform::ProgramEnd& end) {
+    if (end.Status() != 0 || *end.what()) std::cerr << end.what() << '\n';
+    return end.Status();
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const TarnOptions options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    return Run(options);
+  } catch (const UsageError& error) {
+    std::cerr << "tarn: " << error.what() << "\n" << kUsage;
+    return 2;
+  } catch (const frontends::ScriptError& error) {
+    std::cerr << "tarn: script " << error.what() << '\n';
+    return 2;
+  } catch (const std::exception& error) {
+    std::cerr << "tarn: " << error.what() << '\n';
+    return 1;
+  }
+}
