@@ -18,7 +18,9 @@ void SaveControl(Library& lib, const std::string& name, const std::string& fileN
 void LoadControl(Library& lib, const std::string& fileName);
 
 // Property texts.
-std::string GetTagValue(const std::string& text, const std::string& key);
+// The value of the first item with the key; "" when the key is absent. A key
+// with no "]" after it ends the program.
+std::string GetTagValue(Library& lib, const std::string& text, const std::string& key);
 void ApplyControlTags(Library& lib, const std::string& text, int16_t index);
 void ApplyFormTags(Library& lib, const std::string& text, int16_t index);
 

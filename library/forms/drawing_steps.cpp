@@ -1,0 +1,41 @@
+#include "library/forms/drawing_steps.h"
+
+#include "library/mouse/mouse.h"
+
+namespace rarido::forms_detail {
+
+bool HideCursor(Library& lib) {
+  if (lib.cursorVisible != 1) return false;
+  int16_t buttons = 0, x = 0, y = 0;
+  MouseCommand(lib, "OFF", buttons, x, y);
+  return true;
+}
+
+void ShowCursor(Library& lib, bool hidden) {
+  if (!hidden) return;
+  int16_t buttons = 0, x = 0, y = 0;
+  MouseCommand(lib, "ON", buttons, x, y);
+}
+
+TextColourSettings SaveTextColours(const Library& lib) {
+  return {lib.gs.textColour, lib.gs.textBackground, lib.gs.textOpaque};
+}
+
+void RestoreTextColours(Library& lib, const TextColourSettings& saved) {
+  lib.gs.textColour = saved.foreground;
+  lib.gs.textBackground = saved.background;
+  lib.gs.textOpaque = saved.opaque;
+}
+
+ClipFields SaveClipFields(const Library& lib) {
+  return {lib.gs.clipLeft, lib.gs.clipRight, lib.gs.clipTop, lib.gs.clipBottom};
+}
+
+void RestoreClipFields(Library& lib, const ClipFields& saved) {
+  lib.gs.clipLeft = saved.left;
+  lib.gs.clipRight = saved.right;
+  lib.gs.clipTop = saved.top;
+  lib.gs.clipBottom = saved.bottom;
+}
+
+}  // namespace rarido::forms_detail

@@ -1,0 +1,37 @@
+#pragma once
+// Helpers shared by the drawing steps of controls, forms and the message box:
+// hiding the software mouse cursor around a step, keeping the text colours
+// and the clip window across a step.
+
+#include <cstdint>
+
+#include "library/library.h"
+
+namespace rarido::forms_detail {
+
+// Switches the cursor off when it is visible; true when it did.
+bool HideCursor(Library& lib);
+// Switches the cursor on again when HideCursor had switched it off.
+void ShowCursor(Library& lib, bool hidden);
+
+// The three text colour settings: foreground, background, opaque flag.
+struct TextColourSettings {
+  int16_t foreground;
+  int16_t background;
+  int16_t opaque;
+};
+TextColourSettings SaveTextColours(const Library& lib);
+void RestoreTextColours(Library& lib, const TextColourSettings& saved);
+
+// The four clip fields.
+struct ClipFields {
+  int16_t left;
+  int16_t right;
+  int16_t top;
+  int16_t bottom;
+};
+ClipFields SaveClipFields(const Library& lib);
+// Writes the fields back without calling SetClipWindow.
+void RestoreClipFields(Library& lib, const ClipFields& saved);
+
+}  // namespace rarido::forms_detail

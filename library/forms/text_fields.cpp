@@ -1,0 +1,46 @@
+#include "library/forms/text_fields.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace rarido::forms_detail {
+
+std::string UpperCase(const std::string& text) {
+  std::string upper = text;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+std::string TrimSpaces(const std::string& text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+std::string UpperTrim(const std::string& text) { return TrimSpaces(UpperCase(text)); }
+
+void StoreText(char* field, size_t width, const std::string& text) {
+  size_t copied = std::min(width, text.size());
+  std::memcpy(field, text.data(), copied);
+  std::memset(field + copied, ' ', width - copied);
+}
+
+std::string FieldText(const char* field, size_t width) { return std::string(field, width); }
+
+bool NeverStored(const char* field, size_t width) {
+  return std::all_of(field, field + width, [](char c) { return c == '\0'; });
+}
+
+bool NameMatches(const char* field, size_t width, const std::string& givenName) {
+  if (givenName.find('\0') != std::string::npos) return false;
+  return UpperTrim(FieldText(field, width)) == givenName;
+}
+
+std::string DecimalText(int value) { return std::to_string(value); }
+
+int16_t Saturate16(int value) { return static_cast<int16_t>(std::clamp(value, -32768, 32767)); }
+
+}  // namespace rarido::forms_detail
