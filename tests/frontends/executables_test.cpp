@@ -1,0 +1,208 @@
+// End-to-end tests of the executables on a copy of the sample drive.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/frontends/png_reader.h"
+#include "tests/frontends/run_command.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadPng;
+using testing_support::RunCommand;
+using testing_support::ShellQuote;
+
+// A copy of the built sample drive in a temporary folder, with a shots folder.
+struct SampleDriveCopy {
+  SampleDriveCopy() {
+    fs::copy(TARN_BUILT_DRIVE, drive.Root() / "c", fs::copy_options::recursive);
+    fs::create_directories(Shots());
+  }
+  fs::path C() const { return drive.Root() / "c"; }
+  fs::path Shots() const { return drive.Root() / "shots"; }
+  fs::path Script(const std::string& text) const {
+    const fs::path path = drive.Root() / "script.txt";
+    std::ofstream(path) << text;
+    return path;
+  }
+  std::string Tarn(const std::string& options) const {
+    return std::string(TARN_EXECUTABLE) + " --headless --log plain --drive " + ShellQuote(C().string()) +
+           " --shots " + ShellQuote(Shots().string()) + " --internet-host 127.0.0.1:9 " + options;
+  }
+  testing_support::TemporaryDrive drive;
+};
+
+TEST(Tarn, HeadlessBootEndsWithADesktopScreenshot) {
+  SampleDriveCopy copy;
+  const auto result = RunCommand(copy.Tarn(""));
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find("Welcome to Tarn 2.0  3"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("Text boot sequence finished"), std::string::npos) << result.output;
+  const auto shot = ReadPng(copy.Shots() / "desktop.png");
+  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(shot.height, 480);
+  ASSERT_TRUE(shot.paletted);
+  // The menu bar's bevel: row 17 in colour 8, row 18 in colour 0.
+  EXPECT_EQ(shot.Index(200, 17), 8);
+  EXPECT_EQ(shot.Index(200, 18), 0);
+  // The window of the "macos" theme: its outline in colour 0 at (50, 50).
+  EXPECT_EQ(shot.Index(50, 50), 0);
+  EXPECT_EQ(shot.Index(60, 120), 29);
+}
+
+TEST(Tarn, ScriptSwitchesThemeDragsTheWindowAndEndsWithEscape) {
+  SampleDriveCopy copy;
+  const fs::path script = copy.Script(
+      "wait 400\n"
+      "key F6\n"
+      "wait 2\n"
+      "shot beos.png\n"
+      "move 100 60\n"
+      "press left\n"
+      "wait 1\n"
+      "move 200 160\n"
+      "wait 1\n"
+      "release left\n"
+      "wait 2\n"
+      "shot dragged.png\n"
+      "key F7\n"
+      "wait 2\n"
+      "shot redmond.png\n"
+      "key Escape\n"
+      "wait 100\n"
+      "shot never.png\n");
+  const auto result = RunCommand(copy.Tarn("--script " + ShellQuote(script.string())));
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_FALSE(fs::exists(copy.Shots() / "never.png")) << "Escape did not end the run";
+
+  const auto beos = ReadPng(copy.Shots() / "beos.png");
+  EXPECT_EQ(beos.Index(50, 50 + 18), 20) << "beos body border";
+  EXPECT_EQ(beos.Index(60, 120), 29) << "beos body";
+  EXPECT_EQ(beos.Index(55, 55), 87) << "beos tab";
+
+  // Grabbed at (100, 60) and let go at (200, 160): the window moved by (100, 100).
+  const auto dragged = ReadPng(copy.Shots() / "dragged.png");
+  EXPECT_EQ(dragged.Index(150, 150 + 18), 20);
+  EXPECT_EQ(dragged.Index(160, 220), 29);
+  const auto redmond = ReadPng(copy.Shots() / "redmond.png");
+  EXPECT_EQ(redmond.Index(160, 160), 68) << "redmond title bar";
+  EXPECT_EQ(redmond.Index(150, 299), 0) << "redmond lower edge";
+}
+
+TEST(Tarn, DosSwitchSkipsTheInternetTest) {
+  SampleDriveCopy copy;
+  const auto result = RunCommand(copy.Tarn("-- -dos"));
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find(" disabled in DOS mode"), std::string::npos) << result.output;
+}
+
+TEST(Tarn, BadOptionsAndAMissingDriveAreReported) {
+  const struct {
+    const char* options;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"--frobnicate", 2, "unknown option \"--frobnicate\""},
+      {"--scale 0", 2, "--scale needs a whole number from 1 to 8"},
+      {"--drive /nonexistent/tarn-drive", 2, "does not exist"},
+      {"--script /nonexistent/script.txt", 1, "cannot read the script"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const auto result = RunCommand(std::string(TARN_EXECUTABLE) + " --headless " + c.options);
+    EXPECT_EQ(result.status, c.status) << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+  }
+}
+
+TEST(Tarn, NoVesaBiosEndsTheBootWithItsMessage) {
+  SampleDriveCopy copy;
+  const auto result = RunCommand(copy.Tarn("--no-vesa"));
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.output.find("Keine VESA-Karte endeckt!"), std::string::npos) << result.output;
+}
+
+TEST(Rarido, ConsoleRunsAMessageBoxWithQueuedKeys) {
+  SampleDriveCopy copy;
+  const fs::path script = copy.Script(
+      "SetGraphicsMode &H101\n"
+      "queue wait 3\n"
+      "queue shot box.png\n"
+      "key Enter\n"
+      "MsgBox \"Frage\" \"Weiter?\" 4 $answer\n"
+      "print $answer\n");
+  const auto result = RunCommand("cd " + ShellQuote(copy.Shots().string()) + " && " + RARIDO_EXECUTABLE +
+                                 " run --log off --drive " + ShellQuote(copy.C().string()) + " " +
+                                 ShellQuote(script.string()));
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(result.output, "BOX_JA\n");
+  EXPECT_TRUE(fs::exists(copy.Shots() / "box.png"));
+}
+
+TEST(Rarido, MalformedConsoleLineGivesItsNumberAndStatus2) {
+  SampleDriveCopy copy;
+  const fs::path script = copy.Script("SetGraphicsMode 19\nDrawLine 1\n");
+  const auto result = RunCommand(std::string(RARIDO_EXECUTABLE) + " run --drive " + ShellQuote(copy.C().string()) +
+                                 " " + ShellQuote(script.string()));
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.output.find("line 2: DrawLine takes 6 arguments, not 1"), std::string::npos) << result.output;
+}
+
+TEST(Rarido, InfoShowAndConvertAPictureOfTheDrive) {
+  SampleDriveCopy copy;
+  const std::string drive = " --drive " + ShellQuote(copy.C().string());
+  const auto info = RunCommand(std::string(RARIDO_EXECUTABLE) + " info system/gfx/config.gif" + drive);
+  ASSERT_EQ(info.status, 0) << info.output;
+  EXPECT_EQ(info.output, "VERSION=GIF87a\nBPP=8\nXLEN=32\nYLEN=32\n");
+
+  const fs::path png = copy.Shots() / "config.png";
+  const auto convert = RunCommand(std::string(RARIDO_EXECUTABLE) + " convert system/gfx/config.gif " +
+                                  ShellQuote(png.string()) + drive);
+  ASSERT_EQ(convert.status, 0) << convert.output;
+  const auto picture = ReadPng(png);
+  EXPECT_EQ(picture.width, 32);
+  EXPECT_EQ(picture.height, 32);
+
+  const auto bmp = RunCommand(std::string(RARIDO_EXECUTABLE) + " convert system/gfx/config.gif config.bmp" + drive);
+  ASSERT_EQ(bmp.status, 0) << bmp.output;
+  const auto bmpInfo = RunCommand(std::string(RARIDO_EXECUTABLE) + " info config.bmp" + drive);
+  EXPECT_EQ(bmpInfo.output, "VERSION=BM\nBPP=8\nXLEN=32\nYLEN=32\n");
+
+  const fs::path shown = copy.Shots() / "show.png";
+  const auto show = RunCommand(std::string(RARIDO_EXECUTABLE) + " show config.bmp --mode 19 --at 10 20 --png " +
+                               ShellQuote(shown.string()) + drive);
+  ASSERT_EQ(show.status, 0) << show.output;
+  const auto screen = ReadPng(shown);
+  EXPECT_EQ(screen.width, 320);
+  EXPECT_EQ(screen.Index(10 + 5, 20 + 5), picture.Index(5, 5));
+}
+
+// The window under a virtual X server shows the same screen as a headless run.
+TEST(TarnWindow, ShowsTheSameDesktopAsTheHeadlessRun) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  SampleDriveCopy copy;
+  const fs::path script = copy.Script("wait 260\nmove 600 400\nwait 5\nshot same.png\nquit\n");
+  const auto headless = RunCommand(copy.Tarn("--script " + ShellQuote(script.string())));
+  ASSERT_EQ(headless.status, 0) << headless.output;
+  fs::rename(copy.Shots() / "same.png", copy.Shots() / "headless.png");
+
+  const std::string window = "xvfb-run -a -s '-screen 0 1400x1100x24' " + std::string(TARN_EXECUTABLE) +
+                             " --window --log off --drive " + ShellQuote(copy.C().string()) + " --shots " +
+                             ShellQuote(copy.Shots().string()) + " --internet-host 127.0.0.1:9 --script " +
+                             ShellQuote(script.string());
+  const auto windowed = RunCommand(window);
+  ASSERT_EQ(windowed.status, 0) << windowed.output;
+  const auto a = ReadPng(copy.Shots() / "headless.png");
+  const auto b = ReadPng(copy.Shots() / "same.png");
+  ASSERT_EQ(a.width, b.width);
+  ASSERT_EQ(a.height, b.height);
+  EXPECT_EQ(a.pixels, b.pixels);
+}
+
+}  // namespace

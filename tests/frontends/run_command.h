@@ -1,0 +1,19 @@
+#pragma once
+// Runs an executable for an end-to-end test and collects what it printed.
+
+#include <string>
+
+namespace testing_support {
+
+struct CommandResult {
+  int status = -1;
+  std::string output;  // standard output and standard error together
+};
+
+// Runs the shell command line (as given to /bin/sh) and waits for it.
+CommandResult RunCommand(const std::string& commandLine);
+
+// Quotes a word for /bin/sh.
+std::string ShellQuote(const std::string& word);
+
+}  // namespace testing_support
