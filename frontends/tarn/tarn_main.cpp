@@ -116,10 +116,11 @@ int Run(const TarnOptions& options) {
   tarn::Shell shell(library);
 
   // Headless without a script: the run ends with a screenshot once the
-  // desktop loop reads the keyboard.
+  // desktop loop is reached, which is the first time the shell reads the
+  // keyboard.
   const bool shotAtDesktop = !window && !script;
   machine.SetPollHook([&](platform::PollKind kind) {
-    if (shotAtDesktop && shell.InDesktopLoop()) {
+    if (shotAtDesktop && kind == platform::PollKind::Keyboard) {
       platform::WritePng(machine.video().RenderVisiblePage(), options.shots / "desktop.png");
       throw platform::ProgramEnd("", 0);
     }
