@@ -8,6 +8,7 @@
 // 16-colour primitives and the renderer of the visible page.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <vector>
@@ -26,6 +27,8 @@ struct VideoSettings {
   uint16_t granularityKB = 64;
   bool vesaPresent = true;
   std::vector<uint16_t> refusedModes;  // VESA modes the card will not set
+  // Where the console fonts the BIOS character tables are made from are read.
+  std::filesystem::path fontFolder = "/usr/share/consolefonts";
 };
 
 class Video : public VideoWindow {

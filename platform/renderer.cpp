@@ -1,0 +1,154 @@
+// The picture the monitor shows. Text mode: 80 x 25 cells of 8 x 16 glyphs
+// (640 x 400), the attribute's low nibble the ink, bits 4..6 the background,
+// both through the attribute palette and the DAC. Planar modes: each pixel's
+// four plane bits through the attribute palette into the DAC. 8-bit modes:
+// each byte through the DAC. Every DAC index is first ANDed with the pixel
+// mask, as the hardware does. Direct colour: 15-bit red << 10 | green << 5 |
+// blue, 16-bit 5-6-5 (red bits 11..15, green 5..10, blue 0..4), 24-bit bytes
+// blue, green, red. The scan-out begins at the display start and wraps at the
+// end of the memory it reads (a 64 KB plane, or the whole video memory).
+
+#include "platform/renderer.h"
+
+#include <stdexcept>
+
+#include "platform/memory.h"
+#include "platform/video_state.h"
+
+namespace platform {
+namespace {
+
+constexpr int kTextColumnsOnScreen = 80;
+constexpr int kTextRowsOnScreen = 25;
+
+uint8_t ScaleBits(uint32_t value, uint32_t maximum) {
+  return static_cast<uint8_t>((value * 255 + maximum / 2) / maximum);
+}
+
+Frame PalettedFrame(const VideoState& state) {
+  Frame frame;
+  frame.width = state.mode.width;
+  frame.height = state.mode.height;
+  frame.paletted = true;
+  frame.indices.assign(static_cast<size_t>(frame.width) * frame.height, 0);
+  for (int i = 0; i < 256; ++i) {
+    const Rgb entry = state.dac.Entry(i);
+    frame.palette[i] = {ScaleDacValue(entry.red), ScaleDacValue(entry.green), ScaleDacValue(entry.blue)};
+  }
+  return frame;
+}
+
+// The DAC index a 4-bit colour reaches through the attribute palette.
+uint8_t AttributeToDac(const VideoState& state, int colour) {
+  return state.attributes.Entry(colour) & state.dac.PixelMask();
+}
+
+Frame RenderText(const VideoState& state) {
+  Frame frame = PalettedFrame(state);
+  for (int row = 0; row < kTextRowsOnScreen; ++row) {
+    for (int column = 0; column < kTextColumnsOnScreen; ++column) {
+      const uint32_t cell = kTextMemoryStart + static_cast<uint32_t>(row * kTextColumnsOnScreen + column) * 2;
+      const uint8_t ch = state.memory.Read8(cell);
+      const uint8_t attribute = state.memory.Read8(cell + 1);
+      const uint8_t ink = AttributeToDac(state, attribute & 0x0F);
+      const uint8_t paper = AttributeToDac(state, (attribute >> 4) & 0x07);
+      for (int r = 0; r < 16; ++r) {
+        const uint8_t bits = state.fonts.font8x16[ch * 16 + r];
+        uint8_t* out = &frame.indices[static_cast<size_t>(row * 16 + r) * frame.width + column * 8];
+        for (int c = 0; c < 8; ++c) out[c] = (bits & (0x80 >> c)) ? ink : paper;
+      }
+    }
+  }
+  return frame;
+}
+
+Frame RenderPlanar(const VideoState& state) {
+  Frame frame = PalettedFrame(state);
+  std::array<uint8_t, 16> dacOf;
+  for (int i = 0; i < 16; ++i) dacOf[i] = AttributeToDac(state, i);
+  const uint32_t start = state.DisplayStart();
+  const int bytesPerLine = state.mode.BytesPerLine();
+  for (int y = 0; y < frame.height; ++y) {
+    uint8_t* out = &frame.indices[static_cast<size_t>(y) * frame.width];
+    for (int byte = 0; byte < bytesPerLine; ++byte) {
+      const uint32_t offset = (start + static_cast<uint32_t>(y * bytesPerLine + byte)) % kPlaneSize;
+      uint8_t planes[kPlaneCount];
+      for (int k = 0; k < kPlaneCount; ++k) planes[k] = state.videoMemory[k * kPlaneSize + offset];
+      for (int bit = 0; bit < 8; ++bit) {
+        const int shift = 7 - bit;
+        const int value = (planes[0] >> shift & 1) | (planes[1] >> shift & 1) << 1 | (planes[2] >> shift & 1) << 2 |
+                          (planes[3] >> shift & 1) << 3;
+        out[byte * 8 + bit] = dacOf[value];
+      }
+    }
+  }
+  return frame;
+}
+
+Frame RenderLinear(const VideoState& state) {
+  const ModeGeometry& mode = state.mode;
+  const std::vector<uint8_t>& memory = state.videoMemory;
+  const size_t size = memory.size();
+  const size_t start = state.DisplayStart();
+  const int bytes = mode.BytesPerPixel();
+  auto byteAt = [&](size_t offset) { return memory[offset % size]; };
+  if (mode.bitsPerPixel == 8) {
+    Frame frame = PalettedFrame(state);
+    const uint8_t mask = state.dac.PixelMask();
+    for (int y = 0; y < mode.height; ++y) {
+      const size_t line = start + static_cast<size_t>(y) * mode.BytesPerLine();
+      for (int x = 0; x < mode.width; ++x) frame.indices[static_cast<size_t>(y) * mode.width + x] = byteAt(line + x) & mask;
+    }
+    return frame;
+  }
+  Frame frame;
+  frame.width = mode.width;
+  frame.height = mode.height;
+  frame.rgb.assign(static_cast<size_t>(mode.width) * mode.height * 3, 0);
+  for (int y = 0; y < mode.height; ++y) {
+    const size_t line = start + static_cast<size_t>(y) * mode.BytesPerLine();
+    for (int x = 0; x < mode.width; ++x) {
+      const size_t at = line + static_cast<size_t>(x) * bytes;
+      uint8_t* out = &frame.rgb[(static_cast<size_t>(y) * mode.width + x) * 3];
+      if (mode.bitsPerPixel == 24) {
+        out[0] = byteAt(at + 2);
+        out[1] = byteAt(at + 1);
+        out[2] = byteAt(at);
+        continue;
+      }
+      const uint32_t value = byteAt(at) | static_cast<uint32_t>(byteAt(at + 1)) << 8;
+      if (mode.bitsPerPixel == 15) {
+        out[0] = ScaleBits(value >> 10 & 0x1F, 31);
+        out[1] = ScaleBits(value >> 5 & 0x1F, 31);
+        out[2] = ScaleBits(value & 0x1F, 31);
+      } else {
+        out[0] = ScaleBits(value >> 11 & 0x1F, 31);
+        out[1] = ScaleBits(value >> 5 & 0x3F, 63);
+        out[2] = ScaleBits(value & 0x1F, 31);
+      }
+    }
+  }
+  return frame;
+}
+
+}  // namespace
+
+uint8_t ScaleDacValue(uint8_t sixBit) { return ScaleBits(sixBit & 0x3F, 63); }
+
+Rgb Frame::PixelColour(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) throw std::out_of_range("pixel outside the frame");
+  const size_t at = static_cast<size_t>(y) * width + x;
+  if (paletted) return palette[indices.at(at)];
+  return {rgb.at(at * 3), rgb.at(at * 3 + 1), rgb.at(at * 3 + 2)};
+}
+
+Frame RenderPage(const VideoState& state) {
+  switch (state.mode.layout) {
+    case MemoryLayout::Text: return RenderText(state);
+    case MemoryLayout::Planar: return RenderPlanar(state);
+    case MemoryLayout::Linear: return RenderLinear(state);
+  }
+  return {};
+}
+
+}  // namespace platform

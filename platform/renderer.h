@@ -1,0 +1,12 @@
+#pragma once
+// Turns the visible page of the current mode into a host image.
+
+#include "platform/frame.h"
+
+namespace platform {
+
+struct VideoState;
+
+Frame RenderPage(const VideoState& state);
+
+}  // namespace platform
