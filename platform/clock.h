@@ -8,7 +8,6 @@
 // explicit waits, so every busy loop ends and every run is reproducible.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace platform {
@@ -49,11 +48,19 @@ class Clock {
   // Machine::NotifyPoll.
   void Poll();
 
+  // The BIOS midnight flag (0040:0070): set when the tick count wrapped past
+  // midnight since the flag was last taken; taking it clears it.
+  bool TakeMidnightFlag();
+
  private:
   void StoreTicks();
   Memory& memory_;
   ClockSource source_;
-  double virtualSeconds_;  // since midnight of the start day, grows past a day
+  // Virtual time in whole microseconds since midnight of the start day; it
+  // grows past a day. Whole units keep every run bit-for-bit reproducible.
+  int64_t virtualMicroseconds_;
+  int64_t lastDay_ = 0;     // day of the last stored tick count
+  double lastRealSeconds_;  // real time of day at the last store, for the wrap
 };
 
 }  // namespace platform

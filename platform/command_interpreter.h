@@ -5,6 +5,14 @@
 // batch files; it runs .BAT files and the built-in programs of the drive (a
 // .EXE stub file that names a built-in, such as the downloader). Anything
 // else prints "Bad command or file name".
+//
+// As under DOS: programs and batch files are found in the current directory
+// (NAME, NAME.COM, NAME.EXE, NAME.BAT, letters in any case); a batch file run
+// from a batch file without "call" takes its place; with echo on, a batch
+// file shows each command after the prompt. Redirected output is written
+// with CR LF line ends; error messages always go to the screen. "start" runs
+// the command in a window of its own, so its output is not seen. Batch files
+// stop after kMaxBatchSteps commands, which ends an endless loop.
 
 #include <functional>
 #include <map>
@@ -14,6 +22,9 @@
 namespace platform {
 
 class Machine;
+
+inline constexpr int kMaxBatchSteps = 100000;
+inline constexpr int kMaxBatchNesting = 16;
 
 // A built-in program: gets the machine and its arguments (without the program
 // name), returns its exit status.
@@ -31,8 +42,10 @@ class CommandInterpreter {
   void RegisterBuiltin(const std::string& name, BuiltinProgram program);
 
  private:
+  class Session;
   Machine& machine_;
-  std::map<std::string, BuiltinProgram> builtins_;
+  std::map<std::string, BuiltinProgram> builtins_;  // by upper-case name
+  int errorLevel_ = 0;                              // status of the last program
 };
 
 }  // namespace platform

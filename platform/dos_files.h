@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/program_end.h"
 
@@ -68,6 +70,7 @@ class DosDrive {
   bool Exists(const std::string& dosPath) const;
   bool IsDirectory(const std::string& dosPath) const;
   void Delete(const std::string& dosPath);                 // "File not found"
+  // Renames or moves a file; "File not found", "File already exists".
   void Rename(const std::string& from, const std::string& to);
 
   // The current directory as a DOS path from the root, such as "\" or
@@ -83,7 +86,16 @@ class DosDrive {
   std::vector<std::string> List(const std::string& dosPath) const;
 
  private:
-  std::filesystem::path root_;
+  struct Resolved;
+  // Resolves a DOS path component by component; throws "Bad file name" and
+  // "Path not found". The last component need not exist.
+  Resolved Resolve(const std::string& dosPath) const;
+  // The host name in the folder that matches name without regard to case,
+  // preferring an exact match.
+  std::optional<std::string> MatchName(const std::filesystem::path& folder, const std::string& name) const;
+  static std::string LastComponent(const std::string& dosPath);
+
+  std::filesystem::path root_;     // canonical
   std::filesystem::path current_;  // relative to root_
 };
 

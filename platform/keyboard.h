@@ -18,8 +18,8 @@ struct Key {
 };
 
 // Named keys for hosts and scripts: "Escape", "Enter", "Tab", "Backspace",
-// "Space", "F1".."F12", "Up", "Down", "Left", "Right", or one printable
-// character. Names are compared without regard to case; a single character
+// "Space", "F1".."F12", "Up", "Down", "Left", "Right", "Home", "End",
+// "PageUp", "PageDown", "Insert", "Delete", or one printable character. Names are compared without regard to case; a single character
 // stands for itself. Unknown names give nothing.
 std::optional<Key> KeyByName(const std::string& name);
 // The key a host character (a printable byte 32..126) produces.
@@ -36,9 +36,11 @@ class Keyboard {
 
   // Program side: takes the next key without waiting. "" when none is waiting;
   // one byte (the character); or two bytes 0 and the scan code when the
-  // character is 0 or E0h. The caller's poll hook runs first.
+  // character is 0 or E0h. Not a poll: Machine::ReadKeyNoWait is.
   std::string ReadKeyNoWait();
-  // Takes the next key word, if any (INT 16h function 1 and 0 style).
+  // The next key word without taking it (INT 16h function 1).
+  std::optional<Key> Peek() const;
+  // Takes the next key word, if any (INT 16h function 0).
   std::optional<Key> Take();
 
  private:

@@ -7,7 +7,8 @@
 // Software interrupts: CallInterrupt(n, regs) reads the far pointer of vector
 // n and runs the native handler registered at that address; an address with no
 // handler returns at once with the registers unchanged. The BIOS (10h, 16h,
-// 1Ah), DOS (21h) and the mouse driver (33h) are installed at power-on.
+// 1Ah), DOS (21h) and the mouse driver (33h) are installed at power-on, and
+// the command interpreter knows the downloader built-in "getnet".
 
 #include <cstdint>
 #include <filesystem>
@@ -39,6 +40,15 @@ struct MachineSettings {
 };
 
 using InterruptHandler = std::function<void(RegisterBlock& regs)>;
+
+// Entry addresses of the services installed at power-on. Every vector without
+// a service points at kUnhandledEntry, where no handler is registered.
+inline constexpr FarAddress kVideoBiosEntry{0xF000, 0xF065};
+inline constexpr FarAddress kKeyboardBiosEntry{0xF000, 0xE82E};
+inline constexpr FarAddress kTimerBiosEntry{0xF000, 0xFE6E};
+inline constexpr FarAddress kDosEntry{0xF000, 0x1000};
+inline constexpr FarAddress kMouseDriverEntry{0xF000, 0x2000};
+inline constexpr FarAddress kUnhandledEntry{0xF000, 0xFF53};
 
 // What the program polled; hosts use it to feed input, present frames and
 // throttle an idle program.
@@ -103,6 +113,7 @@ class Machine {
 
  private:
   void InstallBios();
+  void HandleKeyboard(RegisterBlock& regs);
   void HandleDos(RegisterBlock& regs);
 
   MachineSettings settings_;

@@ -52,6 +52,9 @@ class VideoWindow {
 class Memory {
  public:
   Memory();
+  ~Memory();
+  Memory(const Memory&) = delete;
+  Memory& operator=(const Memory&) = delete;
 
   uint8_t Read8(uint32_t linear) const;
   uint16_t Read16(uint32_t linear) const;

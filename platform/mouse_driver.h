@@ -4,7 +4,8 @@
 // draws one), 3 (BX = buttons, bit 0 left, bit 1 right, bit 2 middle;
 // CX = x; DX = y), 4 (set position CX, DX), 7 and 8 (horizontal and vertical
 // range from CX and DX, in either order; the position is clamped at once and
-// on every later move).
+// on every later move). Reset also restores the range 0..639 by 0..199 and
+// centres the pointer.
 
 #include <cstdint>
 
@@ -30,6 +31,7 @@ class MouseDriver {
   int MaxX() const { return maxX_; }
   int MinY() const { return minY_; }
   int MaxY() const { return maxY_; }
+  bool CursorShown() const { return cursorShown_ == 0; }
 
   // Runs one INT 33h function on the registers.
   void Handle(RegisterBlock& regs);
@@ -39,7 +41,7 @@ class MouseDriver {
   int x_ = 0, y_ = 0;
   uint16_t buttons_ = 0;
   int minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 199;
-  int cursorShown_ = 0;
+  int cursorShown_ = -1;  // the driver's show counter: 0 means shown
 };
 
 }  // namespace platform

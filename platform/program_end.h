@@ -29,6 +29,7 @@ enum class DosErrorCode {
   PermissionDenied,
   DiskFull,
   BadFileMode,
+  FileAlreadyExists,
 };
 
 const char* DosErrorMessage(DosErrorCode code);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -44,21 +45,33 @@ class TextScreen {
   int CursorRow() const { return row_; }
   int CursorColumn() const { return column_; }
 
+  // The cell at (row, column); outside the screen a default cell.
   TextCell Cell(int row, int column) const;
   // The characters of a row, trailing blanks removed.
   std::string RowText(int row) const;
 
   void SetMirror(Mirror mirror) { mirror_ = std::move(mirror); }
 
+  // Rows of the screen in the current mode: 25 in text mode, the video
+  // card's teletype rows in a graphics mode.
+  int Rows() const;
+  // Columns: 80 in text mode, a graphics mode's width in 8-pixel cells (at
+  // most 80).
+  int Columns() const;
+
  private:
+  void FollowMode();
+  void StoreCell(int row, int column, TextCell cell);
   void PutCharacter(uint8_t character);
   void NewLine();
   void Scroll();
   Memory& memory_;
   Video& video_;
+  uint16_t mode_;  // the video mode the cursor belongs to
   uint8_t colour_ = kDefaultTextColour;
   int row_ = 0;
   int column_ = 0;
+  std::vector<TextCell> graphicsCells_;  // the cells drawn in a graphics mode
   Mirror mirror_;
 };
 

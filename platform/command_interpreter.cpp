@@ -1,0 +1,686 @@
+// The command interpreter. One Session runs one command line to its end,
+// with the batch files it starts; it counts their steps so an endless batch
+// loop ends, and keeps the echo state of the batch files it runs.
+
+#include "platform/command_interpreter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "platform/dos_files.h"
+#include "platform/machine.h"
+#include "platform/program_end.h"
+#include "platform/text_screen.h"
+
+namespace platform {
+
+namespace {
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string TrimLeft(const std::string& text) {
+  size_t start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  return text.substr(start);
+}
+
+std::string Trim(const std::string& text) {
+  std::string out = TrimLeft(text);
+  while (!out.empty() && IsBlank(out.back())) out.pop_back();
+  return out;
+}
+
+std::string Unquote(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != '"') out += c;
+  return out;
+}
+
+// Splits at the delimiters outside double quotes; quotes stay in the words.
+std::vector<std::string> SplitWords(const std::string& text, const char* delimiters) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '"') quoted = !quoted;
+    if (!quoted && std::strchr(delimiters, c) != nullptr) {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+constexpr const char* kBlanks = " \t";
+// DOS separates the arguments of a batch file at blanks, commas, semicolons
+// and equals signs.
+constexpr const char* kBatchDelimiters = " \t,;=";
+
+// One word from the start of text (quotes group blanks); text keeps the rest.
+std::string TakeWord(std::string& text) {
+  text = TrimLeft(text);
+  size_t end = 0;
+  bool quoted = false;
+  while (end < text.size() && (quoted || !IsBlank(text[end]))) {
+    if (text[end] == '"') quoted = !quoted;
+    ++end;
+  }
+  std::string word = text.substr(0, end);
+  text = text.substr(end);
+  return word;
+}
+
+bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+bool Glob(const char* mask, const char* name) {
+  for (; *mask != 0; ++mask, ++name) {
+    if (*mask == '*') {
+      for (const char* rest = name;; ++rest) {
+        if (Glob(mask + 1, rest)) return true;
+        if (*rest == 0) return false;
+      }
+    }
+    if (*name == 0) return false;
+    if (*mask != '?' && std::toupper(static_cast<unsigned char>(*mask)) != std::toupper(static_cast<unsigned char>(*name)))
+      return false;
+  }
+  return *name == 0;
+}
+
+// DOS wildcard matching: "*.*" matches every name, and "NAME.*" also a name
+// without an extension.
+bool MatchesMask(const std::string& name, const std::string& mask) {
+  if (mask == "*" || mask == "*.*") return true;
+  if (Glob(mask.c_str(), name.c_str())) return true;
+  if (mask.size() >= 2 && mask.compare(mask.size() - 2, 2, ".*") == 0 && name.find('.') == std::string::npos)
+    return Glob(mask.substr(0, mask.size() - 2).c_str(), name.c_str());
+  return false;
+}
+
+// The folder and the last component of a DOS path.
+std::pair<std::string, std::string> SplitFolder(const std::string& path) {
+  const size_t cut = path.find_last_of("\\/:");
+  if (cut == std::string::npos) return {"", path};
+  return {path.substr(0, cut + 1), path.substr(cut + 1)};
+}
+
+std::string Extension(const std::string& name) {
+  const std::string last = SplitFolder(name).second;
+  const size_t dot = last.find_last_of('.');
+  return dot == std::string::npos ? "" : Upper(last.substr(dot));
+}
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : bytes) {
+    if (c == 0x1A) break;  // the DOS end-of-file mark
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string ReadWholeFile(DosDrive& drive, const std::string& path) {
+  std::unique_ptr<DosFile> file = drive.OpenBinary(path);
+  std::string bytes(static_cast<size_t>(std::max<int64_t>(file->Length(), 0)), '\0');
+  const size_t read = file->ReadAt(0, {reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()});
+  bytes.resize(read);
+  file->Close();
+  return bytes;
+}
+
+}  // namespace
+
+class CommandInterpreter::Session {
+ public:
+  explicit Session(CommandInterpreter& interpreter)
+      : interpreter_(interpreter), machine_(interpreter.machine_), drive_(machine_.drive()) {}
+
+  int Run(const std::string& line) { return Execute(line, nullptr, Sink{}, Sink{}); }
+
+ private:
+  enum class Channel { Screen, Capture, Discard };
+  struct Sink {
+    Channel channel = Channel::Screen;
+    std::string* capture = nullptr;
+  };
+  struct Batch {
+    std::vector<std::string> arguments;  // %0 .. %9
+    std::vector<std::string> lines;
+    size_t next = 0;
+    bool ended = false;
+  };
+
+  void Emit(const Sink& sink, const std::string& text) {
+    if (sink.channel == Channel::Screen) machine_.text().Print(text);
+    if (sink.channel == Channel::Capture) *sink.capture += text + "\r\n";
+  }
+
+  std::string Prompt() const { return "C:" + drive_.CurrentDirectory() + ">"; }
+
+  static std::string Substitute(const std::string& line, const Batch& batch) {
+    std::string out;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '%' && i + 1 < line.size()) {
+        const char next = line[i + 1];
+        if (next == '%') {
+          out += '%';
+          ++i;
+          continue;
+        }
+        if (next >= '0' && next <= '9') {
+          const auto index = static_cast<size_t>(next - '0');
+          if (index < batch.arguments.size()) out += batch.arguments[index];
+          ++i;
+          continue;
+        }
+      }
+      out += line[i];
+    }
+    return out;
+  }
+
+  // Runs one line: redirection first, then the command.
+  int Execute(const std::string& rawLine, Batch* batch, Sink out, Sink err) {
+    std::string line = TrimLeft(rawLine);
+    while (!line.empty() && line[0] == '@') line = TrimLeft(line.substr(1));
+    if (line.empty() || line[0] == ':') return interpreter_.errorLevel_;
+    if (batch) line = Substitute(line, *batch);
+    try {
+      struct Redirection {
+        std::string target;
+        bool append = false;
+      };
+      std::optional<Redirection> redirection;
+      std::string command;
+      bool quoted = false;
+      for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (quoted || line[i] != '>') {
+          command += line[i];
+          continue;
+        }
+        Redirection next;
+        if (i + 1 < line.size() && line[i + 1] == '>') {
+          next.append = true;
+          ++i;
+        }
+        ++i;
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        while (i < line.size() && !IsBlank(line[i]) && line[i] != '>') next.target += line[i++];
+        --i;
+        if (next.target.empty()) {
+          Emit(err, "Syntax error");
+          return 1;
+        }
+        // Every target is created (or opened) as DOS does, the last one gets
+        // the output.
+        if (Upper(next.target) != "NUL") drive_.OpenOutput(Unquote(next.target), next.append)->Close();
+        redirection = next;
+      }
+      if (!redirection) return Dispatch(command, batch, out, err);
+      if (Upper(redirection->target) == "NUL") return Dispatch(command, batch, Sink{Channel::Discard, nullptr}, err);
+      std::string captured;
+      const int status = Dispatch(command, batch, Sink{Channel::Capture, &captured}, err);
+      std::unique_ptr<DosFile> file = drive_.OpenOutput(Unquote(redirection->target), true);
+      file->WriteAt(file->Length(), {reinterpret_cast<const uint8_t*>(captured.data()), captured.size()});
+      file->Close();
+      return status;
+    } catch (const DosError& error) {
+      Emit(err, error.what());
+      return 1;
+    }
+  }
+
+  // Whether text starts with the internal command name, followed by the end,
+  // a blank or one of the delimiters that DOS accepts right after it.
+  static bool IsInternal(const std::string& upper, const char* name, const char* delimiters) {
+    const size_t length = std::strlen(name);
+    if (upper.compare(0, length, name) != 0) return false;
+    return upper.size() == length || IsBlank(upper[length]) || std::strchr(delimiters, upper[length]) != nullptr;
+  }
+
+  int Dispatch(const std::string& text, Batch* batch, Sink out, Sink err) {
+    const std::string command = TrimLeft(text);
+    const std::string upper = Upper(command);
+    if (command.empty()) return interpreter_.errorLevel_;
+    auto rest = [&](size_t nameLength) { return command.substr(nameLength); };
+    if (IsInternal(upper, "REM", "")) return 0;
+    if (IsInternal(upper, "ECHO", ".:(/")) return Echo(rest(4), out);
+    if (IsInternal(upper, "CD", ".\\/")) return ChangeDirectory(rest(2), out, err);
+    if (IsInternal(upper, "CHDIR", ".\\/")) return ChangeDirectory(rest(5), out, err);
+    if (IsInternal(upper, "IF", "")) return If(rest(2), batch, out, err);
+    if (IsInternal(upper, "DEL", "")) return Delete(rest(3), err);
+    if (IsInternal(upper, "ERASE", "")) return Delete(rest(5), err);
+    if (IsInternal(upper, "RENAME", "")) return Rename(rest(6), err);
+    if (IsInternal(upper, "REN", "")) return Rename(rest(3), err);
+    if (IsInternal(upper, "DIR", "/")) return Directory(rest(3), out, err);
+    if (IsInternal(upper, "START", "")) return Start(rest(5));
+    if (IsInternal(upper, "CALL", "")) return RunProgram(rest(4), batch, true, out, err);
+    if (IsInternal(upper, "GOTO", "")) return Goto(rest(4), batch, err);
+    if (IsInternal(upper, "CLS", "")) {
+      if (out.channel == Channel::Screen) machine_.text().Clear();
+      return 0;
+    }
+    if (IsInternal(upper, "TYPE", "")) return Type(rest(4), out);
+    if (IsInternal(upper, "EXIT", "")) {
+      if (batch) batch->ended = true;
+      return interpreter_.errorLevel_;
+    }
+    return RunProgram(command, batch, false, out, err);
+  }
+
+  int Echo(const std::string& rest, Sink out) {
+    if (Trim(rest).empty()) {
+      Emit(out, echoOn_ ? "ECHO is on" : "ECHO is off");
+      return 0;
+    }
+    const std::string text = rest.substr(1);
+    if (IsBlank(rest[0])) {
+      const std::string word = Upper(Trim(text));
+      if (word == "OFF" || word == "ON") {
+        echoOn_ = word == "ON";
+        return 0;
+      }
+    }
+    Emit(out, text);
+    return 0;
+  }
+
+  int ChangeDirectory(const std::string& rest, Sink out, Sink err) {
+    const std::string path = Unquote(Trim(rest));
+    if (path.empty()) {
+      Emit(out, "C:" + drive_.CurrentDirectory());
+      return 0;
+    }
+    try {
+      drive_.ChangeDirectory(path);
+    } catch (const DosError&) {
+      Emit(err, "Invalid directory");
+      return 1;
+    }
+    return 0;
+  }
+
+  int If(const std::string& rest, Batch* batch, Sink out, Sink err) {
+    std::string text = rest;
+    bool negate = false;
+    bool ignoreCase = false;
+    std::string word = TakeWord(text);
+    if (Upper(word) == "/I") {
+      ignoreCase = true;
+      word = TakeWord(text);
+    }
+    if (Upper(word) == "NOT") {
+      negate = true;
+      word = TakeWord(text);
+    }
+    bool condition = false;
+    if (Upper(word) == "EXIST") {
+      condition = Exists(Unquote(TakeWord(text)));
+    } else if (Upper(word) == "ERRORLEVEL") {
+      const std::string number = TakeWord(text);
+      condition = !number.empty() && std::all_of(number.begin(), number.end(), ::isdigit) && number.size() < 6 &&
+                  interpreter_.errorLevel_ >= std::stoi(number);
+    } else {
+      // string1==string2, with blanks allowed around "==".
+      std::string comparison = word + text;
+      const size_t equals = FindOutsideQuotes(comparison, "==");
+      if (equals == std::string::npos) {
+        Emit(err, "Syntax error");
+        return 1;
+      }
+      const std::string left = Trim(comparison.substr(0, equals));
+      std::string right = comparison.substr(equals + 2);
+      const std::string rightWord = TakeWord(right);
+      text = right;
+      if (left.empty() || rightWord.empty()) {
+        Emit(err, "Syntax error");
+        return 1;
+      }
+      condition = ignoreCase ? Upper(left) == Upper(rightWord) : left == rightWord;
+    }
+    if (condition == negate) return 0;
+    if (Trim(text).empty()) {
+      Emit(err, "Syntax error");
+      return 1;
+    }
+    return Dispatch(text, batch, out, err);
+  }
+
+  static size_t FindOutsideQuotes(const std::string& text, const std::string& what) {
+    bool quoted = false;
+    for (size_t i = 0; i + what.size() <= text.size(); ++i) {
+      if (text[i] == '"') quoted = !quoted;
+      if (!quoted && text.compare(i, what.size(), what) == 0) return i;
+    }
+    return std::string::npos;
+  }
+
+  bool Exists(const std::string& path) {
+    if (path.empty()) return false;
+    if (!HasWildcard(path)) return drive_.Exists(path);
+    return !Matches(path, false).empty();
+  }
+
+  // The DOS paths of the entries that a path with wildcards names.
+  std::vector<std::string> Matches(const std::string& pattern, bool directoriesToo) {
+    const auto [folder, mask] = SplitFolder(pattern);
+    std::vector<std::string> found;
+    for (const std::string& name : drive_.List(folder.empty() ? "." : folder)) {
+      if (!MatchesMask(name, mask)) continue;
+      if (!directoriesToo && drive_.IsDirectory(folder + name)) continue;
+      found.push_back(folder + name);
+    }
+    return found;
+  }
+
+  int Delete(const std::string& rest, Sink err) {
+    int status = 0;
+    std::vector<std::string> names;
+    for (const std::string& word : SplitWords(rest, kBlanks))
+      if (word[0] != '/') names.push_back(Unquote(word));
+    if (names.empty()) {
+      Emit(err, "Required parameter missing");
+      return 1;
+    }
+    for (const std::string& name : names) {
+      try {
+        const std::vector<std::string> targets = HasWildcard(name) ? Matches(name, false) : std::vector{name};
+        if (targets.empty()) throw DosError(DosErrorCode::FileNotFound);
+        for (const std::string& target : targets) drive_.Delete(target);
+      } catch (const DosError& error) {
+        Emit(err, error.what());
+        status = 1;
+      }
+    }
+    return status;
+  }
+
+  int Rename(const std::string& rest, Sink err) {
+    const std::vector<std::string> words = SplitWords(rest, kBlanks);
+    if (words.size() < 2) {
+      Emit(err, "Required parameter missing");
+      return 1;
+    }
+    const std::string from = Unquote(words[0]);
+    const std::string to = Unquote(words[1]);
+    if (words.size() > 2 || to.find_first_of("\\/:") != std::string::npos) {
+      Emit(err, "Invalid parameter");
+      return 1;
+    }
+    try {
+      drive_.Rename(from, SplitFolder(from).first + to);
+    } catch (const DosError& error) {
+      Emit(err, error.Code() == DosErrorCode::FileAlreadyExists ? "Duplicate file name or file not found"
+                                                                 : error.what());
+      return 1;
+    }
+    return 0;
+  }
+
+  // The full DOS path of a folder, with the names as the host has them.
+  std::string FullPath(const std::string& folder) {
+    const std::filesystem::path host = drive_.HostPath(folder.empty() ? "." : folder, true);
+    std::string text = "C:";
+    for (const auto& part : std::filesystem::relative(host, drive_.Root())) {
+      if (part == ".") continue;
+      text += "\\" + part.string();
+    }
+    return text == "C:" ? "C:\\" : text;
+  }
+
+  int Directory(const std::string& rest, Sink out, Sink err) {
+    bool bare = false;
+    bool subfolders = false;
+    std::string pattern;
+    for (const std::string& word : SplitWords(rest, kBlanks)) {
+      // Options may be run together, as in "/b/s".
+      if (word[0] == '/') {
+        for (const std::string& option : SplitWords(Upper(word), "/")) {
+          if (option == "B") bare = true;
+          if (option == "S") subfolders = true;
+        }
+      } else {
+        pattern = Unquote(word);
+      }
+    }
+    std::string folder;
+    std::string mask = "*.*";
+    if (!pattern.empty()) {
+      if (drive_.IsDirectory(pattern)) {
+        folder = pattern;
+      } else {
+        std::tie(folder, mask) = SplitFolder(pattern);
+        if (mask.empty()) mask = "*.*";
+      }
+    }
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/' && folder.back() != ':') folder += "\\";
+    int shown = 0;
+    try {
+      if (subfolders) {
+        ListTree(folder, mask, bare, out, shown, 0);
+      } else {
+        if (!bare) Emit(out, " Directory of " + FullPath(folder));
+        ListFolder(folder, mask, bare, "", out, shown);
+      }
+    } catch (const DosError& error) {
+      Emit(err, error.Code() == DosErrorCode::PathNotFound ? "File Not Found" : error.what());
+      return 1;
+    }
+    if (shown == 0) {
+      Emit(err, "File Not Found");
+      return 1;
+    }
+    return 0;
+  }
+
+  void ListFolder(const std::string& folder, const std::string& mask, bool bare, const std::string& prefix, Sink out,
+                  int& shown) {
+    for (const std::string& name : drive_.List(folder.empty() ? "." : folder)) {
+      if (!MatchesMask(name, mask)) continue;
+      ++shown;
+      if (bare) {
+        Emit(out, prefix + name);
+        continue;
+      }
+      const bool isFolder = drive_.IsDirectory(folder + name);
+      std::string size = "<DIR>";
+      if (!isFolder) size = std::to_string(drive_.OpenBinary(folder + name)->Length());
+      std::string entry = name;
+      if (entry.size() < 14) entry.resize(14, ' ');
+      Emit(out, entry + std::string(size.size() < 12 ? 12 - size.size() : 0, ' ') + size);
+    }
+  }
+
+  void ListTree(const std::string& folder, const std::string& mask, bool bare, Sink out, int& shown, int depth) {
+    // A symbolic link inside the drive may lead back up; the depth ends that.
+    constexpr int kMaxDepth = 32;
+    if (depth > kMaxDepth) return;
+    const std::string full = FullPath(folder);
+    const std::string prefix = full.back() == '\\' ? full : full + "\\";
+    if (!bare) Emit(out, " Directory of " + full);
+    ListFolder(folder, mask, bare, prefix, out, shown);
+    for (const std::string& name : drive_.List(folder.empty() ? "." : folder))
+      if (drive_.IsDirectory(folder + name)) ListTree(folder + name + "\\", mask, bare, out, shown, depth + 1);
+  }
+
+  int Start(const std::string& rest) {
+    std::string text = rest;
+    for (;;) {
+      std::string probe = text;
+      const std::string word = TakeWord(probe);
+      if (word.empty() || word[0] != '/') break;
+      text = probe;
+    }
+    // A first quoted word is the title of the new window.
+    std::string probe = text;
+    if (const std::string word = TakeWord(probe); !word.empty() && word[0] == '"') text = probe;
+    if (Trim(text).empty()) return 0;
+    const Sink hidden{Channel::Discard, nullptr};
+    return Execute(text, nullptr, hidden, hidden);
+  }
+
+  int Goto(const std::string& rest, Batch* batch, Sink err) {
+    if (!batch) return 0;
+    std::string text = rest;
+    std::string label = Upper(TakeWord(text));
+    while (!label.empty() && label[0] == ':') label.erase(0, 1);
+    if (label == "EOF") {
+      batch->ended = true;
+      return 0;
+    }
+    for (size_t i = 0; i < batch->lines.size(); ++i) {
+      std::string line = TrimLeft(batch->lines[i]);
+      if (line.empty() || line[0] != ':') continue;
+      line.erase(0, 1);
+      if (Upper(TakeWord(line)) == label) {
+        batch->next = i + 1;
+        return 0;
+      }
+    }
+    Emit(err, "Label not found");
+    batch->ended = true;
+    return 1;
+  }
+
+  int Type(const std::string& rest, Sink out) {
+    const std::string path = Unquote(Trim(rest));
+    if (path.empty()) throw DosError(DosErrorCode::BadFileName);
+    if (!drive_.Exists(path) || drive_.IsDirectory(path)) throw DosError(DosErrorCode::FileNotFound);
+    for (const std::string& line : SplitLines(ReadWholeFile(drive_, path))) Emit(out, line);
+    return 0;
+  }
+
+  // The program file a command name finds in the current directory (or the
+  // folder it names): NAME as given when it has an extension of its own,
+  // otherwise NAME.COM, NAME.EXE, NAME.BAT in this order.
+  std::optional<std::string> FindProgram(const std::string& name) {
+    std::vector<std::string> candidates;
+    const std::string extension = Extension(name);
+    if (extension.empty()) {
+      candidates = {name + ".COM", name + ".EXE", name + ".BAT"};
+    } else if (extension == ".COM" || extension == ".EXE" || extension == ".BAT") {
+      candidates = {name};
+    }
+    for (const std::string& candidate : candidates)
+      if (drive_.Exists(candidate) && !drive_.IsDirectory(candidate)) return candidate;
+    return std::nullopt;
+  }
+
+  int RunProgram(const std::string& text, Batch* caller, bool call, Sink out, Sink err) {
+    std::string rest = text;
+    const std::string name = Unquote(TakeWord(rest));
+    std::optional<std::string> path;
+    try {
+      if (!name.empty() && !HasWildcard(name)) path = FindProgram(name);
+    } catch (const DosError&) {
+      path.reset();
+    }
+    if (!path) {
+      Emit(err, "Bad command or file name");
+      return 1;
+    }
+    int status = 0;
+    if (Extension(*path) == ".BAT") {
+      status = RunBatch(*path, name, SplitWords(rest, kBatchDelimiters), out, err);
+      // Without "call" the new batch file takes the place of the caller.
+      if (caller && !call) caller->ended = true;
+    } else {
+      status = RunBuiltin(*path, SplitWords(rest, kBlanks), err);
+    }
+    interpreter_.errorLevel_ = status;
+    return status;
+  }
+
+  int RunBuiltin(const std::string& path, const std::vector<std::string>& words, Sink err) {
+    const std::vector<std::string> lines = SplitLines(ReadWholeFile(drive_, path));
+    std::string first = lines.empty() ? "" : lines[0];
+    const std::string keyword = Upper(TakeWord(first));
+    const auto found = keyword == "BUILTIN" ? interpreter_.builtins_.find(Upper(Trim(first)))
+                                            : interpreter_.builtins_.end();
+    if (found == interpreter_.builtins_.end()) {
+      Emit(err, "Bad command or file name");
+      return 1;
+    }
+    std::vector<std::string> arguments;
+    for (const std::string& word : words) arguments.push_back(Unquote(word));
+    // The program's own end returns to the interpreter, as a DOS program's
+    // exit does; its message goes to the screen.
+    try {
+      return found->second(machine_, arguments);
+    } catch (const ProgramEnd& end) {
+      if (std::strlen(end.what()) > 0) Emit(err, end.what());
+      return end.Status();
+    }
+  }
+
+  int RunBatch(const std::string& path, const std::string& name, const std::vector<std::string>& words, Sink out,
+               Sink err) {
+    if (nesting_ >= kMaxBatchNesting) {
+      Emit(err, "Batch files nested too deeply");
+      return 1;
+    }
+    Batch batch;
+    batch.arguments.push_back(name);
+    batch.arguments.insert(batch.arguments.end(), words.begin(), words.end());
+    batch.lines = SplitLines(ReadWholeFile(drive_, path));
+    ++nesting_;
+    int status = 0;
+    while (!stopped_ && !batch.ended && batch.next < batch.lines.size()) {
+      const std::string& line = batch.lines[batch.next++];
+      if (++steps_ > kMaxBatchSteps) {
+        Emit(err, "Batch file stopped after " + std::to_string(kMaxBatchSteps) + " steps: endless loop?");
+        stopped_ = true;
+        status = 1;
+        break;
+      }
+      const std::string shown = TrimLeft(line);
+      if (echoOn_ && !shown.empty() && shown[0] != '@' && shown[0] != ':') {
+        Emit(out, "");
+        Emit(out, Prompt() + Substitute(shown, batch));
+      }
+      status = Execute(line, &batch, out, err);
+    }
+    --nesting_;
+    return status;
+  }
+
+  CommandInterpreter& interpreter_;
+  Machine& machine_;
+  DosDrive& drive_;
+  bool echoOn_ = true;
+  bool stopped_ = false;
+  int steps_ = 0;
+  int nesting_ = 0;
+};
+
+CommandInterpreter::CommandInterpreter(Machine& machine) : machine_(machine) {}
+
+int CommandInterpreter::Run(const std::string& line) { return Session(*this).Run(line); }
+
+void CommandInterpreter::RegisterBuiltin(const std::string& name, BuiltinProgram program) {
+  builtins_[Upper(name)] = std::move(program);
+}
+
+}  // namespace platform

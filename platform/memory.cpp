@@ -1,0 +1,90 @@
+// The 1 MiB real-mode address space. Plain RAM everywhere except the 64 KB
+// at A000:0000, which belongs to the video card: until a card is attached a
+// plain buffer stands in for it, so programs that touch it before a mode is
+// set still see ordinary memory.
+
+#include "platform/memory.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace platform {
+
+class Memory::PlainWindow : public VideoWindow {
+ public:
+  PlainWindow() : bytes_(new uint8_t[kVideoWindowSize]()) {}
+  uint8_t ReadWindow(uint16_t offset) override { return bytes_[offset]; }
+  void WriteWindow(uint16_t offset, uint8_t value) override { bytes_[offset] = value; }
+  std::span<uint8_t> WindowBytes() override { return {bytes_.get(), kVideoWindowSize}; }
+
+ private:
+  std::unique_ptr<uint8_t[]> bytes_;
+};
+
+namespace {
+
+bool InWindow(uint32_t linear) { return linear >= kVideoWindowStart && linear < kVideoWindowStart + kVideoWindowSize; }
+
+uint32_t Wrap(uint32_t linear) { return linear & (kMemorySize - 1); }
+
+}  // namespace
+
+Memory::Memory()
+    : bytes_(new uint8_t[kMemorySize]()), plainWindow_(std::make_unique<PlainWindow>()), window_(plainWindow_.get()) {}
+
+Memory::~Memory() = default;
+
+uint8_t Memory::Read8(uint32_t linear) const {
+  linear = Wrap(linear);
+  if (InWindow(linear)) return window_->ReadWindow(static_cast<uint16_t>(linear - kVideoWindowStart));
+  return bytes_[linear];
+}
+
+void Memory::Write8(uint32_t linear, uint8_t value) {
+  linear = Wrap(linear);
+  if (InWindow(linear)) {
+    window_->WriteWindow(static_cast<uint16_t>(linear - kVideoWindowStart), value);
+    return;
+  }
+  bytes_[linear] = value;
+}
+
+uint16_t Memory::Read16(uint32_t linear) const {
+  return static_cast<uint16_t>(Read8(linear) | (Read8(linear + 1) << 8));
+}
+
+uint32_t Memory::Read32(uint32_t linear) const {
+  return static_cast<uint32_t>(Read16(linear)) | (static_cast<uint32_t>(Read16(linear + 2)) << 16);
+}
+
+void Memory::Write16(uint32_t linear, uint16_t value) {
+  Write8(linear, static_cast<uint8_t>(value & 0xFF));
+  Write8(linear + 1, static_cast<uint8_t>(value >> 8));
+}
+
+void Memory::Write32(uint32_t linear, uint32_t value) {
+  Write16(linear, static_cast<uint16_t>(value & 0xFFFF));
+  Write16(linear + 2, static_cast<uint16_t>(value >> 16));
+}
+
+void Memory::ReadBlock(uint32_t linear, std::span<uint8_t> out) const {
+  for (size_t i = 0; i < out.size(); ++i) out[i] = Read8(static_cast<uint32_t>(linear + i));
+}
+
+void Memory::WriteBlock(uint32_t linear, std::span<const uint8_t> in) {
+  for (size_t i = 0; i < in.size(); ++i) Write8(static_cast<uint32_t>(linear + i), in[i]);
+}
+
+std::span<uint8_t> Memory::Ram(uint32_t linear, size_t length) {
+  if (linear > kMemorySize || length > kMemorySize - linear) throw std::out_of_range("memory span beyond 1 MiB");
+  const uint64_t end = static_cast<uint64_t>(linear) + length;
+  if (length > 0 && linear < kVideoWindowStart + kVideoWindowSize && end > kVideoWindowStart)
+    throw std::out_of_range("memory span overlaps the video window");
+  return {bytes_.get() + linear, length};
+}
+
+void Memory::AttachVideoWindow(VideoWindow* window) { window_ = window ? window : plainWindow_.get(); }
+
+VideoWindow& Memory::Window() const { return *window_; }
+
+}  // namespace platform

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "platform/machine.h"
+#include "platform/program_end.h"
+#include "tests/support/test_machine.h"
+
+namespace platform {
+namespace {
+
+using testing_support::TestMachine;
+
+TEST(RegisterBlock, ByteHalvesShareTheWords) {
+  RegisterBlock regs;
+  regs.ax = 0x1234;
+  EXPECT_EQ(regs.ah(), 0x12);
+  EXPECT_EQ(regs.al(), 0x34);
+  regs.SetAh(0xAB);
+  regs.SetDl(0xCD);
+  EXPECT_EQ(regs.ax, 0xAB34);
+  EXPECT_EQ(regs.dx, 0x00CD);
+}
+
+TEST(Interrupts, VectorsLiveInTheTableAtAddressZero) {
+  TestMachine test;
+  Machine& machine = *test.machine;
+  machine.SetVector(0xC2, FarAddress{0x2000, 0x0100});
+  EXPECT_EQ(machine.memory().Read16(0xC2 * 4), 0x0100);
+  EXPECT_EQ(machine.memory().Read16(0xC2 * 4 + 2), 0x2000);
+  machine.memory().Write16(0x60 * 4, 0x0042);
+  machine.memory().Write16(0x60 * 4 + 2, 0x3000);
+  EXPECT_EQ(machine.Vector(0x60), (FarAddress{0x3000, 0x0042}));
+}
+
+TEST(Interrupts, TheHandlerAtTheVectorsAddressRunsAndItsRegistersAreStoredBack) {
+  TestMachine test;
+  Machine& machine = *test.machine;
+  // Two far addresses with the same linear address are one handler.
+  machine.RegisterHandler(FarAddress{0x2000, 0x0010}, [](RegisterBlock& regs) {
+    regs.ax = static_cast<uint16_t>(regs.bx + regs.cx);
+    regs.bp = 0x7777;
+    regs.flags = 1;
+  });
+  machine.SetVector(0xC2, FarAddress{0x2001, 0x0000});
+  RegisterBlock regs;
+  regs.bx = 2;
+  regs.cx = 3;
+  regs.ds = 0x1000;
+  regs.es = 0x1100;
+  machine.CallInterrupt(0xC2, regs);
+  EXPECT_EQ(regs.ax, 5);
+  EXPECT_EQ(regs.bp, 0x7777);
+  EXPECT_EQ(regs.flags, 1);
+  EXPECT_EQ(regs.ds, 0x1000);
+  EXPECT_EQ(regs.es, 0x1100);
+}
+
+TEST(Interrupts, SegmentRegistersAreLoadedOnlyWhenNotFFFF) {
+  struct Case {
+    const char* name;
+    uint16_t ds, es;
+    uint16_t seenDs, seenEs;
+  };
+  const Case cases[] = {
+      {"both loaded", 0x1000, 0x1100, 0x1000, 0x1100},
+      {"DS kept", 0xFFFF, 0x1100, 0x4000, 0x1100},
+      {"ES kept", 0x1000, 0xFFFF, 0x1000, 0x4100},
+      {"both kept", 0xFFFF, 0xFFFF, 0x4000, 0x4100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMachine test;
+    Machine& machine = *test.machine;
+    uint16_t seenDs = 0, seenEs = 0;
+    machine.RegisterHandler(FarAddress{0x2000, 0}, [&](RegisterBlock& regs) {
+      seenDs = regs.ds;
+      seenEs = regs.es;
+    });
+    machine.SetVector(0xC2, FarAddress{0x2000, 0});
+    RegisterBlock setup;
+    setup.ds = 0x4000;
+    setup.es = 0x4100;
+    machine.CallInterrupt(0xC2, setup);
+    RegisterBlock regs;
+    regs.ds = c.ds;
+    regs.es = c.es;
+    machine.CallInterrupt(0xC2, regs);
+    EXPECT_EQ(seenDs, c.seenDs);
+    EXPECT_EQ(seenEs, c.seenEs);
+    EXPECT_EQ(regs.ds, c.seenDs);
+    EXPECT_EQ(regs.es, c.seenEs);
+    EXPECT_EQ(machine.DataSegment(), c.seenDs);
+    EXPECT_EQ(machine.ExtraSegment(), c.seenEs);
+  }
+}
+
+TEST(Interrupts, AVectorWithoutAHandlerLeavesTheRegistersUnchanged) {
+  TestMachine test;
+  Machine& machine = *test.machine;
+  for (uint8_t number : {uint8_t{0x00}, uint8_t{0x60}, uint8_t{0xC2}, uint8_t{0xFF}}) {
+    SCOPED_TRACE(static_cast<int>(number));
+    RegisterBlock regs{0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, 0x0001, 0xFFFF, 0xFFFF};
+    const RegisterBlock before = regs;
+    machine.CallInterrupt(number, regs);
+    EXPECT_EQ(regs, before);
+  }
+}
+
+TEST(Interrupts, PowerOnServicesHaveDistinctEntriesInTheBiosSegment) {
+  TestMachine test;
+  Machine& machine = *test.machine;
+  const uint8_t services[] = {0x10, 0x16, 0x1A, 0x21, 0x33};
+  for (size_t i = 0; i < std::size(services); ++i) {
+    SCOPED_TRACE(static_cast<int>(services[i]));
+    EXPECT_EQ(machine.Vector(services[i]).segment, 0xF000);
+    EXPECT_NE(machine.Vector(services[i]), kUnhandledEntry);
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(machine.Vector(services[i]), machine.Vector(services[j]));
+  }
+  EXPECT_EQ(machine.Vector(0xC2), kUnhandledEntry);
+}
+
+TEST(Interrupts, DosSetsAndGetsVectors) {
+  TestMachine test;
+  Machine& machine = *test.machine;
+  int calls = 0;
+  machine.RegisterHandler(FarAddress{0x2000, 0x0400}, [&](RegisterBlock&) { ++calls; });
+  RegisterBlock set;
+  set.ax = 0x25C2;
+  set.ds = 0x2000;
+  set.dx = 0x0400;
+  machine.CallInterrupt(0x21, set);
+  EXPECT_EQ(machine.Vector(0xC2), (FarAddress{0x2000, 0x0400}));
+  RegisterBlock call;
+  call.ds = call.es = 0xFFFF;
+  machine.CallInterrupt(0xC2, call);
+  EXPECT_EQ(calls, 1);
+
+  RegisterBlock get;
+  get.ax = 0x35C2;
+  get.ds = get.es = 0xFFFF;
+  machine.CallInterrupt(0x21, get);
+  EXPECT_EQ(get.es, 0x2000);
+  EXPECT_EQ(get.bx, 0x0400);
+  EXPECT_EQ(machine.ExtraSegment(), 0x2000);
+}
+
+TEST(Interrupts, DosTimeOfDayAndExit) {
+  testing_support::TemporaryDrive drive;
+  MachineSettings settings = testing_support::TestSettings(drive.Root());
+  settings.startSecondsSinceMidnight = 13 * 3600 + 5 * 60 + 9.5;
+  Machine machine(settings);
+  RegisterBlock regs;
+  regs.ax = 0x2C00;
+  machine.CallInterrupt(0x21, regs);
+  EXPECT_EQ(regs.ch(), 13);
+  EXPECT_EQ(regs.cl(), 5);
+  EXPECT_EQ(regs.dh(), 9);
+  EXPECT_EQ(regs.dl(), 50);
+
+  RegisterBlock exit;
+  exit.ax = 0x4C03;
+  try {
+    machine.CallInterrupt(0x21, exit);
+    FAIL() << "function 4Ch returned";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.Status(), 3);
+  }
+}
+
+TEST(Interrupts, EndProgramThrowsItsMessageAndStatus) {
+  TestMachine test;
+  try {
+    test.machine->EndProgram("Sub gesperrt!", 2);
+  } catch (const ProgramEnd& end) {
+    EXPECT_STREQ(end.what(), "Sub gesperrt!");
+    EXPECT_EQ(end.Status(), 2);
+  }
+}
+
+}  // namespace
+}  // namespace platform
