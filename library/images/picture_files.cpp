@@ -1,0 +1,70 @@
+// LoadPicture and SavePicture: the reader or writer is chosen by the last
+// three characters of the file name, upper-cased; no dot is needed before
+// them. Files are opened and closed inside the call.
+
+#include <memory>
+#include <string_view>
+
+#include "library/images/decoders.h"
+#include "library/images/images.h"
+
+namespace rarido {
+
+namespace {
+
+struct ReaderEntry {
+  std::string_view ending;
+  PictureReader reader;  // null: the file is closed and nothing is drawn
+};
+
+// Tested in this order; the first match decides.
+constexpr ReaderEntry kReaders[] = {
+    {"BMP", ReadBmp}, {"PCX", ReadPcx}, {"GIF", ReadGif}, {"JPG", nullptr},
+    {"ICO", ReadIco}, {"QBP", ReadQbp}, {"ZRP", ReadZrp},
+};
+
+std::string Ending(const std::string& fileName, size_t length) {
+  return UpperCase(fileName.size() > length ? fileName.substr(fileName.size() - length) : fileName);
+}
+
+}  // namespace
+
+void LoadPicture(Library& lib, int16_t x, int16_t y, const std::string& fileName) {
+  if (lib.gs.graphicsOn == 0) return;
+  platform::DosDrive& drive = lib.machine.drive();
+  std::unique_ptr<platform::DosFile> file = drive.OpenBinary(fileName);
+  if (file->Length() == 0) {
+    // The open created it: a missing or empty picture leaves no file behind.
+    file->Close();
+    drive.Delete(fileName);
+    return;
+  }
+  std::string ending = Ending(fileName, 3);
+  for (const ReaderEntry& entry : kReaders) {
+    if (entry.ending != ending) continue;
+    if (entry.reader != nullptr) {
+      PictureFile picture(*file);
+      entry.reader(lib, x, y, picture);
+    }
+    break;
+  }
+  file->Close();
+}
+
+void SavePicture(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string& fileName) {
+  if (lib.gs.graphicsOn == 0) return;
+  platform::DosDrive& drive = lib.machine.drive();
+  // Writers start from an empty file: any earlier file of that name is gone.
+  drive.OpenBinary(fileName)->Close();
+  drive.Delete(fileName);
+  std::unique_ptr<platform::DosFile> file = drive.OpenBinary(fileName);
+  std::string ending = Ending(fileName, 3);
+  if (ending == "QBP") {
+    WriteQbp(lib, x1, y1, x2, y2, *file);
+  } else if (ending == "BMP") {
+    WriteBmp(lib, x1, y1, x2, y2, *file);
+  }
+  file->Close();
+}
+
+}  // namespace rarido

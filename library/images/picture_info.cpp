@@ -1,0 +1,123 @@
+// PictureInfo: the signature, depth, width or height of a picture file, read
+// from fixed places chosen by the file kind (the last four characters of the
+// name). A field that the file does not hold completely gives the number
+// result -2, like a question the kind cannot answer.
+
+#include <memory>
+#include <string_view>
+
+#include "library/images/decoders.h"
+#include "library/images/images.h"
+
+namespace rarido {
+
+namespace {
+
+constexpr double kNoAnswer = -2;
+constexpr double kNoFile = -1;
+
+enum class FieldKind { Text, Int16, Byte, GifDepth, Int16PlusOne, None };
+
+struct Field {
+  FieldKind kind;
+  int offset;
+  int length;  // text fields
+};
+
+struct KindEntry {
+  std::string_view kind;
+  Field version, bpp, xlen, ylen;
+};
+
+constexpr Field kNone{FieldKind::None, 0, 0};
+
+constexpr KindEntry kKinds[] = {
+    {".QBP", {FieldKind::Text, 0, 8}, {FieldKind::Int16, 8, 0}, {FieldKind::Int16, 10, 0}, {FieldKind::Int16, 12, 0}},
+    {".BMP", {FieldKind::Text, 0, 2}, {FieldKind::Int16, 28, 0}, {FieldKind::Int16, 18, 0}, {FieldKind::Int16, 22, 0}},
+    {".GIF", {FieldKind::Text, 0, 6}, {FieldKind::GifDepth, 10, 0}, {FieldKind::Int16, 6, 0}, {FieldKind::Int16, 8, 0}},
+    {".PCX", kNone, {FieldKind::Byte, 3, 0}, {FieldKind::Int16PlusOne, 8, 0}, {FieldKind::Int16PlusOne, 10, 0}},
+    {".ICO", kNone, kNone, {FieldKind::Byte, 6, 0}, {FieldKind::Byte, 7, 0}},
+};
+
+std::string Trim(const std::string& text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+void Answer(PictureFile& file, const Field& field, std::string& text, double& number) {
+  switch (field.kind) {
+    case FieldKind::None:
+      number = kNoAnswer;
+      return;
+    case FieldKind::Text: {
+      std::string bytes(static_cast<size_t>(field.length), '\0');
+      if (!file.ReadAt(field.offset, std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()))) {
+        number = kNoAnswer;
+        return;
+      }
+      text = bytes;
+      return;
+    }
+    case FieldKind::Int16:
+    case FieldKind::Int16PlusOne: {
+      std::optional<int16_t> value = file.Int16At(field.offset);
+      if (!value) {
+        number = kNoAnswer;
+        return;
+      }
+      number = *value + (field.kind == FieldKind::Int16PlusOne ? 1 : 0);
+      return;
+    }
+    case FieldKind::Byte:
+    case FieldKind::GifDepth: {
+      std::optional<uint8_t> value = file.ByteAt(field.offset);
+      if (!value) {
+        number = kNoAnswer;
+        return;
+      }
+      number = field.kind == FieldKind::GifDepth ? (*value & 7) + 1 : *value;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void PictureInfo(Library& lib, const std::string& key, const std::string& query, std::string& text,
+                 double& number) {
+  std::string upperKey = Trim(UpperCase(key));
+  std::string upperQuery = Trim(UpperCase(query));
+  if (upperKey.rfind("PIC.", 0) != 0) return;
+  std::string fileName = Trim(upperKey.substr(4));
+
+  platform::DosDrive& drive = lib.machine.drive();
+  std::unique_ptr<platform::DosFile> file = drive.OpenBinary(fileName);
+  if (file->Length() == 0) {
+    file->Close();
+    drive.Delete(fileName);
+    number = kNoFile;
+    return;
+  }
+  std::string kind = fileName.size() > 4 ? fileName.substr(fileName.size() - 4) : fileName;
+  for (const KindEntry& entry : kKinds) {
+    if (entry.kind != kind) continue;
+    PictureFile picture(*file);
+    if (upperQuery == "VERSION") {
+      Answer(picture, entry.version, text, number);
+    } else if (upperQuery == "BPP") {
+      Answer(picture, entry.bpp, text, number);
+    } else if (upperQuery == "XLEN") {
+      Answer(picture, entry.xlen, text, number);
+    } else if (upperQuery == "YLEN") {
+      Answer(picture, entry.ylen, text, number);
+    } else {
+      number = kNoAnswer;
+    }
+    break;
+  }
+  file->Close();
+}
+
+}  // namespace rarido
