@@ -21,7 +21,10 @@ void SetVisualPage(Library& lib, int16_t page);
 void SetActivePage(Library& lib, int16_t page);
 bool IsDriverMode(const Library& lib);  // mode greater than 18
 
-// The display driver.
+// The display driver. SetGraphicsMode puts kDriverInstallGuard into
+// driverInstallMarker around its call of InstallDisplayDriver; any other
+// caller ends the program with "Sub gesperrt!".
+inline constexpr int16_t kDriverInstallGuard = 0x2C2B;
 void InstallDisplayDriver(Library& lib);
 void HexToBytes(const std::string& hex, std::string& out);
 // Raises interrupt C2h with the library's RegisterBlock (BP = GraphicsState).

@@ -77,6 +77,23 @@ static_assert(offsetof(GraphicsState, monoForeColour) == 854);
 static_assert(offsetof(GraphicsState, monoBackColour) == 856);
 static_assert(sizeof(GraphicsState) == 858);
 
+// Layout of driverScratch, the display driver's work state: 16-bit words at
+// these byte offsets inside the field.
+inline constexpr size_t kScratchX = 0;             // picture position
+inline constexpr size_t kScratchY = 2;
+inline constexpr size_t kScratchDepth = 4;         // picture depth and size
+inline constexpr size_t kScratchWidth = 6;
+inline constexpr size_t kScratchHeight = 8;
+inline constexpr size_t kScratchVisibleX = 10;     // visible start and size after clipping
+inline constexpr size_t kScratchVisibleY = 12;
+inline constexpr size_t kScratchVisibleWidth = 14;
+inline constexpr size_t kScratchVisibleHeight = 16;
+inline constexpr size_t kScratchSourceSkip = 18;   // source pixels skipped after each row
+inline constexpr size_t kScratchScreenSkip = 20;   // screen bytes skipped after each row
+inline constexpr size_t kScratchBitMask = 22;      // bit mask of packed sources
+inline constexpr size_t kScratchFillColour = 24;   // fillColour
+static_assert(kScratchFillColour + 2 <= sizeof(GraphicsState::driverScratch));
+
 // Where the library lays out its data segment (offsets in the program's data
 // segment).
 inline constexpr uint16_t kGraphicsStateOffset = 0x0100;

@@ -1,0 +1,218 @@
+#include "library/device/driver_access.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "library/device/graphics_state.h"
+#include "platform/video.h"
+
+namespace rarido::driver {
+
+namespace {
+
+constexpr uint32_t kWindowSize = 0x10000;
+
+bool IsPlainRam(uint32_t linear, uint32_t length) {
+  const uint32_t end = linear + length;
+  const bool belowWindow = end <= platform::kVideoWindowStart;
+  const bool aboveWindow =
+      linear >= platform::kVideoWindowStart + platform::kVideoWindowSize && end <= platform::kMemorySize;
+  return belowWindow || aboveWindow;
+}
+
+}  // namespace
+
+DriverSettings::DriverSettings(platform::Memory& memory, uint16_t stackSegment, uint16_t basePointer)
+    : memory_(memory), segment_(stackSegment), base_(basePointer) {}
+
+platform::FarAddress DriverSettings::At(size_t offset) const {
+  return {segment_, static_cast<uint16_t>(base_ + offset)};
+}
+
+int16_t DriverSettings::Get(size_t offset) const {
+  return static_cast<int16_t>(memory_.Read8(At(offset)) | memory_.Read8(At(offset + 1)) << 8);
+}
+
+void DriverSettings::Set(size_t offset, int16_t value) {
+  memory_.Write8(At(offset), static_cast<uint8_t>(value & 0xFF));
+  memory_.Write8(At(offset + 1), static_cast<uint8_t>((value >> 8) & 0xFF));
+}
+
+uint8_t DriverSettings::GetByte(size_t offset) const { return memory_.Read8(At(offset)); }
+
+int16_t DriverSettings::GetScratch(size_t scratchOffset) const {
+  return Get(offsetof(GraphicsState, driverScratch) + scratchOffset);
+}
+
+void DriverSettings::SetScratch(size_t scratchOffset, int16_t value) {
+  Set(offsetof(GraphicsState, driverScratch) + scratchOffset, value);
+}
+
+SegmentBytes::SegmentBytes(platform::Memory& memory, uint16_t segment) : memory_(memory), segment_(segment) {
+  const uint32_t linear = static_cast<uint32_t>(segment) * 16;
+  if (IsPlainRam(linear, kWindowSize)) ram_ = memory.Ram(linear, kWindowSize);
+}
+
+uint8_t SegmentBytes::Read(uint16_t offset) const {
+  if (!ram_.empty()) return ram_[offset];
+  return memory_.Read8(platform::FarAddress{segment_, offset});
+}
+
+void SegmentBytes::Write(uint16_t offset, uint8_t value) {
+  if (!ram_.empty()) {
+    ram_[offset] = value;
+    return;
+  }
+  memory_.Write8(platform::FarAddress{segment_, offset}, value);
+}
+
+uint16_t SegmentBytes::Read16(uint16_t offset) const {
+  return static_cast<uint16_t>(Read(offset) | Read(static_cast<uint16_t>(offset + 1)) << 8);
+}
+
+void SegmentBytes::Write16(uint16_t offset, uint16_t value) {
+  Write(offset, static_cast<uint8_t>(value & 0xFF));
+  Write(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+}
+
+uint8_t* SegmentBytes::Contiguous(uint16_t offset, size_t length) const {
+  if (ram_.empty() || offset + length > kWindowSize) return nullptr;
+  return ram_.data() + offset;
+}
+
+VideoCursor::VideoCursor(platform::Machine& machine, DriverSettings& settings)
+    : machine_(machine),
+      settings_(settings),
+      bank_(static_cast<uint16_t>(settings.Get(offsetof(GraphicsState, currentBank)))),
+      bankStep_(static_cast<uint16_t>(settings.Get(offsetof(GraphicsState, bankStep)))) {
+  RefreshWindow();
+}
+
+void VideoCursor::SelectBank(uint16_t bank) {
+  platform::RegisterBlock call;
+  call.ax = 0x4F05;
+  call.bx = 0;  // window A, set position
+  call.dx = bank;
+  call.ds = 0xFFFF;
+  call.es = 0xFFFF;
+  machine_.CallInterrupt(0x10, call);
+  settings_.Set(offsetof(GraphicsState, currentBank), static_cast<int16_t>(bank));
+  bank_ = bank;
+  RefreshWindow();
+}
+
+// A bank past the end of the video memory is refused and the window stays
+// where it was; pixels meant for that bank must not land in another one, so
+// the window is only used while it shows the bank the cursor is in.
+void VideoCursor::RefreshWindow() {
+  const auto granularityKB = static_cast<uint16_t>(settings_.Get(offsetof(GraphicsState, windowGranularity)));
+  const uint64_t bankStart = uint64_t{bank_} * granularityKB * 1024;
+  window_ = machine_.video().WindowBase() == bankStart ? machine_.memory().Window().WindowBytes()
+                                                       : std::span<uint8_t>{};
+}
+
+void VideoCursor::NextBank() { SelectBank(static_cast<uint16_t>(bank_ + bankStep_)); }
+
+void VideoCursor::Seek(uint16_t offset, uint16_t bank) {
+  offset_ = offset;
+  const auto current = static_cast<uint16_t>(settings_.Get(offsetof(GraphicsState, currentBank)));
+  if (bank != current) {
+    SelectBank(bank);
+  } else if (bank != bank_) {
+    bank_ = bank;
+    RefreshWindow();
+  }
+}
+
+void VideoCursor::Advance(uint32_t bytes) {
+  offset_ += bytes;
+  if (offset_ >= kWindowSize) {
+    offset_ -= kWindowSize;
+    NextBank();
+  }
+}
+
+uint8_t VideoCursor::ByteAt(uint32_t offset) const { return offset < window_.size() ? window_[offset] : 0; }
+
+void VideoCursor::PutByteAt(uint32_t offset, uint8_t value) {
+  if (offset < window_.size()) window_[offset] = value;
+}
+
+uint8_t VideoCursor::ReadByte() const { return ByteAt(offset_); }
+
+// A word at FFFFh takes its high byte from offset 0 of the same window, as a
+// real-mode word access wraps inside its segment.
+uint16_t VideoCursor::ReadWord() const {
+  return static_cast<uint16_t>(ByteAt(offset_) | ByteAt((offset_ + 1) & 0xFFFF) << 8);
+}
+
+void VideoCursor::WriteByte(uint8_t value) { PutByteAt(offset_, value); }
+
+void VideoCursor::WriteWord(uint16_t value) {
+  PutByteAt(offset_, static_cast<uint8_t>(value & 0xFF));
+  PutByteAt((offset_ + 1) & 0xFFFF, static_cast<uint8_t>(value >> 8));
+}
+
+void VideoCursor::WriteRun(const uint8_t* bytes, size_t length) {
+  while (length > 0) {
+    const size_t chunk = std::min<size_t>(length, kWindowSize - offset_);
+    if (offset_ < window_.size()) {
+      const size_t stored = std::min<size_t>(chunk, window_.size() - offset_);
+      std::memcpy(window_.data() + offset_, bytes, stored);
+    }
+    bytes += chunk;
+    length -= chunk;
+    Advance(static_cast<uint32_t>(chunk));
+  }
+}
+
+void VideoCursor::ReadRun(uint8_t* bytes, size_t length) {
+  while (length > 0) {
+    const size_t chunk = std::min<size_t>(length, kWindowSize - offset_);
+    size_t loaded = 0;
+    if (offset_ < window_.size()) {
+      loaded = std::min<size_t>(chunk, window_.size() - offset_);
+      std::memcpy(bytes, window_.data() + offset_, loaded);
+    }
+    std::memset(bytes + loaded, 0, chunk - loaded);
+    bytes += chunk;
+    length -= chunk;
+    Advance(static_cast<uint32_t>(chunk));
+  }
+}
+
+void VideoCursor::FillRun(uint16_t pattern, size_t patternSize, size_t length) {
+  if (patternSize == 1) {
+    while (length > 0) {
+      const size_t chunk = std::min<size_t>(length, kWindowSize - offset_);
+      if (offset_ < window_.size()) {
+        const size_t stored = std::min<size_t>(chunk, window_.size() - offset_);
+        std::memset(window_.data() + offset_, pattern & 0xFF, stored);
+      }
+      length -= chunk;
+      Advance(static_cast<uint32_t>(chunk));
+    }
+    return;
+  }
+  // Two-byte pixels: copy from a block of the pattern; phase tells which byte
+  // of the pattern comes next when a run is split at a bank boundary.
+  std::array<uint8_t, 4098> block;
+  for (size_t i = 0; i < block.size(); i += 2) {
+    block[i] = static_cast<uint8_t>(pattern & 0xFF);
+    block[i + 1] = static_cast<uint8_t>(pattern >> 8);
+  }
+  size_t phase = 0;
+  while (length > 0) {
+    const size_t piece = std::min<size_t>({length, kWindowSize - offset_, block.size() - 2});
+    if (offset_ < window_.size()) {
+      const size_t stored = std::min<size_t>(piece, window_.size() - offset_);
+      std::memcpy(window_.data() + offset_, block.data() + phase, stored);
+    }
+    phase = (phase + piece) & 1;
+    length -= piece;
+    Advance(static_cast<uint32_t>(piece));
+  }
+}
+
+}  // namespace rarido::driver

@@ -1,0 +1,44 @@
+#include <cstring>
+
+#include "library/device/device.h"
+
+namespace rarido {
+
+void CallDisplayDriver(Library& lib) { lib.machine.CallInterrupt(0xC2, lib.regs); }
+
+int16_t FillColour(const Library& lib) {
+  uint16_t value = 0;
+  std::memcpy(&value, lib.gs.driverScratch + kScratchFillColour, sizeof(value));
+  return static_cast<int16_t>(value);
+}
+
+void SetFillColour(Library& lib, int16_t colour) {
+  const auto value = static_cast<uint16_t>(colour);
+  lib.gs.driverScratch[kScratchFillColour] = static_cast<uint8_t>(value & 0xFF);
+  lib.gs.driverScratch[kScratchFillColour + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+namespace {
+
+std::span<uint8_t> TransferArea(Library& lib) {
+  const platform::FarAddress area{platform::kProgramDataSegment, kTransferOffset};
+  return lib.machine.memory().Ram(area.Linear(), kTransferSize);
+}
+
+}  // namespace
+
+void CopyToTransfer(Library& lib, const std::string& bytes) {
+  // Strings of the system hold at most 32,767 bytes; the area takes more, and
+  // anything it cannot take is refused as the runtime refuses a too-long string.
+  if (bytes.size() > kTransferSize) lib.machine.EndProgram("Out of string space", 1);
+  std::memcpy(TransferArea(lib).data(), bytes.data(), bytes.size());
+  lib.regs.ds = platform::kProgramDataSegment;
+  lib.regs.si = kTransferOffset;
+}
+
+void CopyFromTransfer(Library& lib, std::string& bytes) {
+  const size_t length = std::min<size_t>(bytes.size(), kTransferSize);
+  std::memcpy(bytes.data(), TransferArea(lib).data(), length);
+}
+
+}  // namespace rarido

@@ -1,0 +1,39 @@
+#pragma once
+// The display driver image in the 2500-byte driver buffer: an entry stub, the
+// 256-entry dispatch table, the dispatcher tail with the return stub, and the
+// bodies of functions 0 to 9, in one of two variants. The dispatcher jumps to
+// image offset 3 + table entry.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace rarido::driver {
+
+enum class DriverVariant { EightBit, SixteenBit };
+
+inline constexpr int kFunctionCount = 10;
+inline constexpr uint16_t kEntryStubSize = 9;
+inline constexpr uint16_t kDispatchTableOffset = kEntryStubSize;
+inline constexpr uint16_t kDispatchTableSize = 512;
+inline constexpr uint16_t kDispatcherTailSize = 30;
+inline constexpr uint16_t kReturnStubOffset = 548;
+inline constexpr uint16_t kJumpBias = 3;  // the dispatcher jumps to 3 + entry
+inline constexpr uint16_t kFirstFunctionOffset = kEntryStubSize + kDispatchTableSize + kDispatcherTailSize;
+static_assert(kFirstFunctionOffset == kReturnStubOffset + kJumpBias);
+
+// Size in bytes of function k's body in the variant.
+uint16_t FunctionSize(DriverVariant variant, int function);
+// The dispatch table entry of function number 0..255: function k (0..9)
+// starts at image offset entry + 3; higher numbers lead to the return stub.
+uint16_t DispatchEntry(DriverVariant variant, int function);
+// Image offset where function k's body starts.
+uint16_t FunctionOffset(DriverVariant variant, int function);
+uint16_t ImageSize(DriverVariant variant);
+
+// The driver as the library carries it: the image written as hexadecimal
+// digit pairs. Its bytes name each part; they are not processor instructions,
+// since the routines behind the entry offsets are the library's own.
+std::string DriverHexText(DriverVariant variant);
+
+}  // namespace rarido::driver

@@ -1,0 +1,37 @@
+#include "library/library.h"
+
+#include <cstring>
+#include <new>
+
+namespace rarido {
+
+namespace {
+
+// GraphicsState lives in the program's data segment, where the display driver
+// finds it through SS:BP; it starts zeroed (graphicsOn = 0, mode = 0).
+GraphicsState& PlaceGraphicsState(platform::Machine& machine) {
+  const platform::FarAddress address{platform::kProgramDataSegment, kGraphicsStateOffset};
+  std::span<uint8_t> bytes = machine.memory().Ram(address.Linear(), sizeof(GraphicsState));
+  std::memset(bytes.data(), 0, bytes.size());
+  return *new (bytes.data()) GraphicsState{};
+}
+
+}  // namespace
+
+Library::Library(platform::Machine& boundMachine)
+    : machine(boundMachine), gs(PlaceGraphicsState(boundMachine)) {
+  // FFFFh in DS and ES means "keep the current segment" to the interrupt call.
+  regs.ds = 0xFFFF;
+  regs.es = 0xFFFF;
+  InitGraphicsLibrary(*this);
+}
+
+void InitGraphicsLibrary(Library& lib) {
+  const platform::FarAddress table = lib.FontTable();
+  std::span<uint8_t> font = lib.machine.memory().Ram(table.Linear(), 2048 * sizeof(uint16_t));
+  std::memset(font.data(), 0, font.size());
+  lib.Controls.assign(1, ControlRecord{});
+  lib.Forms.assign(1, FormRecord{});
+}
+
+}  // namespace rarido
