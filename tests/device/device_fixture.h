@@ -1,0 +1,65 @@
+#pragma once
+// A machine with a Library on it for the graphics device tests, with helpers
+// to read the screen in driver modes and to count the VESA bank calls.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/device/device.h"
+#include "library/library.h"
+#include "platform/machine.h"
+#include "platform/video.h"
+#include "tests/support/test_machine.h"
+
+namespace device_test {
+
+struct DeviceMachine {
+  explicit DeviceMachine(platform::VideoSettings video = {}) : test(std::move(video)), lib(*test.machine) {}
+
+  platform::Machine& machine() { return *test.machine; }
+  platform::Video& video() { return test.machine->video(); }
+
+  // Byte of the whole video memory.
+  uint8_t VideoByte(size_t offset) { return video().VideoMemory()[offset]; }
+  uint16_t VideoWord(size_t offset) {
+    return static_cast<uint16_t>(VideoByte(offset) | VideoByte(offset + 1) << 8);
+  }
+  // Pixel of the active page 0 in a driver mode, read from video memory.
+  uint16_t ScreenPixel(int x, int y) {
+    const size_t bytes = lib.gs.extraPixelBytes == 0 ? 1 : 2;
+    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(lib.gs.bytesPerLine) + x * bytes;
+    return bytes == 1 ? VideoByte(at) : VideoWord(at);
+  }
+
+  // Counts INT 10h calls with AX = 4F05h from now on: vector 10h is pointed
+  // at a handler that counts and passes the call on to the BIOS.
+  void CountBankCalls() {
+    const platform::FarAddress bios = machine().Vector(0x10);
+    const platform::FarAddress counter{0x9000, 0x0000};
+    platform::Machine* host = &machine();
+    int* calls = &bankCalls;
+    machine().RegisterHandler(counter, [host, bios, counter, calls](platform::RegisterBlock& regs) {
+      if (regs.ax == 0x4F05) ++*calls;
+      host->SetVector(0x10, bios);
+      host->CallInterrupt(0x10, regs);
+      host->SetVector(0x10, counter);
+    });
+    machine().SetVector(0x10, counter);
+  }
+
+  testing_support::TestMachine test;
+  rarido::Library lib;
+  int bankCalls = 0;
+};
+
+inline std::string Bytes(std::initializer_list<int> values) {
+  std::string bytes;
+  for (int v : values) bytes += static_cast<char>(v & 0xFF);
+  return bytes;
+}
+
+}  // namespace device_test
