@@ -68,6 +68,23 @@ DosErrorCode CodeForErrno(int error) {
   }
 }
 
+// Where a symbolic link finally leads, also when the target does not exist
+// (a file created through a dangling link would appear at its target).
+fs::path LinkTarget(fs::path path) {
+  constexpr int kMaxLinks = 40;
+  std::error_code error;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    if (!fs::is_symlink(fs::symlink_status(path, error))) {
+      fs::path canonical = fs::weakly_canonical(path, error);
+      return error ? fs::path() : canonical;
+    }
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) return fs::path();
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return fs::path();
+}
+
 // A host file opened for reading and writing at byte positions.
 class HostFile : public DosFile {
  public:
@@ -187,10 +204,7 @@ DosDrive::Resolved DosDrive::Resolve(const std::string& dosPath) const {
     const fs::path host = root_ / result.relative;
     std::error_code error;
     const fs::file_status link = fs::symlink_status(host, error);
-    if (fs::is_symlink(link)) {
-      const fs::path target = fs::weakly_canonical(host, error);
-      if (error || !Within(target, root_)) throw DosError(DosErrorCode::PathNotFound);
-    }
+    if (fs::is_symlink(link) && !Within(LinkTarget(host), root_)) throw DosError(DosErrorCode::PathNotFound);
     const fs::file_status status = fs::status(host, error);
     result.exists = fs::exists(status);
     result.isDirectory = fs::is_directory(status);

@@ -1,0 +1,234 @@
+#include "platform/dos_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/test_machine.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TemporaryDrive;
+
+// A drive with system/ini/gfx.ini, system/internet/ and a file at the root.
+class DosFilesTest : public ::testing::Test {
+ protected:
+  DosFilesTest() : dosDrive(drive.Root()) {
+    drive.WriteFile("system/ini/gfx.ini", "bgcolour\r\n3\r\n");
+    drive.WriteFile("system/internet/getnet.exe", "builtin getnet\r\n");
+    drive.WriteFile("Readme.TXT", "hello");
+  }
+  TemporaryDrive drive;
+  DosDrive dosDrive;
+};
+
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const DosError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST_F(DosFilesTest, PathsResolveCaseInsensitivelyToTheNamesOnTheHost) {
+  struct Case {
+    const char* dosPath;
+    const char* hostPath;  // below the root
+  };
+  const Case cases[] = {
+      {"system\\ini\\gfx.ini", "system/ini/gfx.ini"},
+      {"SYSTEM\\INI\\GFX.INI", "system/ini/gfx.ini"},
+      {"System/Ini/Gfx.Ini", "system/ini/gfx.ini"},
+      {"C:\\system\\ini\\gfx.ini", "system/ini/gfx.ini"},
+      {"c:/system//ini/./gfx.ini", "system/ini/gfx.ini"},
+      {"\\readme.txt", "Readme.TXT"},
+      {"system\\..\\README.txt", "Readme.TXT"},
+      {"system\\ini\\NEW.DAT", "system/ini/NEW.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dosPath);
+    EXPECT_EQ(dosDrive.HostPath(c.dosPath, false), dosDrive.Root() / c.hostPath);
+  }
+}
+
+TEST_F(DosFilesTest, AnExactMatchWinsOverOneInAnotherCase) {
+  drive.WriteFile("system/Data.txt", "upper");
+  drive.WriteFile("system/data.txt", "lower");
+  EXPECT_EQ(dosDrive.HostPath("system\\data.txt", true), dosDrive.Root() / "system/data.txt");
+  EXPECT_EQ(dosDrive.HostPath("system\\Data.txt", true), dosDrive.Root() / "system/Data.txt");
+}
+
+TEST_F(DosFilesTest, ResolutionNeverLeavesTheRoot) {
+  TemporaryDrive elsewhere;
+  elsewhere.WriteFile("passwd", "secret");
+  fs::create_directory_symlink(elsewhere.Root(), drive.Root() / "outside");
+  fs::create_symlink(elsewhere.Root() / "passwd", drive.Root() / "system" / "passwd");
+  fs::create_directory_symlink("system/ini", drive.Root() / "inside");
+  fs::create_symlink(elsewhere.Root() / "created-through-link", drive.Root() / "dangling");
+  const std::string hostAbsolute = (elsewhere.Root() / "passwd").string();
+  struct Case {
+    const char* dosPath;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"..", "Path not found"},
+      {"..\\x.txt", "Path not found"},
+      {"system\\..\\..\\x.txt", "Path not found"},
+      {"\\..\\etc\\passwd", "Path not found"},
+      {hostAbsolute.c_str(), "Path not found"},
+      {"D:\\x.txt", "Path not found"},
+      {"outside\\x.txt", "Path not found"},
+      {"outside", "Path not found"},
+      {"system\\passwd", "Path not found"},
+      {"dangling", "Path not found"},
+      {"nosuch\\x.txt", "Path not found"},
+      {"readme.txt\\x.txt", "Path not found"},
+      {"a*b.txt", "Bad file name"},
+      {"a?.txt", "Bad file name"},
+      {"a|b", "Bad file name"},
+      {"sys:tem", "Bad file name"},
+      {"", "Bad file name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dosPath);
+    EXPECT_EQ(ErrorOf([&] { dosDrive.HostPath(c.dosPath, false); }), c.error);
+    EXPECT_EQ(ErrorOf([&] { dosDrive.OpenBinary(c.dosPath); }), c.error);
+    EXPECT_FALSE(dosDrive.Exists(c.dosPath));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.Root()), fs::directory_iterator()), 1)
+      << "nothing was created outside the drive";
+  // A link that stays inside the drive is followed.
+  EXPECT_TRUE(dosDrive.Exists("inside\\gfx.ini"));
+}
+
+TEST_F(DosFilesTest, OpeningForByteAccessCreatesAMissingFile) {
+  EXPECT_FALSE(drive.Exists("system/probe.qbp"));
+  {
+    std::unique_ptr<DosFile> file = dosDrive.OpenBinary("SYSTEM\\Probe.QBP");
+    EXPECT_EQ(file->Length(), 0);
+    file->Close();
+  }
+  EXPECT_TRUE(drive.Exists("system/Probe.QBP")) << "a new name is created as written";
+  EXPECT_TRUE(dosDrive.Exists("system\\probe.qbp"));
+}
+
+TEST_F(DosFilesTest, ReadAndWriteAtBytePositions) {
+  std::unique_ptr<DosFile> file = dosDrive.OpenBinary("data.bin");
+  const uint8_t bytes[] = {1, 2, 3, 4, 5};
+  file->WriteAt(0, bytes);
+  file->WriteAt(8, std::span<const uint8_t>(bytes, 2));
+  EXPECT_EQ(file->Length(), 10);
+  uint8_t back[16] = {};
+  EXPECT_EQ(file->ReadAt(3, back), 7u);
+  EXPECT_EQ(back[0], 4);
+  EXPECT_EQ(back[1], 5);
+  EXPECT_EQ(back[2], 0);
+  EXPECT_EQ(back[5], 1);
+  EXPECT_EQ(file->ReadAt(10, back), 0u);
+  file->Close();
+  EXPECT_EQ(ErrorOf([&] { file->Length(); }), "Bad file mode");
+  EXPECT_EQ(drive.ReadFile("data.bin"), std::string("\1\2\3\4\5\0\0\0\1\2", 10));
+}
+
+TEST_F(DosFilesTest, OutputTruncatesOrAppends) {
+  drive.WriteFile("log.txt", "old");
+  dosDrive.OpenOutput("LOG.TXT", true)->WriteAt(3, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>("+"), 1));
+  EXPECT_EQ(drive.ReadFile("log.txt"), "old+");
+  dosDrive.OpenOutput("LOG.TXT", false)->Close();
+  EXPECT_EQ(drive.ReadFile("log.txt"), "");
+}
+
+TEST_F(DosFilesTest, DeleteRenameAndTheirErrors) {
+  EXPECT_EQ(ErrorOf([&] { dosDrive.Delete("nosuch.txt"); }), "File not found");
+  EXPECT_EQ(ErrorOf([&] { dosDrive.Delete("system"); }), "Permission denied");
+  EXPECT_EQ(ErrorOf([&] { dosDrive.Rename("nosuch.txt", "x.txt"); }), "File not found");
+  drive.WriteFile("other.txt", "x");
+  EXPECT_EQ(ErrorOf([&] { dosDrive.Rename("readme.txt", "OTHER.TXT"); }), "File already exists");
+  EXPECT_EQ(drive.ReadFile("Readme.TXT"), "hello");
+
+  dosDrive.Rename("README.TXT", "system\\moved.txt");
+  EXPECT_FALSE(drive.Exists("Readme.TXT"));
+  EXPECT_EQ(drive.ReadFile("system/moved.txt"), "hello");
+  // A change of letter case only renames the file to the new spelling.
+  dosDrive.Rename("system\\moved.txt", "system\\MOVED.TXT");
+  EXPECT_EQ(dosDrive.List("system"), (std::vector<std::string>{"ini", "internet", "MOVED.TXT"}));
+  dosDrive.Delete("System\\Moved.txt");
+  EXPECT_FALSE(dosDrive.Exists("system\\moved.txt"));
+}
+
+TEST_F(DosFilesTest, CurrentDirectoryChangesAndRelativePathsFollowIt) {
+  EXPECT_EQ(dosDrive.CurrentDirectory(), "\\");
+  dosDrive.ChangeDirectory("SYSTEM");
+  EXPECT_EQ(dosDrive.CurrentDirectory(), "\\system");
+  dosDrive.ChangeDirectory("Internet");
+  EXPECT_EQ(dosDrive.CurrentDirectory(), "\\system\\internet");
+  EXPECT_TRUE(dosDrive.Exists("getnet.exe"));
+  EXPECT_TRUE(dosDrive.Exists("..\\ini\\gfx.ini"));
+  EXPECT_TRUE(dosDrive.Exists("\\readme.txt"));
+  struct Case {
+    const char* path;
+    const char* error;
+  };
+  const Case failures[] = {{"nosuch", "Path not found"},
+                           {"getnet.exe", "Path not found"},
+                           {"..\\..\\..", "Path not found"},
+                           {"", "Path not found"}};
+  for (const Case& c : failures) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(ErrorOf([&] { dosDrive.ChangeDirectory(c.path); }), c.error);
+    EXPECT_EQ(dosDrive.CurrentDirectory(), "\\system\\internet");
+  }
+  dosDrive.ChangeDirectory("..");
+  dosDrive.ChangeDirectory("..");
+  EXPECT_EQ(dosDrive.CurrentDirectory(), "\\");
+  dosDrive.ChangeDirectory("c:\\system\\ini");
+  EXPECT_EQ(dosDrive.CurrentDirectory(), "\\system\\ini");
+  dosDrive.ChangeDirectory("\\");
+  EXPECT_EQ(dosDrive.CurrentDirectory(), "\\");
+}
+
+TEST_F(DosFilesTest, ExistsIsDirectoryAndList) {
+  EXPECT_TRUE(dosDrive.Exists("system"));
+  EXPECT_TRUE(dosDrive.IsDirectory("SYSTEM\\INI"));
+  EXPECT_FALSE(dosDrive.IsDirectory("readme.txt"));
+  EXPECT_FALSE(dosDrive.Exists("nosuch.txt"));
+  drive.WriteFile("b.txt", "");
+  drive.WriteFile("A.txt", "");
+  EXPECT_EQ(dosDrive.List("\\"), (std::vector<std::string>{"A.txt", "b.txt", "Readme.TXT", "system"}));
+  EXPECT_EQ(ErrorOf([&] { dosDrive.List("readme.txt"); }), "Path not found");
+}
+
+TEST_F(DosFilesTest, OpenInputNeedsAnExistingFile) {
+  EXPECT_EQ(ErrorOf([&] { dosDrive.OpenInput("system\\ini\\none.ini"); }), "File not found");
+  EXPECT_EQ(ErrorOf([&] { dosDrive.OpenInput("system\\none\\gfx.ini"); }), "Path not found");
+  EXPECT_EQ(ErrorOf([&] { dosDrive.OpenInput("system"); }), "Permission denied");
+  EXPECT_FALSE(drive.Exists("system/ini/none.ini"));
+  std::unique_ptr<DosInputFile> file = dosDrive.OpenInput("SYSTEM\\INI\\GFX.INI");
+  EXPECT_EQ(file->ReadTextField(), "bgcolour");
+  EXPECT_EQ(file->ReadNumberField(), 3);
+  EXPECT_TRUE(file->AtEnd());
+}
+
+TEST(DosErrors, StandardMessages) {
+  struct Case {
+    DosErrorCode code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {DosErrorCode::FileNotFound, "File not found"},      {DosErrorCode::PathNotFound, "Path not found"},
+      {DosErrorCode::InputPastEnd, "Input past end of file"}, {DosErrorCode::BadFileName, "Bad file name"},
+      {DosErrorCode::PermissionDenied, "Permission denied"}, {DosErrorCode::DiskFull, "Disk full"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const DosError error(c.code);
+    EXPECT_STREQ(error.what(), c.message);
+    EXPECT_EQ(error.Status(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace platform

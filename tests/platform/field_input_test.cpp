@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "platform/dos_input_file.h"
+
+namespace platform {
+namespace {
+
+// One step of reading: a text field, a number field or a line.
+enum class Read { Text, Number, Line };
+
+struct Step {
+  Read read;
+  std::string text;  // expected text (Text, Line)
+  double number = 0; // expected value (Number)
+};
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<Step> steps;
+  bool atEndAfter;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class FieldInput : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FieldInput, ReadsTheFieldsInOrder) {
+  const Case& c = GetParam();
+  std::unique_ptr<DosInputFile> file = MakeDosInputFile(c.bytes);
+  for (size_t i = 0; i < c.steps.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "step " << i);
+    const Step& step = c.steps[i];
+    ASSERT_FALSE(file->AtEnd());
+    switch (step.read) {
+      case Read::Text:
+        EXPECT_EQ(file->ReadTextField(), step.text);
+        break;
+      case Read::Number:
+        EXPECT_DOUBLE_EQ(file->ReadNumberField(), step.number);
+        break;
+      case Read::Line:
+        EXPECT_EQ(file->ReadLine(), step.text);
+        break;
+    }
+  }
+  EXPECT_EQ(file->AtEnd(), c.atEndAfter);
+}
+
+const Step T(std::string text) { return {Read::Text, std::move(text)}; }
+const Step N(double number) { return {Read::Number, "", number}; }
+const Step L(std::string text) { return {Read::Line, std::move(text)}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldInput,
+    ::testing::Values(
+        Case{"ten-line settings file",
+             "bgcolour\r\n3\r\nmenucolour\r\n7\r\nscreenresx\r\n640\r\nscreenresy\r\n480\r\ntheme\r\nmacos\r\n",
+             {T("bgcolour"), N(3), T("menucolour"), N(7), T("screenresx"), N(640), T("screenresy"), N(480),
+              T("theme"), T("macos")},
+             true},
+        Case{"last line without its line end", "theme\r\nbeos", {T("theme"), T("beos")}, true},
+        Case{"a key followed by a blank keeps the blank", "bgcolour \r\n3\r\n", {T("bgcolour "), N(3)}, true},
+        Case{"blanks in front are skipped, inside kept", "   two  words  \r\n", {T("two  words  ")}, true},
+        Case{"a comma ends a text field", "a,b\r\n", {T("a"), T("b")}, true},
+        Case{"a lone line feed is dropped inside a text field", "ab\ncd\r\n", {T("abcd")}, true},
+        Case{"a number ends at a blank", "12 34\r\n", {N(12), N(34)}, true},
+        Case{"blanks after a number run to its line end", "12   \r\nnext\r\n", {N(12), T("next")}, true},
+        Case{"a number ends at a comma", "1,2,3\r\n", {N(1), N(2), N(3)}, true},
+        Case{"numbers: sign, fraction, exponent, junk", "-5\r\n2.5\r\n1E3\r\n7x\r\nabc\r\n\r\n",
+             {N(-5), N(2.5), N(1000), N(7), N(0), N(0)}, true},
+        Case{"an empty line is an empty field", "a\r\n\r\n", {T("a"), T("")}, true},
+        Case{"a trailing empty line leaves one more field to read", "macos\r\n\r\n", {T("macos")}, false},
+        Case{"quoted text keeps commas", "\"a, b\",c\r\n", {T("a, b"), T("c")}, true},
+        Case{"lines without their ends", "first line\r\nsecond, with comma\nthird\r\n",
+             {L("first line"), L("second, with comma"), L("third")}, true},
+        Case{"an empty file is at its end", "", {}, true}));
+
+TEST(FieldInputPastEnd, ReadingAtTheEndThrows) {
+  struct PastEnd {
+    const char* name;
+    std::string bytes;
+    int fieldsBefore;
+  };
+  const PastEnd cases[] = {
+      {"empty file", "", 0},
+      {"after the last pair", "bgcolour\r\n3\r\n", 2},
+      {"a trailing empty line: its key reads empty, its value runs past the end", "bgcolour\r\n3\r\n\r\n", 3},
+  };
+  for (const PastEnd& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<DosInputFile> file = MakeDosInputFile(c.bytes);
+    for (int i = 0; i < c.fieldsBefore; ++i) file->ReadTextField();
+    EXPECT_TRUE(file->AtEnd());
+    try {
+      file->ReadNumberField();
+      FAIL() << "no error";
+    } catch (const DosError& error) {
+      EXPECT_STREQ(error.what(), "Input past end of file");
+    }
+    EXPECT_THROW(file->ReadTextField(), DosError);
+    EXPECT_THROW(file->ReadLine(), DosError);
+  }
+}
+
+}  // namespace
+}  // namespace platform
