@@ -83,6 +83,14 @@ IndexedImage Canvas::ToPalette(const ShellPalette& palette, bool dither) const {
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
       Colour c = pixels_[static_cast<std::size_t>(y) * width_ + x];
+      // A palette colour painted flat stays itself, dithered or not.
+      const auto exact = std::find_if(entries.begin(), entries.end(), [&](const Colour& e) {
+        return std::abs(e.r - c.r) < 0.01 && std::abs(e.g - c.g) < 0.01 && std::abs(e.b - c.b) < 0.01;
+      });
+      if (exact != entries.end()) {
+        image.pixels[static_cast<std::size_t>(y) * width_ + x] = static_cast<std::uint8_t>(exact - entries.begin());
+        continue;
+      }
       if (dither) {
         const double offset = (kBayer[y % 4][x % 4] - 7.5) / 16.0 * 14.0;  // about one palette step
         c = {Clamp255(c.r + offset), Clamp255(c.g + offset), Clamp255(c.b + offset)};

@@ -50,6 +50,7 @@ class Canvas {
 
   // The nearest palette colour of every pixel; with dithering, an ordered
   // 4 x 4 pattern breaks smooth gradients into the neighbouring colours.
+  // A pixel that holds a palette colour exactly keeps it.
   IndexedImage ToPalette(const ShellPalette& palette, bool dither) const;
 
  private:
