@@ -136,6 +136,9 @@ ShellRig::ShellRig(RigOptions options) : options_(std::move(options)) {
   drive.WriteFile("system/ini/gfx.ini", options_.gfxIni);
   if (options_.font) drive.WriteFile("system/sserif.fon", *options_.font);
   drive.WriteFile("system/palette.pal", TestPaletteFile());
+  for (const BootPicture& picture : kBootPictures) {
+    drive.WriteFile(std::string("system/gfx/") + picture.file, SolidGif(2, 2, picture.colour));
+  }
   drive.WriteFile("system/SEARCH.BAT", "@echo off\r\nindexer.exe %1\r\n");
   drive.WriteFile("system/indexer.exe", "builtin testindexer\r\n");
   drive.WriteFile("system/internet/getnet.exe", "builtin getnet\r\n");

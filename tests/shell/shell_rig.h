@@ -47,6 +47,16 @@ std::string IniFile(const std::vector<std::string>& lines);
 // A GIF87a picture of one colour index, with a global colour table.
 std::string SolidGif(int width, int height, uint8_t colour);
 
+// The boot pictures the rig writes into system/gfx: each a 2 x 2 GIF of its
+// own colour.
+struct BootPicture {
+  const char* file;
+  uint8_t colour;
+};
+inline constexpr BootPicture kBootPictures[] = {{"boot.gif", 101},  {"config.gif", 102}, {"display.gif", 103},
+                                                {"mouse.gif", 104}, {"access.gif", 105}, {"apps.gif", 106},
+                                                {"desktop.gif", 107}};
+
 struct RigOptions {
   std::string commandTail;
   std::string internetHost = "localhost:8080";
