@@ -200,13 +200,21 @@ class CommandInterpreter::Session {
     return out;
   }
 
-  // Runs one line: redirection first, then the command.
+  // Runs one line as typed or read from a batch file.
   int Execute(const std::string& rawLine, Batch* batch, Sink out, Sink err) {
     std::string line = TrimLeft(rawLine);
     while (!line.empty() && line[0] == '@') line = TrimLeft(line.substr(1));
     if (line.empty() || line[0] == ':') return interpreter_.errorLevel_;
     if (batch) line = Substitute(line, *batch);
+    return RunLine(line, batch, out, err);
+  }
+
+  // An "if" first decides whether its command runs at all; a redirection
+  // belongs to the command that runs, so a false condition creates no file.
+  int RunLine(const std::string& line, Batch* batch, Sink out, Sink err) {
+    const std::string command = TrimLeft(line);
     try {
+      if (IsInternal(Upper(command), "IF", "")) return If(command.substr(2), batch, out, err);
       struct Redirection {
         std::string target;
         bool append = false;
@@ -269,7 +277,6 @@ class CommandInterpreter::Session {
     if (IsInternal(upper, "ECHO", ".:(/")) return Echo(rest(4), out);
     if (IsInternal(upper, "CD", ".\\/")) return ChangeDirectory(rest(2), out, err);
     if (IsInternal(upper, "CHDIR", ".\\/")) return ChangeDirectory(rest(5), out, err);
-    if (IsInternal(upper, "IF", "")) return If(rest(2), batch, out, err);
     if (IsInternal(upper, "DEL", "")) return Delete(rest(3), err);
     if (IsInternal(upper, "ERASE", "")) return Delete(rest(5), err);
     if (IsInternal(upper, "RENAME", "")) return Rename(rest(6), err);
@@ -340,7 +347,7 @@ class CommandInterpreter::Session {
       condition = Exists(Unquote(TakeWord(text)));
     } else if (Upper(word) == "ERRORLEVEL") {
       const std::string number = TakeWord(text);
-      condition = !number.empty() && std::all_of(number.begin(), number.end(), ::isdigit) && number.size() < 6 &&
+      condition = !number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) && number.size() < 6 &&
                   interpreter_.errorLevel_ >= std::stoi(number);
     } else {
       // string1==string2, with blanks allowed around "==".
@@ -365,7 +372,7 @@ class CommandInterpreter::Session {
       Emit(err, "Syntax error");
       return 1;
     }
-    return Dispatch(text, batch, out, err);
+    return RunLine(text, batch, out, err);
   }
 
   static size_t FindOutsideQuotes(const std::string& text, const std::string& what) {

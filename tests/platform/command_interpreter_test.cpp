@@ -1,0 +1,239 @@
+#include "platform/command_interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/dos_files.h"
+#include "platform/machine.h"
+#include "platform/text_screen.h"
+#include "tests/support/test_machine.h"
+
+namespace platform {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// Files on the drive before, command lines run from the root, then files
+// and screen rows (from the top, after the run) expected; a file expected as
+// "<none>" must not exist.
+struct Case {
+  const char* name;
+  Files files;
+  std::vector<std::string> commands;
+  Files expectedFiles;
+  std::vector<std::string> expectedScreen;
+  std::string expectedDirectory = "\\";
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+constexpr const char* kNone = "<none>";
+
+class Interpreter : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Interpreter, RunsTheCommands) {
+  const Case& c = GetParam();
+  testing_support::TestMachine test;
+  for (const auto& [path, bytes] : c.files) test.drive.WriteFile(path, bytes);
+  Machine& machine = *test.machine;
+  machine.commands().RegisterBuiltin("hello", [](Machine& m, const std::vector<std::string>& arguments) {
+    std::string line = "hello";
+    for (const std::string& argument : arguments) line += " [" + argument + "]";
+    m.text().Print(line);
+    return 0;
+  });
+  machine.text().Clear();
+  for (const std::string& command : c.commands) machine.RunCommand(command);
+  for (const auto& [path, bytes] : c.expectedFiles) {
+    SCOPED_TRACE(path);
+    if (bytes == kNone) {
+      EXPECT_FALSE(test.drive.Exists(path));
+    } else {
+      ASSERT_TRUE(test.drive.Exists(path));
+      EXPECT_EQ(test.drive.ReadFile(path), bytes);
+    }
+  }
+  std::vector<std::string> screen;
+  for (int row = 0; row < kTextRows; ++row) screen.push_back(machine.text().RowText(row));
+  while (!screen.empty() && screen.back().empty()) screen.pop_back();
+  EXPECT_EQ(screen, c.expectedScreen);
+  EXPECT_EQ(machine.drive().CurrentDirectory(), c.expectedDirectory);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, Interpreter,
+    ::testing::Values(
+        Case{"echo to the screen", {}, {"echo Hello world", "echo.", "@echo  two", "echo"}, {},
+             {"Hello world", "", " two", "ECHO is on"}},
+        Case{"redirection writes DOS line ends, >> appends",
+             {},
+             {"echo first>out.txt", "echo second >> OUT.TXT", "echo.>>out.txt"},
+             {{"out.txt", "first\r\nsecond \r\n\r\n"}},
+             {}},
+        Case{"> truncates", {{"out.txt", "old\r\n"}}, {"echo new> out.txt"}, {{"out.txt", "new\r\n"}}, {}},
+        Case{"rem and labels do nothing", {}, {"rem echo no", ":label", "REM"}, {}, {}},
+        Case{"cd into folders and back",
+             {{"system/internet/getnet.exe", "builtin getnet\r\n"}},
+             {"cd system", "cd internet", "cd", "cd ..", "cd..", "cd SYSTEM\\INTERNET", "cd \\", "cd"},
+             {},
+             {"C:\\system\\internet", "C:\\"}},
+        Case{"cd to a missing folder", {}, {"cd nosuch"}, {}, {"Invalid directory"}},
+        Case{"cd stays where it was on an error",
+             {{"system/a.txt", ""}},
+             {"cd system", "cd nosuch"},
+             {},
+             {"Invalid directory"},
+             "\\system"},
+        Case{"if exist deletes, otherwise nothing happens",
+             {{"system/idexe.dat", "old"}},
+             {"cd system", "if exist idexe.dat del idexe.dat", "if exist idexe.dat del idexe.dat", "cd .."},
+             {{"system/idexe.dat", kNone}},
+             {}},
+        Case{"if not exist",
+             {},
+             {"if not exist a.txt echo missing>a.txt", "if not exist a.txt echo again>a.txt"},
+             {{"a.txt", "missing\r\n"}},
+             {}},
+        Case{"ren renames within the folder",
+             {{"system/index.dat", "a\r\nb\r\n"}},
+             {"cd system", "ren index.dat idexe.dat", "cd .."},
+             {{"system/index.dat", kNone}, {"system/idexe.dat", "a\r\nb\r\n"}},
+             {}},
+        Case{"ren onto an existing file fails and keeps both",
+             {{"a.txt", "a"}, {"b.txt", "b"}},
+             {"ren a.txt b.txt"},
+             {{"a.txt", "a"}, {"b.txt", "b"}},
+             {"Duplicate file name or file not found"}},
+        Case{"del of a missing file", {}, {"del nosuch.txt"}, {}, {"File not found"}},
+        Case{"del with wildcards",
+             {{"a.tmp", ""}, {"b.TMP", ""}, {"c.txt", ""}},
+             {"del *.tmp"},
+             {{"a.tmp", kNone}, {"b.TMP", kNone}, {"c.txt", ""}},
+             {}},
+        Case{"string comparison is exact",
+             {},
+             {"if \"EXE\"==\"EXE\" echo same", "if \"exe\"==\"EXE\" echo differs", "if not \"a\"==\"b\" echo not",
+              "if /i \"exe\"==\"EXE\" echo folded"},
+             {},
+             {"same", "not", "folded"}},
+        Case{"dir /b lists the matching names",
+             {{"system/b.exe", ""}, {"system/A.EXE", ""}, {"system/readme.txt", ""}, {"system/sub/c.exe", ""}},
+             {"cd system", "dir /b *.exe > index.dat"},
+             {{"system/index.dat", "A.EXE\r\nb.exe\r\n"}},
+             {},
+             "\\system"},
+        Case{"dir /b /s gives full paths with the host names",
+             {{"system/b.exe", ""}, {"system/apps/c.exe", ""}, {"system/apps/deep/D.EXE", ""}, {"x.txt", ""}},
+             {"dir /b /s *.exe > list.txt"},
+             {{"list.txt", "C:\\system\\b.exe\r\nC:\\system\\apps\\c.exe\r\nC:\\system\\apps\\deep\\D.EXE\r\n"}},
+             {}},
+        Case{"dir /b /s of a folder",
+             {{"system/apps/c.exe", ""}, {"system/apps/n.txt", ""}},
+             {"dir /s /b system\\apps\\*.exe>list.txt"},
+             {{"list.txt", "C:\\system\\apps\\c.exe\r\n"}},
+             {}},
+        Case{"dir that finds nothing leaves an empty file and says so on the screen",
+             {},
+             {"dir /b *.exe > index.dat"},
+             {{"index.dat", ""}},
+             {"File Not Found"}},
+        Case{"a batch file with arguments, if and goto",
+             {{"system/SEARCH.BAT",
+               "@echo off\r\nif \"%1\"==\"EXE\" goto exe\r\nif \"%1\"==\"APP\" goto app\r\necho none>index.dat\r\n"
+               "goto end\r\n:exe\r\ndir /b /s *.exe > index.dat\r\ngoto end\r\n:app\r\necho %0 %1 %2>index.dat\r\n"
+               ":end\r\n"},
+              {"system/prog/one.exe", "builtin hello"}},
+             {"cd system", "SEARCH.BAT EXE", "ren index.dat idexe.dat", "search.bat APP x,y", "cd .."},
+             {{"system/idexe.dat", "C:\\system\\prog\\one.exe\r\n"}, {"system/index.dat", "search.bat APP x\r\n"}},
+             {}},
+        Case{"start /MIN /WAIT runs the batch file and waits, in a window of its own",
+             {{"system/search.bat", "echo %1>index.dat\r\necho shown elsewhere\r\n"}},
+             {"cd system", "start /MIN /WAIT search.bat exe", "cd .."},
+             {{"system/index.dat", "exe\r\n"}},
+             {}},
+        Case{"a batch file is found without its extension and in any case",
+             {{"Go.Bat", "@echo ran %0>out.txt\r\n"}},
+             {"GO"},
+             {{"out.txt", "ran GO\r\n"}},
+             {}},
+        Case{"echo on shows each command after the prompt",
+             {{"show.bat", "echo hi\r\n@echo off\r\necho quiet\r\n"}},
+             {"show"},
+             {},
+             {"", "C:\\>echo hi", "hi", "quiet"}},
+        Case{"call returns, a plain batch call does not",
+             {{"main.bat", "@echo off\r\ncall sub\r\necho back\r\nsub\r\necho never\r\n"},
+              {"sub.bat", "@echo in sub\r\n"}},
+             {"main"},
+             {},
+             {"in sub", "back", "in sub"}},
+        Case{"redirecting a whole batch file",
+             {{"list.bat", "@echo off\r\necho one\r\necho two\r\n"}},
+             {"call list.bat > out.txt"},
+             {{"out.txt", "one\r\ntwo\r\n"}},
+             {}},
+        Case{"a missing label ends the batch file",
+             {{"bad.bat", "@echo off\r\ngoto nowhere\r\necho after\r\n"}},
+             {"bad"},
+             {},
+             {"Label not found"}},
+        Case{"built-in programs run from their stub with arguments",
+             {{"system/internet/getit.exe", "builtin hello\r\n"}},
+             {"cd system", "cd internet", "getit.exe http://host/a?b=c \"two words\"", "GETIT one", "cd ..",
+              "cd .."},
+             {},
+             {"hello [http://host/a?b=c] [two words]", "hello [one]"}},
+        Case{"unknown commands and programs",
+             {{"real.exe", "MZ\x90\x00"}, {"other.exe", "builtin nosuch\r\n"}},
+             {"format c:", "real.exe", "other", "nothing.bat", "system\\x.exe"},
+             {},
+             {"Bad command or file name", "Bad command or file name", "Bad command or file name",
+              "Bad command or file name", "Bad command or file name"}},
+        Case{"redirection into a missing folder", {}, {"echo x > nosuch\\out.txt"}, {}, {"Path not found"}},
+        Case{"type shows a file", {{"a.txt", "one\r\ntwo\r\n"}}, {"type a.txt", "type b.txt"}, {},
+             {"one", "two", "File not found"}}));
+
+TEST(InterpreterLimits, AnEndlessBatchLoopStopsWithAClearMessage) {
+  testing_support::TestMachine test;
+  test.drive.WriteFile("loop.bat", "@echo off\r\n:top\r\ngoto top\r\n");
+  test.machine->text().Clear();
+  EXPECT_EQ(test.machine->RunCommand("loop"), 1);
+  EXPECT_EQ(test.machine->text().RowText(0), "Batch file stopped after 100000 steps: endless loop?");
+}
+
+TEST(InterpreterLimits, ABatchFileCallingItselfStopsAtTheNestingLimit) {
+  testing_support::TestMachine test;
+  test.drive.WriteFile("self.bat", "@call self\r\n");
+  test.machine->text().Clear();
+  test.machine->RunCommand("self");
+  EXPECT_EQ(test.machine->text().RowText(0), "Batch files nested too deeply");
+}
+
+TEST(InterpreterStatus, ProgramsReturnTheirStatusAndIfErrorlevelSeesIt) {
+  testing_support::TestMachine test;
+  Machine& machine = *test.machine;
+  machine.commands().RegisterBuiltin("fail", [](Machine&, const std::vector<std::string>&) { return 3; });
+  test.drive.WriteFile("fail.exe", "builtin fail");
+  EXPECT_EQ(machine.RunCommand("fail"), 3);
+  machine.RunCommand("if errorlevel 3 echo three>a.txt");
+  machine.RunCommand("if errorlevel 4 echo four>b.txt");
+  EXPECT_TRUE(test.drive.Exists("a.txt"));
+  EXPECT_FALSE(test.drive.Exists("b.txt"));
+  EXPECT_EQ(machine.RunCommand("nothing"), 1);
+}
+
+TEST(InterpreterStatus, AProgramEndInsideABuiltinEndsOnlyThatProgram) {
+  testing_support::TestMachine test;
+  Machine& machine = *test.machine;
+  machine.commands().RegisterBuiltin("quit", [](Machine& m, const std::vector<std::string>&) -> int {
+    m.EndProgram("Quitting", 2);
+  });
+  test.drive.WriteFile("quit.exe", "builtin quit");
+  machine.text().Clear();
+  EXPECT_EQ(machine.RunCommand("quit"), 2);
+  EXPECT_EQ(machine.text().RowText(0), "Quitting");
+}
+
+}  // namespace
+}  // namespace platform
