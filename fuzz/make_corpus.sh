@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Writes the seed corpus of every fuzz target: the tool-made test fixtures for
+# GIF, BMP and PCX, and small hand-made files for the other formats.
+set -euo pipefail
+cd "$(dirname "$0")"
+fixtures=../tests/images/fixtures
+rm -rf corpus
+mkdir -p corpus/{gif,bmp,pcx,ico,qbp,zrp_runs,zrp_text,palette}
+cp "$fixtures"/*.gif corpus/gif/
+cp "$fixtures"/*.bmp corpus/bmp/
+cp "$fixtures"/*.pcx corpus/pcx/
+cp "$fixtures"/two_33x5.bmp corpus/pcx/
+
+python3 - <<'PY'
+import struct
+
+def write(path, data):
+    with open(path, "wb") as out:
+        out.write(bytes(data))
+
+# ICO: a 16 x 16 icon with 16 colours, 8 bytes per row.
+ico = bytearray(206)
+ico[0:6] = struct.pack("<HHH", 0, 1, 1)
+ico[6:9] = bytes([16, 16, 16])
+for i in range(16):
+    ico[142 + 4 * i:146 + 4 * i] = bytes([i * 16, 255 - i * 16, i * 8, 0])
+ico += bytes(((x + y) % 16) << 4 | ((x + y + 1) % 16) for y in range(16) for x in range(8))
+write("corpus/ico/icon16.ico", ico)
+ico5 = bytearray(ico)
+ico5[6] = 5
+write("corpus/ico/odd_width.ico", ico5[:206 + 16 * 3])
+
+# QBP: depth 8 in one piece, depth 16 row by row.
+write("corpus/qbp/small8.qbp", b"QBP V1.0" + struct.pack("<hhh", 8, 7, 3) + bytes(range(21)))
+write("corpus/qbp/rows16.qbp", b"QBP V1.0" + struct.pack("<hhh", 16, 100, 71) +
+      b"".join(struct.pack("<H", (x * 331 + y) & 0xFFFF) for y in range(71) for x in range(100)))
+
+# ZRP run-length (the target puts the type byte 01h in front): L R T K P,
+# palette of P + 1 entries, then tokens.
+runs = bytes([0, 0, 0, 0x10, 3]) + bytes([63, 0, 0, 0, 63, 0, 0, 0, 63, 20, 30, 40])
+runs += (bytes([5, 3, 0x20]) + bytes(range(0x10, 0xFF))) * 3
+write("corpus/zrp_runs/runs.zrp", runs)
+
+# ZRP text (the target puts the type byte 02h in front): palette triples,
+# 08h, then rows of characters ended by 08h.
+alphabet = b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz123456789:;@."
+palette = b"".join(alphabet[(k * 3 + c) % 64:(k * 3 + c) % 64 + 1] for k in range(6) for c in range(3))
+rows = b"#05\x85\x90\x08" + b"\x03\xc8\xc8\x08" + b"\x08" + b"\x81\x82\x83\x84" * 20 + b"\x08tail\r\n"
+rows += b"#10\x86\x08\x08\r\n"
+write("corpus/zrp_text/text.zrp", palette + b"\x08" + rows)
+
+# Palette files: a full one and a short one.
+write("corpus/palette/full.pal", bytes((i * 5) % 64 for i in range(768)))
+write("corpus/palette/short.pal", bytes((i * 7) % 64 for i in range(100)))
+PY

@@ -1,0 +1,8 @@
+// Fuzz target: QBP files through LoadPicture.
+
+#include "fuzz/fuzz_machine.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::LoadPictureEverywhere("FUZZ.QBP", fuzzing::AsBytes(data, size));
+  return 0;
+}

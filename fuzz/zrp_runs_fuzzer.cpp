@@ -1,0 +1,8 @@
+// Fuzz target: run-length ZRP files (first byte 01h) through LoadPicture.
+
+#include "fuzz/fuzz_machine.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::LoadPictureEverywhere("FUZZ.ZRP", "\x01" + fuzzing::AsBytes(data, size));
+  return 0;
+}
