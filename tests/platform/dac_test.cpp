@@ -5,6 +5,8 @@
 
 #include "platform/attribute_palette.h"
 #include "platform/dac.h"
+#include "platform/machine.h"
+#include "tests/support/test_machine.h"
 #include "tests/platform/video_fixture.h"
 
 namespace {
@@ -185,6 +187,20 @@ TEST(InputStatus, TheRetraceWaitOfAPaletteWriterEnds) {
   while (!(PollStatus(rig) & 0x08) && polls < kLimit) ++polls;
   EXPECT_LT(polls, kLimit);
   EXPECT_TRUE(rig.video.In(kStatus) & 0x01) << "the display is blank during the retrace";
+}
+
+TEST(InputStatus, TheMachinesStatusReadsLetVirtualTimePass) {
+  testing_support::TestMachine test;
+  platform::Machine& machine = *test.machine;
+  const double start = machine.clock().Now();
+  int polls = 0;
+  constexpr int kLimit = 1000;
+  while ((machine.In(kStatus) & 0x08) && polls < kLimit) ++polls;
+  while (!(machine.In(kStatus) & 0x08) && polls < kLimit) ++polls;
+  while ((machine.In(kStatus) & 0x08) && polls < kLimit) ++polls;
+  EXPECT_LT(polls, kLimit);
+  EXPECT_GT(machine.clock().Now(), start);
+  EXPECT_LT(machine.clock().Now() - start, 2.0 / 70) << "within two frames";
 }
 
 TEST(InputStatus, RetraceComesSeventyTimesASecond) {
