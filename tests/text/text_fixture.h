@@ -1,0 +1,90 @@
+#pragma once
+// A library on a test machine with a temporary drive and virtual time, and
+// small helpers to read the screen back and feed keys while a procedure runs.
+
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "library/device/device.h"
+#include "library/library.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "tests/support/test_machine.h"
+
+namespace text_tests {
+
+inline platform::MachineSettings SettingsStartingAt(const std::filesystem::path& root, double seconds) {
+  platform::MachineSettings settings = testing_support::TestSettings(root);
+  settings.startSecondsSinceMidnight = seconds;
+  return settings;
+}
+
+struct TextLibrary {
+  explicit TextLibrary(double startSeconds = 9 * 3600.0)
+      : machine(SettingsStartingAt(drive.Root(), startSeconds)), lib(machine) {}
+
+  int16_t Pixel(int x, int y) {
+    int16_t value = -1;
+    rarido::GetPixel(lib, static_cast<int16_t>(x), static_cast<int16_t>(y), value);
+    return value;
+  }
+  // Fills a rectangle with one colour, inclusive corners.
+  void Fill(int x1, int y1, int x2, int y2, int16_t colour) {
+    rarido::DrawLine(lib, static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
+                     static_cast<int16_t>(y2), colour, "BF");
+  }
+  // The pixels of a rectangle, row by row.
+  std::vector<int16_t> Pixels(int x1, int y1, int x2, int y2) {
+    std::vector<int16_t> pixels;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) pixels.push_back(Pixel(x, y));
+    return pixels;
+  }
+  // Row r of character code c in the current font.
+  uint8_t GlyphRow(uint8_t code, int row) {
+    const rarido::GraphicsState& gs = lib.gs;
+    const platform::FarAddress font{static_cast<uint16_t>(gs.fontSegment), static_cast<uint16_t>(gs.fontOffset)};
+    return machine.memory().Read8(font.Linear() + code * gs.glyphHeight + row);
+  }
+  // Virtual seconds since `begin` (a clock reading), across midnight too.
+  double SecondsSince(double begin) {
+    return std::fmod(machine.clock().Now() - begin + platform::kSecondsPerDay, platform::kSecondsPerDay);
+  }
+  void PushKey(platform::Key key) { machine.keyboard().Push(key); }
+  void PushText(const std::string& text) {
+    for (char ch : text) PushKey(platform::KeyForCharacter(static_cast<uint8_t>(ch)));
+  }
+
+  testing_support::TemporaryDrive drive;
+  platform::Machine machine;
+  rarido::Library lib;
+};
+
+// Keys handed to the keyboard one at a time, each once the buffer is empty,
+// from the machine's poll hook: input that arrives while a loop is running.
+class KeyFeeder {
+ public:
+  KeyFeeder(platform::Machine& machine, std::vector<platform::Key> keys) : machine_(machine) {
+    keys_.assign(keys.begin(), keys.end());
+    machine_.SetPollHook([this](platform::PollKind kind) {
+      if (kind != platform::PollKind::Keyboard || keys_.empty()) return;
+      if (!machine_.keyboard().BufferEmpty()) return;
+      machine_.keyboard().Push(keys_.front());
+      keys_.pop_front();
+    });
+  }
+  ~KeyFeeder() { machine_.SetPollHook(nullptr); }
+  KeyFeeder(const KeyFeeder&) = delete;
+  KeyFeeder& operator=(const KeyFeeder&) = delete;
+  bool Done() const { return keys_.empty(); }
+
+ private:
+  platform::Machine& machine_;
+  std::deque<platform::Key> keys_;
+};
+
+}  // namespace text_tests
