@@ -20,6 +20,8 @@ std::string Describe(const std::vector<LogLine>& log) {
   return out.str();
 }
 
+void PrintTo(const LogLine& line, std::ostream* out) { *out << "[" << line.colour << "] \"" << line.text << "\""; }
+
 std::vector<std::vector<int16_t>> TestGlyphs() {
   std::vector<std::vector<int16_t>> glyphs(tarn::kShellGlyphCount);
   for (int g = 0; g < tarn::kShellGlyphCount; ++g) glyphs[g].assign(1 + g % 5, kSolidColumn);

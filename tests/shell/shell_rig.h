@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct LogLine {
   bool operator==(const LogLine&) const = default;
 };
 std::string Describe(const std::vector<LogLine>& log);
+void PrintTo(const LogLine& line, std::ostream* out);
 
 // The test font. Glyph 0 (the blank, used by codes below 32) has 2 columns
 // with a single inked pixel at its top left and one at its bottom right; the
