@@ -61,7 +61,7 @@ Colour Sky(double x, double y) {
   Colour c = t < 0.55 ? Mix(kSkyTop, kSkyMiddle, t / 0.55) : Mix(kSkyMiddle, kSkyHorizon, (t - 0.55) / 0.45);
   // The glow of the low sun.
   const double d = std::hypot((x - kSunX) / 1.6, y - kSunY);
-  return Mix(c, kSunColour, 0.75 * std::exp(-d / 38.0));
+  return Mix(c, kSunColour, 0.6 * std::exp(-d / 30.0));
 }
 
 void PaintSky(Canvas& canvas) {
@@ -76,7 +76,7 @@ void PaintFarRange(Canvas& canvas) {
     // Hazy blue, lighter towards the foot and near the sun.
     const double t = std::clamp((y - 30) / (kHorizon - 30), 0.0, 1.0);
     Colour c = Mix(Rgb(104, 122, 176), Rgb(176, 176, 204), t * t);
-    return Mix(c, kSunColour, 0.35 * std::exp(-std::hypot(x - kSunX, y - kSunY) / 50.0));
+    return Mix(c, kSunColour, 0.25 * std::exp(-std::hypot(x - kSunX, y - kSunY) / 40.0));
   };
   canvas.Fill({0, 20, kBootLogoWidth - 1, static_cast<int>(kHorizon)}, shape, paint);
 }
@@ -163,12 +163,14 @@ void PaintWordmark(Canvas& canvas, const std::filesystem::path& boldFont) {
   }
   canvas.Blend(left, top, word.width, word.height, word.coverage, Rgb(255, 255, 255));
 
+  // The release stands raised after the word, level with its cap tops, clear
+  // of the sun below.
   const TextCoverage version = RasteriseText(boldFont, 24, "2.0");
-  const int versionLeft = left + word.width - 6;
-  canvas.Blend(versionLeft + 1, baseline - version.baseline + 1, version.width, version.height, version.coverage,
-               Rgb(16, 24, 60), 0.35);
-  canvas.Blend(versionLeft, baseline - version.baseline, version.width, version.height, version.coverage,
-               Rgb(255, 206, 40));
+  const int versionLeft = left + word.width - 4;
+  const int versionBaseline = baseline - 30;
+  const int versionTop = versionBaseline - version.baseline;
+  canvas.Blend(versionLeft + 1, versionTop + 1, version.width, version.height, version.coverage, Rgb(16, 24, 60), 0.35);
+  canvas.Blend(versionLeft, versionTop, version.width, version.height, version.coverage, Rgb(255, 206, 40));
 }
 
 // Rounded corners on the window grey, and a thin dark outline.

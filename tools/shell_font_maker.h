@@ -13,7 +13,7 @@ struct ShellFontLayout {
   // 11 pixels to the em gives capitals of 8 rows and descenders of 2, so that
   // accented capitals and the tails of g, j, p, q and y fit the 13 rows whole.
   int pixelSize = 11;    // em size in pixels
-  int baselineRow = 10;  // cell row that sits right on the baseline
+  int baselineRow = 10;  // cell row of the lowest pixels of letters without descenders
   int blankColumns = 3;  // width of the space and of other blank glyphs
 };
 
