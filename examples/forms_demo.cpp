@@ -1,0 +1,239 @@
+// forms_demo: a small program on the RARIDO library. It shows a form with
+// three push buttons (one of them showing a picture), a text entry field and
+// message boxes, and reacts to clicks and keys. README.md beside this file
+// walks through it.
+//
+//   forms_demo [--drive DIR] (--script FILE [--shots DIR] | --window)
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontends/host/input_script.h"
+#include "frontends/host/sdl_window.h"
+#include "library/device/device.h"
+#include "library/forms/forms.h"
+#include "library/images/images.h"
+#include "library/library.h"
+#include "library/mouse/mouse.h"
+#include "library/text/text.h"
+#include "platform/machine.h"
+#include "platform/program_end.h"
+
+namespace {
+
+using rarido::Library;
+
+constexpr int16_t kMode = 0x101;  // VESA 640 x 480, 256 colours
+constexpr int16_t kDesktopColour = 3;
+constexpr int16_t kBlack = 0, kGrey = 7, kYellow = 14;
+// The form's top-left corner; its client area starts 2 pixels right and 23
+// pixels down, below the title bar. Control positions count from there.
+constexpr int kFormX = 120, kFormY = 80;
+constexpr int kClientX = kFormX + 2, kClientY = kFormY + 23;
+// Where the name is typed, beside the NAME button.
+constexpr int kEntryX = kClientX + 170, kEntryY = kClientY + 24;
+
+// CtrlCommand and FormCommand take every argument by reference; these two
+// helpers hand them throw-away variables for the commands that need none.
+void Ctrl(Library& lib, const std::string& command, std::string text = "") {
+  int16_t event = 0, x = 0, y = 0;
+  rarido::CtrlCommand(lib, command, text, event, x, y);
+}
+
+void Form(Library& lib, const std::string& command, std::string text) {
+  int16_t event = 0, x = 0, y = 0;
+  rarido::FormCommand(lib, command, text, event, x, y);
+}
+
+void Box(Library& lib, int x1, int y1, int x2, int y2, int16_t colour, const char* kind = "BF") {
+  rarido::DrawLine(lib, static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
+                   static_cast<int16_t>(y2), colour, kind);
+}
+
+// Paints a 32 x 32 smiling face in the top-left corner and saves it as the
+// picture file of the picture button.
+void MakeIcon(Library& lib) {
+  Box(lib, 0, 0, 31, 31, kGrey);
+  Box(lib, 4, 4, 27, 27, kYellow);
+  Box(lib, 4, 4, 27, 27, kBlack, "B");
+  Box(lib, 10, 10, 12, 13, kBlack);
+  Box(lib, 19, 10, 21, 13, kBlack);
+  Box(lib, 9, 20, 22, 21, kBlack);
+  Box(lib, 8, 18, 9, 19, kBlack);
+  Box(lib, 22, 18, 23, 19, kBlack);
+  rarido::SavePicture(lib, 0, 0, 31, 31, "icon.qbp");
+}
+
+// The form and its controls. A control belongs to the form named in its
+// FORM item; showing the form ("SET") places and draws them.
+void ShowMainForm(Library& lib) {
+  Form(lib, "NEW", "[NAME=MAIN] [CAPTION=RARIDO forms demo] [X=" + std::to_string(kFormX) + "] [Y=" +
+                       std::to_string(kFormY) + "] [XLEN=400] [YLEN=240]");
+  Ctrl(lib, "NEW", "[NAME=NAME] [FORM=MAIN] [CAPTION=Your name...] [X=20] [Y=20] [XLEN=130] [YLEN=24]");
+  Ctrl(lib, "NEW", "[NAME=PICTURE] [FORM=MAIN] [PICYES=1] [PICNAME=icon.qbp] [X=20] [Y=70] [XLEN=36] [YLEN=36]");
+  Ctrl(lib, "NEW", "[NAME=QUIT] [FORM=MAIN] [CAPTION=Beenden] [X=280] [Y=170] [XLEN=100] [YLEN=24]");
+  Form(lib, "SET", "MAIN");
+  Ctrl(lib, "SET.TAB", "NAME");
+}
+
+// Drawing under the software mouse cursor needs it off for a while.
+bool HideCursor(Library& lib) {
+  if (lib.cursorVisible != 1) return false;
+  int16_t a = 0, b = 0, c = 0;
+  rarido::MouseCommand(lib, "OFF", a, b, c);
+  return true;
+}
+
+void ShowCursor(Library& lib) {
+  int16_t a = 0, b = 0, c = 0;
+  rarido::MouseCommand(lib, "ON", a, b, c);
+}
+
+std::string AskName(Library& lib) {
+  const bool hidden = HideCursor(lib);
+  Box(lib, kEntryX, kEntryY - 1, kEntryX + 8 * 20 + 8, kEntryY + 15, kGrey);  // clear the field
+  rarido::SetTextColours(lib, kBlack, kGrey, 1);
+  std::string name;
+  rarido::TextEntry(lib, kEntryX, kEntryY, name, 20);  // returns at Enter
+  if (hidden) ShowCursor(lib);
+  return name;
+}
+
+std::string Ask(Library& lib, const std::string& title, const std::string& text, int16_t type) {
+  std::string answer;
+  rarido::MsgBox(lib, title, text, type, answer);
+  std::cout << "answer: " << answer << std::endl;
+  return answer;
+}
+
+// Acts on a chosen button; false when the program should end.
+bool Activate(Library& lib, const std::string& button) {
+  std::cout << "chosen: " << button << std::endl;
+  if (button == "NAME") {
+    const std::string name = AskName(lib);
+    std::cout << "name: " << name << std::endl;
+    Ask(lib, "Hallo", "Hallo, " + (name.empty() ? std::string("Unbekannt") : name) + "!", 0);
+  } else if (button == "PICTURE") {
+    Ask(lib, "Picture button", "You clicked the picture button.", 1);
+  } else if (button == "QUIT") {
+    if (Ask(lib, "Beenden", "Quit the demo?", 4) == "BOX_JA") return false;
+  }
+  // A message box leaves no control focused: give the focus back.
+  Ctrl(lib, "SET.TAB", button);
+  return true;
+}
+
+std::string FocusedName(const Library& lib) {
+  if (lib.focusIndex <= 0 || lib.focusIndex > lib.ControlCount()) return "";
+  std::string name(lib.Controls[lib.focusIndex].NAME, sizeof(rarido::ControlRecord::NAME));
+  return name.substr(0, name.find(' '));
+}
+
+// The program's own loop: poll the form's controls and the keyboard.
+void RunDemo(Library& lib) {
+  rarido::SetGraphicsMode(lib, kMode);
+  MakeIcon(lib);
+  Box(lib, 0, 0, lib.gs.screenWidth - 1, lib.gs.screenHeight - 1, kDesktopColour);
+  ShowMainForm(lib);
+  ShowCursor(lib);
+  std::cout << "ready" << std::endl;
+
+  for (;;) {
+    std::string clicked;
+    int16_t event = 0, x = 0, y = 0;
+    rarido::CtrlCommand(lib, "CTRL.MAIN", clicked, event, x, y);  // event 4: a click was released
+    std::string chosen = event == 4 ? clicked : "";
+    const std::string key = rarido::ReadKey(lib);
+    if (key == "\t") {
+      Ctrl(lib, "SET.NEXT.TAB");
+    } else if (key == "\r" || key == " ") {
+      chosen = FocusedName(lib);
+    } else if (key == "\x1b") {
+      chosen = "QUIT";
+    }
+    if (!chosen.empty() && !Activate(lib, chosen)) break;
+  }
+
+  HideCursor(lib);
+  Form(lib, "KILL", "MAIN");  // draws back what was under the form
+  std::cout << "bye" << std::endl;
+}
+
+struct Options {
+  std::filesystem::path drive = ".";
+  std::optional<std::filesystem::path> script;
+  std::filesystem::path shots = ".";
+  bool window = false;
+};
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& arguments) {
+  Options options;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& option = arguments[i];
+    const bool hasValue = i + 1 < arguments.size();
+    if (option == "--drive" && hasValue) {
+      options.drive = arguments[++i];
+    } else if (option == "--script" && hasValue) {
+      options.script = arguments[++i];
+    } else if (option == "--shots" && hasValue) {
+      options.shots = arguments[++i];
+    } else if (option == "--window") {
+      options.window = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!options.script && !options.window) return std::nullopt;
+  return options;
+}
+
+int Run(const Options& options) {
+  platform::MachineSettings settings;
+  settings.driveRoot = options.drive;
+  settings.clockSource = options.window ? platform::ClockSource::Real : platform::ClockSource::Virtual;
+  platform::Machine machine(settings);
+
+  // Input comes from the host through the machine's poll hook: the script
+  // plays one command per poll, the window hands on keys and the pointer.
+  std::unique_ptr<frontends::ScriptPlayer> script;
+  if (options.script) {
+    script = std::make_unique<frontends::ScriptPlayer>(machine, options.shots);
+    script->Append(frontends::LoadScriptFile(*options.script));
+    script->EndWhenDone(true);
+  }
+  std::unique_ptr<frontends::SdlWindow> window;
+  if (options.window) window = std::make_unique<frontends::SdlWindow>(machine, frontends::WindowOptions{});
+  machine.SetPollHook([&](platform::PollKind kind) {
+    if (window) window->OnPoll(kind);
+    if (script) script->OnPoll();
+  });
+
+  Library lib(machine);
+  try {
+    RunDemo(lib);
+  } catch (const platform::ProgramEnd& end) {
+    if (*end.what()) std::cerr << end.what() << '\n';
+    return end.Status();
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Options> options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!options) {
+    std::cerr << "usage: forms_demo [--drive DIR] (--script FILE [--shots DIR] | --window)\n";
+    return 2;
+  }
+  try {
+    return Run(*options);
+  } catch (const std::exception& error) {
+    std::cerr << "forms_demo: " << error.what() << '\n';
+    return 1;
+  }
+}
