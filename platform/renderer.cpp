@@ -10,6 +10,7 @@
 
 #include "platform/renderer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/memory.h"
@@ -85,19 +86,31 @@ Frame RenderPlanar(const VideoState& state) {
   return frame;
 }
 
+// Copies the scan line starting at video memory offset `start` into `line`,
+// wrapping at the end of the memory.
+void FetchLine(const std::vector<uint8_t>& memory, size_t start, std::vector<uint8_t>& line) {
+  const size_t at = start % memory.size();
+  const size_t first = std::min(line.size(), memory.size() - at);
+  std::copy_n(memory.begin() + static_cast<std::ptrdiff_t>(at), first, line.begin());
+  for (size_t done = first; done < line.size();) {
+    const size_t part = std::min(line.size() - done, memory.size());
+    std::copy_n(memory.begin(), part, line.begin() + static_cast<std::ptrdiff_t>(done));
+    done += part;
+  }
+}
+
 Frame RenderLinear(const VideoState& state) {
   const ModeGeometry& mode = state.mode;
-  const std::vector<uint8_t>& memory = state.videoMemory;
-  const size_t size = memory.size();
   const size_t start = state.DisplayStart();
-  const int bytes = mode.BytesPerPixel();
-  auto byteAt = [&](size_t offset) { return memory[offset % size]; };
+  const size_t bytesPerLine = static_cast<size_t>(mode.BytesPerLine());
+  std::vector<uint8_t> line(bytesPerLine);
   if (mode.bitsPerPixel == 8) {
     Frame frame = PalettedFrame(state);
     const uint8_t mask = state.dac.PixelMask();
     for (int y = 0; y < mode.height; ++y) {
-      const size_t line = start + static_cast<size_t>(y) * mode.BytesPerLine();
-      for (int x = 0; x < mode.width; ++x) frame.indices[static_cast<size_t>(y) * mode.width + x] = byteAt(line + x) & mask;
+      FetchLine(state.videoMemory, start + static_cast<size_t>(y) * bytesPerLine, line);
+      uint8_t* out = &frame.indices[static_cast<size_t>(y) * mode.width];
+      for (int x = 0; x < mode.width; ++x) out[x] = line[x] & mask;
     }
     return frame;
   }
@@ -105,26 +118,29 @@ Frame RenderLinear(const VideoState& state) {
   frame.width = mode.width;
   frame.height = mode.height;
   frame.rgb.assign(static_cast<size_t>(mode.width) * mode.height * 3, 0);
+  std::array<uint8_t, 32> fiveBits;
+  std::array<uint8_t, 64> sixBits;
+  for (uint32_t v = 0; v < 32; ++v) fiveBits[v] = ScaleBits(v, 31);
+  for (uint32_t v = 0; v < 64; ++v) sixBits[v] = ScaleBits(v, 63);
   for (int y = 0; y < mode.height; ++y) {
-    const size_t line = start + static_cast<size_t>(y) * mode.BytesPerLine();
-    for (int x = 0; x < mode.width; ++x) {
-      const size_t at = line + static_cast<size_t>(x) * bytes;
-      uint8_t* out = &frame.rgb[(static_cast<size_t>(y) * mode.width + x) * 3];
+    FetchLine(state.videoMemory, start + static_cast<size_t>(y) * bytesPerLine, line);
+    uint8_t* out = &frame.rgb[static_cast<size_t>(y) * mode.width * 3];
+    for (int x = 0; x < mode.width; ++x, out += 3) {
       if (mode.bitsPerPixel == 24) {
-        out[0] = byteAt(at + 2);
-        out[1] = byteAt(at + 1);
-        out[2] = byteAt(at);
+        out[0] = line[3 * x + 2];
+        out[1] = line[3 * x + 1];
+        out[2] = line[3 * x];
         continue;
       }
-      const uint32_t value = byteAt(at) | static_cast<uint32_t>(byteAt(at + 1)) << 8;
+      const uint32_t value = line[2 * x] | static_cast<uint32_t>(line[2 * x + 1]) << 8;
       if (mode.bitsPerPixel == 15) {
-        out[0] = ScaleBits(value >> 10 & 0x1F, 31);
-        out[1] = ScaleBits(value >> 5 & 0x1F, 31);
-        out[2] = ScaleBits(value & 0x1F, 31);
+        out[0] = fiveBits[value >> 10 & 0x1F];
+        out[1] = fiveBits[value >> 5 & 0x1F];
+        out[2] = fiveBits[value & 0x1F];
       } else {
-        out[0] = ScaleBits(value >> 11 & 0x1F, 31);
-        out[1] = ScaleBits(value >> 5 & 0x3F, 63);
-        out[2] = ScaleBits(value & 0x1F, 31);
+        out[0] = fiveBits[value >> 11 & 0x1F];
+        out[1] = sixBits[value >> 5 & 0x3F];
+        out[2] = fiveBits[value & 0x1F];
       }
     }
   }

@@ -99,6 +99,21 @@ TEST(Render, VesaPagesFollowEachOtherAndTheDisplayStartShowsOne) {
   EXPECT_EQ(Index(frame, 639, 479), 3);
 }
 
+TEST(Render, TheScanOutWrapsAtTheEndOfTheVideoMemory) {
+  platform::VideoSettings settings;
+  settings.memoryKB = 1024;
+  VideoRig rig(settings);
+  ASSERT_TRUE(rig.SetVesaMode(0x101));
+  auto memory = rig.video.VideoMemory();
+  memory[0] = 7;
+  memory[memory.size() - 1] = 9;
+  ASSERT_EQ(rig.Int10(0x4F07, 0, 0, 1630).ax, 0x004F);
+  // Line 8 of the page starts 256 bytes before the end of the 1 MiB.
+  const Frame frame = rig.video.RenderVisiblePage();
+  EXPECT_EQ(Index(frame, 255, 8), 9);
+  EXPECT_EQ(Index(frame, 256, 8), 7);
+}
+
 struct DirectCase {
   uint16_t mode;
   std::vector<uint8_t> pixel;  // bytes in video memory
