@@ -138,7 +138,8 @@ ConsoleFont ParsePsf2(const FontReader& in) {
     in.Fail("has an unusable glyph size");
   }
   const size_t bytesPerRow = (width + 7) / 8;
-  if (glyphBytes != bytesPerRow * height) in.Fail("has a glyph size that does not match its width and height");
+  if (glyphBytes != bytesPerRow * height)
+    in.Fail("has a glyph size that does not match its width and height");
   ConsoleFont font;
   font.height = static_cast<int>(height);
   font.rows = ReadGlyphRows(in, headerSize, count, font.height, bytesPerRow);

@@ -49,9 +49,12 @@ std::optional<char32_t> Cp437ToUnicode(uint8_t code) {
 
 std::optional<char32_t> Cp437Alternative(uint8_t code) {
   switch (code) {
-    case 0x10: return 0x25B6;  // black right-pointing triangle
-    case 0x11: return 0x25C0;  // black left-pointing triangle
-    default: return std::nullopt;
+    case 0x10:
+      return 0x25B6;  // black right-pointing triangle
+    case 0x11:
+      return 0x25C0;  // black left-pointing triangle
+    default:
+      return std::nullopt;
   }
 }
 

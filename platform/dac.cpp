@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint8_t kSixBits = 0x3F;
 
+// clang-format off
 // The 16 standard colours as 6-bit levels of 0, 21, 42, 63.
 constexpr std::array<Rgb, 16> kStandardColours = {{
     {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},   {42, 0, 0},   {42, 0, 42},
@@ -47,6 +48,7 @@ constexpr std::array<std::array<uint8_t, 3>, 24> kWheelHues = {{
     {4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {3, 4, 0}, {2, 4, 0}, {1, 4, 0},
     {0, 4, 0}, {0, 4, 1}, {0, 4, 2}, {0, 4, 3}, {0, 4, 4}, {0, 3, 4}, {0, 2, 4}, {0, 1, 4},
 }};
+// clang-format on
 
 uint8_t WheelLevel(const WheelBlock& block, uint8_t which) {
   if (which == 0) return block.low;

@@ -21,9 +21,9 @@ struct Frame {
   int width = 0;
   int height = 0;
   bool paletted = false;
-  std::vector<uint8_t> indices;   // width * height, when paletted
+  std::vector<uint8_t> indices;    // width * height, when paletted
   std::array<Rgb, 256> palette{};  // when paletted
-  std::vector<uint8_t> rgb;       // width * height * 3, when not paletted
+  std::vector<uint8_t> rgb;        // width * height * 3, when not paletted
 
   Rgb PixelColour(int x, int y) const;
 };

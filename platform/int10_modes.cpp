@@ -41,7 +41,8 @@ void ClearMemory(VideoState& state) {
 void RecordInBiosData(VideoState& state) {
   const uint32_t data = static_cast<uint32_t>(kBiosDataSegment) * 16;
   const ModeGeometry& mode = state.mode;
-  state.memory.Write8(data + 0x49, mode.number < 0x100 ? static_cast<uint8_t>(mode.number) : kVesaModeInBiosData);
+  state.memory.Write8(data + 0x49,
+                      mode.number < 0x100 ? static_cast<uint8_t>(mode.number) : kVesaModeInBiosData);
   state.memory.Write16(data + 0x4A, static_cast<uint16_t>(mode.TextColumns()));
   state.memory.Write8(data + 0x84, static_cast<uint8_t>(mode.TextRows() - 1));
   state.memory.Write16(data + 0x85, static_cast<uint16_t>(mode.charHeight));
@@ -51,12 +52,18 @@ void RecordInBiosData(VideoState& state) {
 
 std::optional<ModeGeometry> BiosMode(uint8_t number) {
   switch (number) {
-    case 0x03: return ModeGeometry{0x03, MemoryLayout::Text, 640, 400, 4, 16};
-    case 0x0E: return ModeGeometry{0x0E, MemoryLayout::Planar, 640, 200, 4, 8};
-    case 0x10: return ModeGeometry{0x10, MemoryLayout::Planar, 640, 350, 4, 16};
-    case 0x12: return ModeGeometry{0x12, MemoryLayout::Planar, 640, 480, 4, 16};
-    case 0x13: return ModeGeometry{0x13, MemoryLayout::Linear, 320, 200, 8, 16};
-    default: return std::nullopt;
+    case 0x03:
+      return ModeGeometry{0x03, MemoryLayout::Text, 640, 400, 4, 16};
+    case 0x0E:
+      return ModeGeometry{0x0E, MemoryLayout::Planar, 640, 200, 4, 8};
+    case 0x10:
+      return ModeGeometry{0x10, MemoryLayout::Planar, 640, 350, 4, 16};
+    case 0x12:
+      return ModeGeometry{0x12, MemoryLayout::Planar, 640, 480, 4, 16};
+    case 0x13:
+      return ModeGeometry{0x13, MemoryLayout::Linear, 320, 200, 8, 16};
+    default:
+      return std::nullopt;
   }
 }
 

@@ -72,7 +72,8 @@ void WritePng(const Frame& frame, const std::filesystem::path& path) {
   const size_t rowBytes = static_cast<size_t>(frame.width) * (frame.paletted ? 1 : 3);
   const uint8_t* pixels = frame.paletted ? frame.indices.data() : frame.rgb.data();
   for (int y = 0; y < frame.height; ++y) rows[y] = pixels + static_cast<size_t>(y) * rowBytes;
-  for (int i = 0; i < 256; ++i) palette[i] = {frame.palette[i].red, frame.palette[i].green, frame.palette[i].blue};
+  for (int i = 0; i < 256; ++i)
+    palette[i] = {frame.palette[i].red, frame.palette[i].green, frame.palette[i].blue};
 
   const bool written = WriteImage(png, info, file.get(), frame, palette.data(), rows.data());
   png_destroy_write_struct(&png, &info);

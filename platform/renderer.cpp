@@ -77,8 +77,8 @@ Frame RenderPlanar(const VideoState& state) {
       for (int k = 0; k < kPlaneCount; ++k) planes[k] = state.videoMemory[k * kPlaneSize + offset];
       for (int bit = 0; bit < 8; ++bit) {
         const int shift = 7 - bit;
-        const int value = (planes[0] >> shift & 1) | (planes[1] >> shift & 1) << 1 | (planes[2] >> shift & 1) << 2 |
-                          (planes[3] >> shift & 1) << 3;
+        const int value = (planes[0] >> shift & 1) | (planes[1] >> shift & 1) << 1 |
+                          (planes[2] >> shift & 1) << 2 | (planes[3] >> shift & 1) << 3;
         out[byte * 8 + bit] = dacOf[value];
       }
     }
@@ -160,9 +160,12 @@ Rgb Frame::PixelColour(int x, int y) const {
 
 Frame RenderPage(const VideoState& state) {
   switch (state.mode.layout) {
-    case MemoryLayout::Text: return RenderText(state);
-    case MemoryLayout::Planar: return RenderPlanar(state);
-    case MemoryLayout::Linear: return RenderLinear(state);
+    case MemoryLayout::Text:
+      return RenderText(state);
+    case MemoryLayout::Planar:
+      return RenderPlanar(state);
+    case MemoryLayout::Linear:
+      return RenderLinear(state);
   }
   return {};
 }

@@ -32,12 +32,14 @@ struct VesaMode {
   int bitsPerPixel;
 };
 
+// clang-format off
 constexpr std::array<VesaMode, 13> kVesaModes = {{
     {0x100, 640, 400, 8},   {0x101, 640, 480, 8},   {0x103, 800, 600, 8},   {0x105, 1024, 768, 8},
     {0x10D, 320, 200, 15},  {0x10E, 320, 200, 16},  {0x110, 640, 480, 15},  {0x111, 640, 480, 16},
     {0x112, 640, 480, 24},  {0x113, 800, 600, 15},  {0x114, 800, 600, 16},  {0x116, 1024, 768, 15},
     {0x117, 1024, 768, 16},
 }};
+// clang-format on
 
 constexpr uint16_t kKeepMemoryFlag = 0x8000;
 constexpr uint8_t kMemoryModelPackedPixel = 4;
@@ -53,10 +55,14 @@ constexpr uint8_t kWindowAttributes = 0x07;
 // Mask size and position of red, green, blue and the reserved bits.
 std::optional<std::array<uint8_t, 8>> DirectColourFields(int bitsPerPixel) {
   switch (bitsPerPixel) {
-    case 15: return std::array<uint8_t, 8>{5, 10, 5, 5, 5, 0, 1, 15};
-    case 16: return std::array<uint8_t, 8>{5, 11, 6, 5, 5, 0, 0, 0};
-    case 24: return std::array<uint8_t, 8>{8, 16, 8, 8, 8, 0, 0, 0};
-    default: return std::nullopt;
+    case 15:
+      return std::array<uint8_t, 8>{5, 10, 5, 5, 5, 0, 1, 15};
+    case 16:
+      return std::array<uint8_t, 8>{5, 11, 6, 5, 5, 0, 0, 0};
+    case 24:
+      return std::array<uint8_t, 8>{8, 16, 8, 8, 8, 0, 0, 0};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -80,7 +86,8 @@ void PutFar(std::array<uint8_t, kInfoBlockSize>& block, size_t at, uint16_t segm
   Put16(block, at + 2, segment);
 }
 
-void StoreBlock(VideoState& state, const RegisterBlock& regs, const std::array<uint8_t, kInfoBlockSize>& block) {
+void StoreBlock(VideoState& state, const RegisterBlock& regs,
+                const std::array<uint8_t, kInfoBlockSize>& block) {
   const FarAddress target{regs.es, regs.di};
   for (size_t i = 0; i < block.size(); ++i) {
     state.memory.Write8(FarAddress{target.segment, static_cast<uint16_t>(target.offset + i)}, block[i]);
@@ -191,7 +198,8 @@ void DisplayStartControl(VideoState& state, RegisterBlock& regs) {
     case 0x00:
     case 0x80: {
       const uint64_t start = StartOffset(state.mode, regs.cx, regs.dx);
-      if (regs.bh() != 0 || (state.mode.layout == MemoryLayout::Linear && start >= state.videoMemory.size())) {
+      if (regs.bh() != 0 ||
+          (state.mode.layout == MemoryLayout::Linear && start >= state.videoMemory.size())) {
         regs.ax = kVesaFailed;
         return;
       }
@@ -210,7 +218,8 @@ void DisplayStartControl(VideoState& state, RegisterBlock& regs) {
 
 std::optional<ModeGeometry> VesaModeGeometry(uint16_t number) {
   for (const VesaMode& m : kVesaModes) {
-    if (m.number == number) return ModeGeometry{m.number, MemoryLayout::Linear, m.width, m.height, m.bitsPerPixel, 16};
+    if (m.number == number)
+      return ModeGeometry{m.number, MemoryLayout::Linear, m.width, m.height, m.bitsPerPixel, 16};
   }
   return std::nullopt;
 }
@@ -227,7 +236,8 @@ std::vector<uint16_t> OfferedVesaModes(const VideoSettings& settings) {
 }
 
 uint8_t ImagePages(const ModeGeometry& mode, uint32_t memoryBytes) {
-  const uint64_t screenBytes = static_cast<uint64_t>(mode.BytesPerLine()) * static_cast<uint64_t>(mode.height);
+  const uint64_t screenBytes =
+      static_cast<uint64_t>(mode.BytesPerLine()) * static_cast<uint64_t>(mode.height);
   const uint64_t screens = screenBytes == 0 ? 0 : memoryBytes / screenBytes;
   return static_cast<uint8_t>(std::clamp<uint64_t>(screens, 1, 256) - 1);
 }
@@ -235,16 +245,28 @@ uint8_t ImagePages(const ModeGeometry& mode, uint32_t memoryBytes) {
 void HandleVesa(VideoState& state, RegisterBlock& regs) {
   if (!state.settings.vesaPresent) return;
   switch (regs.al()) {
-    case 0x00: ControllerInformation(state, regs); return;
-    case 0x01: ModeInformation(state, regs); return;
-    case 0x02: SetVesaMode(state, regs); return;
+    case 0x00:
+      ControllerInformation(state, regs);
+      return;
+    case 0x01:
+      ModeInformation(state, regs);
+      return;
+    case 0x02:
+      SetVesaMode(state, regs);
+      return;
     case 0x03:
       regs.bx = state.mode.number;
       regs.ax = kVesaSuccess;
       return;
-    case 0x05: WindowControl(state, regs); return;
-    case 0x07: DisplayStartControl(state, regs); return;
-    default: regs.ax = kVesaFailed; return;
+    case 0x05:
+      WindowControl(state, regs);
+      return;
+    case 0x07:
+      DisplayStartControl(state, regs);
+      return;
+    default:
+      regs.ax = kVesaFailed;
+      return;
   }
 }
 

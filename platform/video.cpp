@@ -29,7 +29,7 @@ constexpr uint16_t kPortDacData = 0x3C9;
 constexpr uint16_t kPortInputStatus = 0x3DA;
 constexpr uint8_t kFloatingBus = 0xFF;
 
-constexpr uint32_t kMinMemoryKB = 256;     // the four planes
+constexpr uint32_t kMinMemoryKB = 256;  // the four planes
 constexpr uint32_t kMaxMemoryKB = 65536;
 
 VideoSettings CheckedSettings(VideoSettings settings) {
@@ -92,11 +92,20 @@ const VideoSettings& Video::Settings() const { return state_->settings; }
 
 void Video::HandleInt10(RegisterBlock& regs) {
   switch (regs.ah()) {
-    case 0x00: HandleSetMode(*state_, regs); break;
-    case 0x0F: HandleGetMode(*state_, regs); break;
-    case 0x11: HandleCharacterGenerator(*state_, regs); break;
-    case 0x4F: HandleVesa(*state_, regs); break;
-    default: break;  // services the system does not use
+    case 0x00:
+      HandleSetMode(*state_, regs);
+      break;
+    case 0x0F:
+      HandleGetMode(*state_, regs);
+      break;
+    case 0x11:
+      HandleCharacterGenerator(*state_, regs);
+      break;
+    case 0x4F:
+      HandleVesa(*state_, regs);
+      break;
+    default:
+      break;  // services the system does not use
   }
 }
 
@@ -107,23 +116,38 @@ bool Video::HandlesPort(uint16_t port) const {
 uint8_t Video::In(uint16_t port) {
   Dac& dac = state_->dac;
   switch (port) {
-    case kPortPixelMask: return dac.ReadPixelMask();
-    case kPortDacReadIndex: return dac.ReadState();
-    case kPortDacWriteIndex: return dac.ReadWriteIndex();
-    case kPortDacData: return dac.ReadData();
-    case kPortInputStatus: return InputStatus(state_->clock.Now());
-    default: return kFloatingBus;
+    case kPortPixelMask:
+      return dac.ReadPixelMask();
+    case kPortDacReadIndex:
+      return dac.ReadState();
+    case kPortDacWriteIndex:
+      return dac.ReadWriteIndex();
+    case kPortDacData:
+      return dac.ReadData();
+    case kPortInputStatus:
+      return InputStatus(state_->clock.Now());
+    default:
+      return kFloatingBus;
   }
 }
 
 void Video::Out(uint16_t port, uint8_t value) {
   Dac& dac = state_->dac;
   switch (port) {
-    case kPortPixelMask: dac.WritePixelMask(value); break;
-    case kPortDacReadIndex: dac.WriteReadIndex(value); break;
-    case kPortDacWriteIndex: dac.WriteWriteIndex(value); break;
-    case kPortDacData: dac.WriteData(value); break;
-    default: break;
+    case kPortPixelMask:
+      dac.WritePixelMask(value);
+      break;
+    case kPortDacReadIndex:
+      dac.WriteReadIndex(value);
+      break;
+    case kPortDacWriteIndex:
+      dac.WriteWriteIndex(value);
+      break;
+    case kPortDacData:
+      dac.WriteData(value);
+      break;
+    default:
+      break;
   }
 }
 
@@ -157,8 +181,10 @@ uint8_t Video::ReadWindow(uint16_t offset) {
       const uint64_t at = static_cast<uint64_t>(s.WindowBase()) + offset;
       return at < s.videoMemory.size() ? s.videoMemory[at] : kFloatingBus;
     }
-    case MemoryLayout::Planar: return s.videoMemory[offset];
-    case MemoryLayout::Text: return kFloatingBus;
+    case MemoryLayout::Planar:
+      return s.videoMemory[offset];
+    case MemoryLayout::Text:
+      return kFloatingBus;
   }
   return kFloatingBus;
 }
@@ -174,7 +200,8 @@ void Video::WriteWindow(uint16_t offset, uint8_t value) {
     case MemoryLayout::Planar:
       for (int k = 0; k < kPlaneCount; ++k) s.videoMemory[k * kPlaneSize + offset] = value;
       break;
-    case MemoryLayout::Text: break;
+    case MemoryLayout::Text:
+      break;
   }
 }
 

@@ -49,8 +49,8 @@ class Video : public VideoWindow {
   // mode number (100h and above).
   uint16_t Mode() const;
   bool IsTextMode() const;
-  int Width() const;   // pixels (text mode: 640)
-  int Height() const;  // pixels (text mode: 400)
+  int Width() const;         // pixels (text mode: 640)
+  int Height() const;        // pixels (text mode: 400)
   int BitsPerPixel() const;  // 4, 8, 15, 16, 24 (text mode: 4)
 
   // DAC entry as 6-bit red, green, blue.
@@ -69,8 +69,8 @@ class Video : public VideoWindow {
 
   // The whole video memory, for the renderer and tests.
   std::span<uint8_t> VideoMemory();
-  uint32_t WindowBase() const;   // video memory offset A000:0000 shows
-  uint32_t DisplayStart() const; // video memory offset of the visible page
+  uint32_t WindowBase() const;    // video memory offset A000:0000 shows
+  uint32_t DisplayStart() const;  // video memory offset of the visible page
 
   // Renders the visible page of the current mode.
   Frame RenderVisiblePage() const;

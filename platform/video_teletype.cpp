@@ -18,11 +18,14 @@ namespace {
 uint32_t DirectColour(int bitsPerPixel, uint8_t colour) {
   const Rgb c = StandardColour(colour);
   switch (bitsPerPixel) {
-    case 15: return static_cast<uint32_t>(c.red >> 1) << 10 | static_cast<uint32_t>(c.green >> 1) << 5 | (c.blue >> 1);
-    case 16: return static_cast<uint32_t>(c.red >> 1) << 11 | static_cast<uint32_t>(c.green) << 5 | (c.blue >> 1);
+    case 15:
+      return static_cast<uint32_t>(c.red >> 1) << 10 | static_cast<uint32_t>(c.green >> 1) << 5 |
+             (c.blue >> 1);
+    case 16:
+      return static_cast<uint32_t>(c.red >> 1) << 11 | static_cast<uint32_t>(c.green) << 5 | (c.blue >> 1);
     default:
-      return static_cast<uint32_t>(ScaleDacValue(c.red)) << 16 | static_cast<uint32_t>(ScaleDacValue(c.green)) << 8 |
-             ScaleDacValue(c.blue);
+      return static_cast<uint32_t>(ScaleDacValue(c.red)) << 16 |
+             static_cast<uint32_t>(ScaleDacValue(c.green)) << 8 | ScaleDacValue(c.blue);
   }
 }
 
@@ -54,7 +57,8 @@ void Video::DrawCharacter(int row, int column, uint8_t ch, uint8_t colour) {
       if (mode.layout == MemoryLayout::Planar) {
         s.planar.WritePixel(left + c, top + r, set ? (colour & 0x0F) : 0);
       } else {
-        const size_t at = static_cast<size_t>(top + r) * mode.BytesPerLine() + static_cast<size_t>(left + c) * bytes;
+        const size_t at =
+            static_cast<size_t>(top + r) * mode.BytesPerLine() + static_cast<size_t>(left + c) * bytes;
         StorePixel(s.videoMemory, at, bytes, set ? ink : 0);
       }
     }

@@ -38,7 +38,8 @@ TEST_F(RomTables, SpaceAndCodeZeroAreBlankLettersAreInked) {
     EXPECT_EQ(InkedPixels(RomGlyph(rig, table, height, ' ')), 0);
     EXPECT_EQ(InkedPixels(RomGlyph(rig, table, height, 0)), 0);
     EXPECT_EQ(InkedPixels(RomGlyph(rig, table, height, 0xFF)), 0) << "no-break space";
-    for (uint8_t letter : {0x41 /* A */, 0x67 /* g */, 0x57 /* W */, 0x30 /* 0 */, 0x81 /* u umlaut */, 0xE1 /* sharp s */}) {
+    for (uint8_t letter :
+         {0x41 /* A */, 0x67 /* g */, 0x57 /* W */, 0x30 /* 0 */, 0x81 /* u umlaut */, 0xE1 /* sharp s */}) {
       EXPECT_GT(InkedPixels(RomGlyph(rig, table, height, letter)), 8) << "code " << int(letter);
     }
     EXPECT_NE(RomGlyph(rig, table, height, 'O'), RomGlyph(rig, table, height, 'Q'));
@@ -196,7 +197,8 @@ TEST(BiosFontBuilder, TakesAMissingCharacterFromTheOtherFontScaled) {
   auto font16 = platform::ParseConsoleFont(Psf1(16, sixteen), "sixteen");
   // Give the 16-row 'B' distinct rows so that the reduction shows: rows 2k
   // and 2k + 1 are ORed.
-  for (int r = 0; r < 16; ++r) font16.rows[0x42 * 16 + r] = static_cast<uint8_t>(1 << (r / 2)) | (r % 2 ? 0x80 : 0);
+  for (int r = 0; r < 16; ++r)
+    font16.rows[0x42 * 16 + r] = static_cast<uint8_t>(1 << (r / 2)) | (r % 2 ? 0x80 : 0);
   const auto tables = platform::BuildBiosFonts(font8, font16);
   for (int r = 0; r < 16; ++r) EXPECT_EQ(tables.font8x16['A' * 16 + r], 0x41) << "8 rows doubled, row " << r;
   for (int r = 0; r < 8; ++r) EXPECT_EQ(tables.font8x8['B' * 8 + r], (1 << r) | 0x80) << "row " << r;

@@ -1,13 +1,14 @@
 // The DAC ports, the default palettes of the modes, the attribute palette and
 // the retrace bit of the input status port.
 
+#include "platform/dac.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/attribute_palette.h"
-#include "platform/dac.h"
 #include "platform/machine.h"
-#include "tests/support/test_machine.h"
 #include "tests/platform/video_fixture.h"
+#include "tests/support/test_machine.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ struct DefaultColour {
 };
 
 std::ostream& operator<<(std::ostream& out, const DefaultColour& c) {
-  return out << "mode " << std::hex << int(c.mode) << std::dec << " entry " << c.index << " " << testing::PrintToString(c.colour);
+  return out << "mode " << std::hex << int(c.mode) << std::dec << " entry " << c.index << " "
+             << testing::PrintToString(c.colour);
 }
 
 class DefaultPalette : public testing::TestWithParam<DefaultColour> {};
@@ -129,26 +131,25 @@ TEST_P(DefaultPalette, ModeSetLoadsIt) {
   EXPECT_EQ(rig.video.DacEntry(GetParam().index), GetParam().colour);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, DefaultPalette,
-    testing::Values(
-        // The 16-colour modes: the EGA's 64 colours, rgbRGB.
-        DefaultColour{0x12, 0x00, {0, 0, 0}}, DefaultColour{0x12, 0x01, {0, 0, 42}},
-        DefaultColour{0x12, 0x06, {42, 42, 0}}, DefaultColour{0x12, 0x14, {42, 21, 0}},
-        DefaultColour{0x12, 0x38, {21, 21, 21}}, DefaultColour{0x12, 0x3E, {63, 63, 21}},
-        DefaultColour{0x12, 0x3F, {63, 63, 63}}, DefaultColour{0x12, 0x40, {0, 0, 0}},
-        DefaultColour{0x03, 0x3C, {63, 21, 21}}, DefaultColour{0x0E, 0x07, {42, 42, 42}},
-        // Mode 13h: standard colours, grey ramp, the colour wheel, black tail.
-        DefaultColour{0x13, 1, {0, 0, 42}}, DefaultColour{0x13, 6, {42, 21, 0}},
-        DefaultColour{0x13, 15, {63, 63, 63}}, DefaultColour{0x13, 16, {0, 0, 0}},
-        DefaultColour{0x13, 23, {24, 24, 24}}, DefaultColour{0x13, 31, {63, 63, 63}},
-        DefaultColour{0x13, 32, {0, 0, 63}}, DefaultColour{0x13, 33, {16, 0, 63}},
-        DefaultColour{0x13, 40, {63, 0, 0}}, DefaultColour{0x13, 44, {63, 63, 0}},
-        DefaultColour{0x13, 48, {0, 63, 0}}, DefaultColour{0x13, 52, {0, 63, 63}},
-        DefaultColour{0x13, 55, {0, 16, 63}}, DefaultColour{0x13, 56, {31, 31, 63}},
-        DefaultColour{0x13, 80, {45, 45, 63}}, DefaultColour{0x13, 104, {0, 0, 28}},
-        DefaultColour{0x13, 176, {0, 0, 16}}, DefaultColour{0x13, 247, {11, 12, 16}},
-        DefaultColour{0x13, 248, {0, 0, 0}}, DefaultColour{0x13, 255, {0, 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(Modes, DefaultPalette,
+                         testing::Values(
+                             // The 16-colour modes: the EGA's 64 colours, rgbRGB.
+                             DefaultColour{0x12, 0x00, {0, 0, 0}}, DefaultColour{0x12, 0x01, {0, 0, 42}},
+                             DefaultColour{0x12, 0x06, {42, 42, 0}}, DefaultColour{0x12, 0x14, {42, 21, 0}},
+                             DefaultColour{0x12, 0x38, {21, 21, 21}}, DefaultColour{0x12, 0x3E, {63, 63, 21}},
+                             DefaultColour{0x12, 0x3F, {63, 63, 63}}, DefaultColour{0x12, 0x40, {0, 0, 0}},
+                             DefaultColour{0x03, 0x3C, {63, 21, 21}}, DefaultColour{0x0E, 0x07, {42, 42, 42}},
+                             // Mode 13h: standard colours, grey ramp, the colour wheel, black tail.
+                             DefaultColour{0x13, 1, {0, 0, 42}}, DefaultColour{0x13, 6, {42, 21, 0}},
+                             DefaultColour{0x13, 15, {63, 63, 63}}, DefaultColour{0x13, 16, {0, 0, 0}},
+                             DefaultColour{0x13, 23, {24, 24, 24}}, DefaultColour{0x13, 31, {63, 63, 63}},
+                             DefaultColour{0x13, 32, {0, 0, 63}}, DefaultColour{0x13, 33, {16, 0, 63}},
+                             DefaultColour{0x13, 40, {63, 0, 0}}, DefaultColour{0x13, 44, {63, 63, 0}},
+                             DefaultColour{0x13, 48, {0, 63, 0}}, DefaultColour{0x13, 52, {0, 63, 63}},
+                             DefaultColour{0x13, 55, {0, 16, 63}}, DefaultColour{0x13, 56, {31, 31, 63}},
+                             DefaultColour{0x13, 80, {45, 45, 63}}, DefaultColour{0x13, 104, {0, 0, 28}},
+                             DefaultColour{0x13, 176, {0, 0, 16}}, DefaultColour{0x13, 247, {11, 12, 16}},
+                             DefaultColour{0x13, 248, {0, 0, 0}}, DefaultColour{0x13, 255, {0, 0, 0}}));
 
 TEST(DefaultPalette, VesaEightBitModesLoadThe256ColourPalette) {
   VideoRig rig;
@@ -163,7 +164,8 @@ TEST(AttributePalette, HoldsTheBiosDefaultsAfterEveryModeSet) {
   for (uint8_t mode : {0x03, 0x0E, 0x10, 0x12, 0x13}) {
     VideoRig rig;
     rig.SetBiosMode(mode);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(rig.video.AttributePalette(i), expected[i]) << "mode " << int(mode);
+    for (int i = 0; i < 16; ++i)
+      EXPECT_EQ(rig.video.AttributePalette(i), expected[i]) << "mode " << int(mode);
   }
   platform::AttributePalette palette;
   palette.SetEntry(6, 0xFF);

@@ -105,13 +105,11 @@ TEST_P(StyledLine, SetsThePixelsOfTheSetBitsMostSignificantFirst) {
   EXPECT_EQ(Row(41, 100, 119), reversed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Patterns, StyledLine,
-                         testing::Values(StyleCase{0xF0F0, "99990000999900009999"},
-                                         StyleCase{0x8000, "90000000000000009000"},
-                                         StyleCase{0x0001, "00000000000000090000"},
-                                         StyleCase{0xFFFF, "99999999999999999999"},
-                                         StyleCase{0x0000, "00000000000000000000"},
-                                         StyleCase{0xAAAA, "90909090909090909090"}));
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, StyledLine,
+    testing::Values(StyleCase{0xF0F0, "99990000999900009999"}, StyleCase{0x8000, "90000000000000009000"},
+                    StyleCase{0x0001, "00000000000000090000"}, StyleCase{0xFFFF, "99999999999999999999"},
+                    StyleCase{0x0000, "00000000000000000000"}, StyleCase{0xAAAA, "90909090909090909090"}));
 
 TEST_F(Planar, StyledLinesOutsideTheViewportStillAdvanceTheStyle) {
   screen().SetViewport(104, 0, 639, 479);

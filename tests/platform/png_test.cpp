@@ -47,7 +47,8 @@ PngImage ReadPng(const fs::path& path) {
   png_colorp palette = nullptr;
   int entries = 0;
   if (png_get_PLTE(png, info, &palette, &entries)) {
-    for (int i = 0; i < entries; ++i) image.palette.push_back({palette[i].red, palette[i].green, palette[i].blue});
+    for (int i = 0; i < entries; ++i)
+      image.palette.push_back({palette[i].red, palette[i].green, palette[i].blue});
   }
   png_bytepp rows = png_get_rows(png, info);
   const size_t rowBytes = png_get_rowbytes(png, info);
@@ -124,7 +125,9 @@ void PlanarPattern(VideoRig& rig) {
   for (int c = 0; c < 16; ++c) screen.FilledBox(c * 40, 40, c * 40 + 39, 239, c);
   screen.Box(10, 260, 629, 469, 15, std::nullopt);
   screen.Box(20, 270, 619, 459, 14, 0xF0F0);
-  for (int i = 0; i < 16; ++i) screen.Line(30, 280 + i * 11, 609, 449 - i * 11, i, i % 2 ? std::optional<uint16_t>(0xCCCC) : std::nullopt);
+  for (int i = 0; i < 16; ++i)
+    screen.Line(30, 280 + i * 11, 609, 449 - i * 11, i,
+                i % 2 ? std::optional<uint16_t>(0xCCCC) : std::nullopt);
   LabelScreen(rig, "Mode 12h: 16 colours, lines, boxes", 15);
 }
 
@@ -138,7 +141,8 @@ void Palette256Pattern(VideoRig& rig, uint16_t mode) {
   const int cell = std::min(width, height - 16) / 16;
   auto memory = rig.video.VideoMemory();
   for (int y = 0; y < 16 * cell; ++y) {
-    for (int x = 0; x < 16 * cell; ++x) memory[static_cast<size_t>(y + 16) * width + x] = static_cast<uint8_t>((y / cell) * 16 + x / cell);
+    for (int x = 0; x < 16 * cell; ++x)
+      memory[static_cast<size_t>(y + 16) * width + x] = static_cast<uint8_t>((y / cell) * 16 + x / cell);
   }
   LabelScreen(rig, mode == 0x13 ? "Mode 13h: 256 colours" : "Mode 101h: 256 colours", 15);
 }
@@ -164,23 +168,30 @@ void TextPattern(VideoRig& rig) {
   rig.SetBiosMode(0x03);
   auto put = [&](int row, int column, const std::string& text, uint8_t attribute) {
     for (size_t i = 0; i < text.size(); ++i) {
-      rig.memory.Write8(0xB8000 + static_cast<uint32_t>(row * 80 + column + i) * 2, static_cast<uint8_t>(text[i]));
+      rig.memory.Write8(0xB8000 + static_cast<uint32_t>(row * 80 + column + i) * 2,
+                        static_cast<uint8_t>(text[i]));
       rig.memory.Write8(0xB8000 + static_cast<uint32_t>(row * 80 + column + i) * 2 + 1, attribute);
     }
   };
   put(0, 0, "Welcome to Tarn 2.0 ", 0x0F);
-  for (int c = 0; c < 16; ++c) put(2 + c, 2, "Colour " + std::to_string(c) + " on black", static_cast<uint8_t>(c));
-  for (int c = 0; c < 8; ++c) put(2 + c, 40, " background " + std::to_string(c) + " ", static_cast<uint8_t>(c << 4 | 15));
+  for (int c = 0; c < 16; ++c)
+    put(2 + c, 2, "Colour " + std::to_string(c) + " on black", static_cast<uint8_t>(c));
+  for (int c = 0; c < 8; ++c)
+    put(2 + c, 40, " background " + std::to_string(c) + " ", static_cast<uint8_t>(c << 4 | 15));
   put(12, 40, "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xBB", 0x0E);
   put(13, 40, "\xBA \x01\x02\x03\x04 \xBA", 0x0E);
   put(14, 40, "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xBC", 0x0E);
-  put(16, 40, "Gr\x81\xE1" "e: \x84\x94\x81 \xB0\xB1\xB2\xDB", 0x0A);
+  put(16, 40,
+      "Gr\x81\xE1"
+      "e: \x84\x94\x81 \xB0\xB1\xB2\xDB",
+      0x0A);
   put(24, 0, "Grafik-Modus &H101 nicht verf\x81gbar!", 0x0C);
 }
 
 TEST(Screenshots, TestPatternsInEveryKindOfMode) {
   const char* chosen = std::getenv("TARN_SCREENSHOT_DIR");
-  const fs::path folder = chosen ? fs::path(chosen) : fs::temp_directory_path() / ("tarn-patterns-" + std::to_string(::getpid()));
+  const fs::path folder =
+      chosen ? fs::path(chosen) : fs::temp_directory_path() / ("tarn-patterns-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   struct Shot {
     const char* name;
@@ -209,8 +220,9 @@ TEST(Screenshots, TestPatternsInEveryKindOfMode) {
     for (int y = 0; y < image.height; y += 7) {
       for (int x = 0; x < image.width; x += 5) {
         const Rgb expected = frame.PixelColour(x, y);
-        const Rgb got = shot.paletted ? image.palette.at(image.rows[y][x])
-                                      : Rgb{image.rows[y][3 * x], image.rows[y][3 * x + 1], image.rows[y][3 * x + 2]};
+        const Rgb got = shot.paletted
+                            ? image.palette.at(image.rows[y][x])
+                            : Rgb{image.rows[y][3 * x], image.rows[y][3 * x + 1], image.rows[y][3 * x + 2]};
         ASSERT_EQ(got, expected) << x << ", " << y;
       }
     }

@@ -11,10 +11,13 @@ using platform::Frame;
 using platform::Rgb;
 using video_testing::VideoRig;
 
-uint8_t Index(const Frame& frame, int x, int y) { return frame.indices.at(static_cast<size_t>(y) * frame.width + x); }
+uint8_t Index(const Frame& frame, int x, int y) {
+  return frame.indices.at(static_cast<size_t>(y) * frame.width + x);
+}
 
 TEST(ScaleDacValue, RoundsSixBitsToEight) {
-  const std::pair<uint8_t, uint8_t> cases[] = {{0, 0}, {1, 4}, {21, 85}, {32, 130}, {42, 170}, {62, 251}, {63, 255}};
+  const std::pair<uint8_t, uint8_t> cases[] = {{0, 0},    {1, 4},    {21, 85}, {32, 130},
+                                               {42, 170}, {62, 251}, {63, 255}};
   for (auto [six, eight] : cases) EXPECT_EQ(platform::ScaleDacValue(six), eight) << int(six);
 }
 
@@ -90,8 +93,8 @@ TEST(Render, VesaPagesFollowEachOtherAndTheDisplayStartShowsOne) {
   ASSERT_TRUE(rig.SetVesaMode(0x101));
   auto memory = rig.video.VideoMemory();
   memory[0] = 1;
-  memory[640 * 480] = 2;            // page 1, top left
-  memory[2 * 640 * 480 - 1] = 3;    // page 1, bottom right
+  memory[640 * 480] = 2;          // page 1, top left
+  memory[2 * 640 * 480 - 1] = 3;  // page 1, bottom right
   EXPECT_EQ(Index(rig.video.RenderVisiblePage(), 0, 0), 1);
   ASSERT_EQ(rig.Int10(0x4F07, 0, 0, 480).ax, 0x004F);
   const Frame frame = rig.video.RenderVisiblePage();
@@ -143,13 +146,16 @@ TEST_P(DirectColour, DecodesThePixelFormat) {
   EXPECT_EQ(frame.PixelColour(2, 1), (Rgb{255, 255, 255}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, DirectColour,
-    testing::Values(DirectCase{0x110, {0x00, 0x7C}, {255, 0, 0}}, DirectCase{0x110, {0xE0, 0x03}, {0, 255, 0}},
-                    DirectCase{0x110, {0x1F, 0x00}, {0, 0, 255}}, DirectCase{0x10D, {0x10, 0x42}, {132, 132, 132}},
-                    DirectCase{0x111, {0x00, 0xF8}, {255, 0, 0}}, DirectCase{0x111, {0xE0, 0x07}, {0, 255, 0}},
-                    DirectCase{0x111, {0x20, 0x00}, {0, 4, 0}}, DirectCase{0x111, {0x1F, 0x00}, {0, 0, 255}},
-                    DirectCase{0x117, {0x8A, 0x52}, {82, 81, 82}},
-                    DirectCase{0x112, {0x10, 0x20, 0x30}, {0x30, 0x20, 0x10}}));
+INSTANTIATE_TEST_SUITE_P(Formats, DirectColour,
+                         testing::Values(DirectCase{0x110, {0x00, 0x7C}, {255, 0, 0}},
+                                         DirectCase{0x110, {0xE0, 0x03}, {0, 255, 0}},
+                                         DirectCase{0x110, {0x1F, 0x00}, {0, 0, 255}},
+                                         DirectCase{0x10D, {0x10, 0x42}, {132, 132, 132}},
+                                         DirectCase{0x111, {0x00, 0xF8}, {255, 0, 0}},
+                                         DirectCase{0x111, {0xE0, 0x07}, {0, 255, 0}},
+                                         DirectCase{0x111, {0x20, 0x00}, {0, 4, 0}},
+                                         DirectCase{0x111, {0x1F, 0x00}, {0, 0, 255}},
+                                         DirectCase{0x117, {0x8A, 0x52}, {82, 81, 82}},
+                                         DirectCase{0x112, {0x10, 0x20, 0x30}, {0x30, 0x20, 0x10}}));
 
 }  // namespace

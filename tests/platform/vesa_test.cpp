@@ -34,7 +34,8 @@ std::vector<uint16_t> ModeList(VideoRig& rig, const std::vector<uint8_t>& info) 
   const FarAddress list{Word(info, 16), Word(info, 14)};
   std::vector<uint16_t> modes;
   for (uint16_t i = 0; i < 64; ++i) {
-    const uint16_t mode = rig.memory.Read16(FarAddress{list.segment, static_cast<uint16_t>(list.offset + 2 * i)});
+    const uint16_t mode =
+        rig.memory.Read16(FarAddress{list.segment, static_cast<uint16_t>(list.offset + 2 * i)});
     if (mode == 0xFFFF) return modes;
     modes.push_back(mode);
   }
@@ -51,8 +52,8 @@ TEST(VesaControllerInformation, FillsTheBlockAtEsDi) {
   EXPECT_EQ(Word(info, 18), 64) << "4 MiB in 64 KB units";
   const FarAddress oem{Word(info, 8), Word(info, 6)};
   EXPECT_NE(rig.memory.Read8(oem), 0) << "an OEM string";
-  EXPECT_EQ(ModeList(rig, info), (std::vector<uint16_t>{0x100, 0x101, 0x103, 0x105, 0x10D, 0x10E, 0x110, 0x111,
-                                                         0x112, 0x113, 0x114, 0x116, 0x117}));
+  EXPECT_EQ(ModeList(rig, info), (std::vector<uint16_t>{0x100, 0x101, 0x103, 0x105, 0x10D, 0x10E, 0x110,
+                                                        0x111, 0x112, 0x113, 0x114, 0x116, 0x117}));
   EXPECT_EQ(info[255], 0) << "the block is 256 bytes";
   EXPECT_EQ(info[256], kPoison) << "nothing after the block";
 }
@@ -92,7 +93,9 @@ struct ModeCase {
   uint8_t pages;  // in 4 MiB
 };
 
-std::ostream& operator<<(std::ostream& out, const ModeCase& c) { return out << "mode " << std::hex << c.mode; }
+std::ostream& operator<<(std::ostream& out, const ModeCase& c) {
+  return out << "mode " << std::hex << c.mode;
+}
 
 class VesaModeInformation : public testing::TestWithParam<ModeCase> {};
 
