@@ -30,9 +30,14 @@ class Graphics16 {
   virtual void SetViewport(int x1, int y1, int x2, int y2) = 0;
   virtual void ResetViewport() = 0;
   // Takes the block (x1, y1)-(x2, y2) into buffer, which the caller has
-  // dimensioned; the width and height words are written too.
+  // dimensioned (a smaller buffer is enlarged); the width and height words
+  // are written too. The screen is read as it is, viewport or not; pixels off
+  // the screen read 0. A block over 4096 pixels on a side throws
+  // std::invalid_argument.
   virtual void GetBlock(int x1, int y1, int x2, int y2, std::vector<uint16_t>& buffer) const = 0;
-  // Writes the buffer with its top left at (x, y), replacing the screen.
+  // Writes the buffer with its top left at (x, y), replacing the screen
+  // inside the viewport. A buffer shorter than its width and height words
+  // need throws std::invalid_argument.
   virtual void PutBlock(int x, int y, const std::vector<uint16_t>& buffer) = 0;
   // Clears the viewport to colour 0.
   virtual void Clear() = 0;

@@ -20,7 +20,8 @@
 namespace platform {
 namespace {
 
-constexpr long long kMaxBlockSide = 0xFFFF;  // sizes travel in 16-bit words
+// Blocks far larger than any screen are refused rather than allocated.
+constexpr long long kMaxBlockSide = 4096;
 
 uint8_t BufferByte(const std::vector<uint16_t>& buffer, size_t index) {
   const uint16_t word = buffer[2 + index / 2];
@@ -149,7 +150,7 @@ void PlanarGraphics::GetBlock(int x1, int y1, int x2, int y2, std::vector<uint16
   const long long width = static_cast<long long>(std::max(x1, x2)) - left + 1;
   const long long height = static_cast<long long>(std::max(y1, y2)) - top + 1;
   if (width > kMaxBlockSide || height > kMaxBlockSide) {
-    throw std::invalid_argument("block get: the block is larger than 65535 pixels on a side");
+    throw std::invalid_argument("block get: the block is larger than 4096 pixels on a side");
   }
   const int w = static_cast<int>(width), h = static_cast<int>(height);
   const size_t words = PlanarBufferWords(w, h);

@@ -182,7 +182,9 @@ TEST_F(Planar, BlockGetEnlargesASmallBufferAndReadsZeroOffTheScreen) {
     const uint16_t word = buffer[2 + index / 2];
     EXPECT_EQ((index & 1) ? word >> 8 : word & 0xFF, 0x40) << "plane " << plane;
   }
-  EXPECT_THROW(screen().GetBlock(0, 0, 70000, 1, buffer), std::invalid_argument);
+  EXPECT_THROW(screen().GetBlock(0, 0, 4096, 1, buffer), std::invalid_argument);
+  EXPECT_THROW(screen().GetBlock(0, -32768, 0, 32767, buffer), std::invalid_argument);
+  EXPECT_NO_THROW(screen().GetBlock(0, 0, 4095, 0, buffer));
 }
 
 TEST_F(Planar, BlockPutReplacesColourZeroIncludedAndRoundTrips) {

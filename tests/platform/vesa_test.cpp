@@ -277,6 +277,7 @@ TEST(BankedWindow, RefusesPositionsOutsideTheMemoryAndWindowB) {
   EXPECT_EQ(rig.SetWindow(256), 0x014F);
   EXPECT_EQ(rig.video.WindowBase(), 255u * 4096);
   EXPECT_EQ(rig.Int10(0x4F05, 0x0001, 0, 0).ax, 0x014F) << "window B";
+  EXPECT_EQ(rig.Int10(0x4F05, 0x0200, 0, 0).ax, 0x014F) << "no such subfunction";
   // The window ends where the memory does.
   EXPECT_EQ(rig.video.WindowBytes().size(), 4096u);
   EXPECT_EQ(rig.memory.Read8(0xA0000 + 4096), 0xFF);
