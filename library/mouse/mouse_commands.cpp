@@ -7,7 +7,7 @@
 #include <string>
 
 #include "library/device/device.h"
-#include "library/mouse/command_word.h"
+#include "library/text/command_word.h"
 #include "library/mouse/mouse.h"
 
 namespace rarido {

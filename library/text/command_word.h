@@ -1,6 +1,6 @@
 #pragma once
-// Command words and font names are compared after upper-casing the letters a
-// to z only; every other byte stays as it is.
+// Command words and the names of fonts and cursors are compared after
+// upper-casing the letters a to z only; every other byte stays as it is.
 
 #include <string>
 
