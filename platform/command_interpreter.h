@@ -6,11 +6,14 @@
 // .EXE stub file that names a built-in, such as the downloader). Anything
 // else prints "Bad command or file name".
 //
+// Also cls, type, exit, "if errorlevel N" and "if /i" (letter case ignored).
+//
 // As under DOS: programs and batch files are found in the current directory
 // (NAME, NAME.COM, NAME.EXE, NAME.BAT, letters in any case); a batch file run
 // from a batch file without "call" takes its place; with echo on, a batch
 // file shows each command after the prompt. Redirected output is written
-// with CR LF line ends; error messages always go to the screen. "start" runs
+// with CR LF line ends and belongs to the command an "if" runs, so a false
+// condition creates no file; error messages always go to the screen. "start" runs
 // the command in a window of its own, so its output is not seen. Batch files
 // stop after kMaxBatchSteps commands, which ends an endless loop.
 
