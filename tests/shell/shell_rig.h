@@ -109,8 +109,9 @@ class ShellRig {
 
 // Desktop input by pass of the desktop loop: a pass is one mouse poll and one
 // key read. Step k sets the mouse for pass k and pushes its key before pass
-// k's read; check runs before pass k + 1 (after pass k's drag step). After
-// the last step, Escape is pushed.
+// k's read; check runs at pass k + 1's key read: after pass k's drag step
+// and pass k + 1's mouse poll, so MouseButtons, MouseX and MouseY are pass
+// k + 1's. After the last step, Escape is pushed.
 struct InputStep {
   uint16_t buttons = 0;
   int x = 0;
