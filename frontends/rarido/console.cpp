@@ -205,6 +205,7 @@ std::vector<ProcedureConsole::Argument> ProcedureConsole::ParseArguments(const s
         if (word.size() < 2) throw ConsoleError("a variable needs a name after $");
         argument.variable = word.substr(1);
         const ConsoleValue* value = Variable(argument.variable);
+        argument.unset = value == nullptr;
         argument.value = value ? *value : ConsoleValue{0L};
       } else {
         size_t used = 0;
@@ -261,6 +262,7 @@ void ProcedureConsole::CallProcedure(const std::string& name, std::vector<Argume
   Slots slots;
   for (size_t k = 0; k < arguments.size(); ++k) {
     const ConsoleValue& value = arguments[k].value;
+    if (arguments[k].unset) continue;  // the slots start at 0 and ""
     switch (procedure.params[k]) {
       case Param::Int:
       case Param::IntRef: slots.i[k] = ToInt16(value); break;

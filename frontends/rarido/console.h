@@ -50,6 +50,7 @@ class ProcedureConsole {
   struct Argument {
     ConsoleValue value;
     std::string variable;  // name when the argument is a variable
+    bool unset = false;    // a variable that holds nothing yet: 0 or ""
   };
   std::vector<Argument> ParseArguments(const std::string& text) const;
   void CallProcedure(const std::string& name, std::vector<Argument>& arguments);

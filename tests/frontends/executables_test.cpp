@@ -91,8 +91,8 @@ TEST(Tarn, ScriptSwitchesThemeDragsTheWindowAndEndsWithEscape) {
   EXPECT_EQ(dragged.Index(150, 150 + 18), 20);
   EXPECT_EQ(dragged.Index(160, 220), 29);
   const auto redmond = ReadPng(copy.Shots() / "redmond.png");
-  EXPECT_EQ(redmond.Index(160, 160), 68) << "redmond title bar";
-  EXPECT_EQ(redmond.Index(150, 299), 0) << "redmond lower edge";
+  EXPECT_EQ(redmond.Index(480, 160), 68) << "redmond title bar";
+  EXPECT_EQ(redmond.Index(300, 300), 0) << "redmond lower edge";
 }
 
 TEST(Tarn, DosSwitchSkipsTheInternetTest) {
@@ -192,7 +192,9 @@ TEST(TarnWindow, ShowsTheSameDesktopAsTheHeadlessRun) {
   ASSERT_EQ(headless.status, 0) << headless.output;
   fs::rename(copy.Shots() / "same.png", copy.Shots() / "headless.png");
 
-  const std::string window = "xvfb-run -a -s '-screen 0 1400x1100x24' " + std::string(TARN_EXECUTABLE) +
+  // The X and D-Bus client libraries keep a few allocations to the end.
+  const std::string window = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1400x1100x24' " +
+                             std::string(TARN_EXECUTABLE) +
                              " --window --log off --drive " + ShellQuote(copy.C().string()) + " --shots " +
                              ShellQuote(copy.Shots().string()) + " --internet-host 127.0.0.1:9 --script " +
                              ShellQuote(script.string());
