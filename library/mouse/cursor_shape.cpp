@@ -8,8 +8,8 @@
 #include <string>
 
 #include "library/device/device.h"
-#include "library/text/command_word.h"
 #include "library/mouse/mouse.h"
+#include "library/text/command_word.h"
 #include "platform/dos_files.h"
 
 namespace rarido {
@@ -19,19 +19,19 @@ namespace {
 // The arrow, 10 x 14 pixels, as hexadecimal text of its pixel values, one
 // line per row: outline 8 and fill 15 on 8-bit and 4-bit screens.
 constexpr const char* kArrow8 =
-    "08080000000000000000"  // OO........
-    "080F0800000000000000"  // OWO.......
-    "080F0F08000000000000"  // OWWO......
-    "080F0F0F080000000000"  // OWWWO.....
-    "080F0F0F0F0800000000"  // OWWWWO....
-    "080F0F0F0F0F08000000"  // OWWWWWO...
-    "080F0F0F0F0F0F080000"  // OWWWWWWO..
-    "080F0F0F0F0F0F0F0800"  // OWWWWWWWO.
-    "080F0F0F0F0F0F0F0F08"  // OWWWWWWWWO
-    "080F0F0F0F0F08080808"  // OWWWWWOOOO
-    "080F08080F0F08000000"  // OWOOWWO...
-    "08080000080F0F080000"  // OO..OWWO..
-    "00000000080F0F080000"  // ....OWWO..
+    "08080000000000000000"   // OO........
+    "080F0800000000000000"   // OWO.......
+    "080F0F08000000000000"   // OWWO......
+    "080F0F0F080000000000"   // OWWWO.....
+    "080F0F0F0F0800000000"   // OWWWWO....
+    "080F0F0F0F0F08000000"   // OWWWWWO...
+    "080F0F0F0F0F0F080000"   // OWWWWWWO..
+    "080F0F0F0F0F0F0F0800"   // OWWWWWWWO.
+    "080F0F0F0F0F0F0F0F08"   // OWWWWWWWWO
+    "080F0F0F0F0F08080808"   // OWWWWWOOOO
+    "080F08080F0F08000000"   // OWOOWWO...
+    "08080000080F0F080000"   // OO..OWWO..
+    "00000000080F0F080000"   // ....OWWO..
     "00000000000808000000";  // .....OO...
 
 // The 15-bit (outline 294Ah, fill 7FFFh) and 16-bit (outline 528Ah, fill
@@ -53,7 +53,7 @@ constexpr const char* kArrow15 =
     "4A294A29000000004A29FF7FFF7F4A2900000000"  // OO..OWWO..
     "00000000000000004A29FF7FFF7F4A2900000000"  // ....OWWO..
     "000000000000000000004A294A29000000000000"  // .....OO...
-    "0000000";  // fill after the last row
+    "0000000";                                  // fill after the last row
 
 constexpr const char* kArrow16 =
     "8A528A5200000000000000000000000000000000"  // OO........
@@ -70,7 +70,7 @@ constexpr const char* kArrow16 =
     "8A528A52000000008A52DFFFDFFF8A5200000000"  // OO..OWWO..
     "00000000000000008A52DFFFDFFF8A5200000000"  // ....OWWO..
     "000000000000000000008A528A52000000000000"  // .....OO...
-    "0000000";  // fill after the last row
+    "0000000";                                  // fill after the last row
 
 constexpr int16_t kArrowWidth = 10;
 constexpr int16_t kArrowHeight = 14;
@@ -128,7 +128,8 @@ void LoadCursorFile(Library& lib, const std::string& name) {
   const size_t headerRead = file->ReadAt(0, header);
   const int width = header[kWidthOffset];
   const int height = header[kHeightOffset];
-  const auto transparent = static_cast<int16_t>(header[kTransparentOffset] | header[kTransparentOffset + 1] << 8);
+  const auto transparent =
+      static_cast<int16_t>(header[kTransparentOffset] | header[kTransparentOffset + 1] << 8);
   const int depth = header[kDepthOffset];
   const size_t pixelBytes = static_cast<size_t>(width) * height * (depth == 8 ? 1 : 2);
   if (headerRead < kHeaderSize || pixelBytes == 0 || kPictureHeaderSize + pixelBytes > kLargestString) {

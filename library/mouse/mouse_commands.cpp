@@ -7,8 +7,8 @@
 #include <string>
 
 #include "library/device/device.h"
-#include "library/text/command_word.h"
 #include "library/mouse/mouse.h"
+#include "library/text/command_word.h"
 
 namespace rarido {
 
@@ -68,8 +68,7 @@ class SavedTransparency {
 
 void RestoreBackground(Library& lib) {
   SetTransparency(lib, "OFF", 0);
-  // Nothing was saved while the cursor was hidden.
-  if (!lib.cursorBackground.empty()) DrawPicture(lib, lib.cursorX, lib.cursorY, lib.cursorBackground);
+  DrawPicture(lib, lib.cursorX, lib.cursorY, lib.cursorBackground);
 }
 
 void DrawCursorAt(Library& lib, int16_t x, int16_t y) {

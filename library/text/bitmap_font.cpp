@@ -63,7 +63,8 @@ void LoadFontFile(Library& lib, const std::string& name) {
 }  // namespace
 
 BitmapFont CurrentFont(const Library& lib) {
-  return {lib.gs.glyphWidth, lib.gs.glyphHeight,
+  return {lib.gs.glyphWidth,
+          lib.gs.glyphHeight,
           {static_cast<uint16_t>(lib.gs.fontSegment), static_cast<uint16_t>(lib.gs.fontOffset)}};
 }
 

@@ -40,9 +40,12 @@ const ModeCase kModes[] = {
 
 int16_t ArrowPixel(const ModeCase& c, int x, int y) {
   switch (kArrow[y][x]) {
-    case 'O': return c.outline;
-    case 'W': return c.fill;
-    default: return 0;
+    case 'O':
+      return c.outline;
+    case 'W':
+      return c.fill;
+    default:
+      return 0;
   }
 }
 
@@ -139,8 +142,13 @@ TEST(SetMouseCursor, NormalInAnyCaseIsTheArrow) {
 // transparent colour (little-endian), the depth, then the pixels.
 std::string CursorFile(int width, int height, uint16_t transparent, int depth, size_t pixelBytes) {
   std::string bytes(11, 'x');
-  bytes += {static_cast<char>(width), static_cast<char>(height), 'x', 'x', static_cast<char>(transparent & 0xFF),
-            static_cast<char>(transparent >> 8), static_cast<char>(depth)};
+  bytes += {static_cast<char>(width),
+            static_cast<char>(height),
+            'x',
+            'x',
+            static_cast<char>(transparent & 0xFF),
+            static_cast<char>(transparent >> 8),
+            static_cast<char>(depth)};
   for (size_t i = 0; i < pixelBytes; ++i) bytes.push_back(static_cast<char>(1 + i % 200));
   return bytes;
 }
@@ -182,24 +190,25 @@ TEST_P(CursorFileLoad, LoadsGoodFilesAndKeepsTheShapeOtherwise) {
   EXPECT_EQ(m.lib.cursorHeight, height);
   EXPECT_EQ(m.lib.cursorTransparent, c.transparent);
   EXPECT_EQ(m.lib.cursorDepth, c.depth);
-  EXPECT_EQ(m.lib.cursorImage, rarido::PictureHeader(c.depth, width, height) + c.file->substr(18, pixelBytes));
+  EXPECT_EQ(m.lib.cursorImage,
+            rarido::PictureHeader(c.depth, width, height) + c.file->substr(18, pixelBytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CursorFileLoad,
-    ::testing::Values(CursorFileCase{"EightBit", CursorFile(3, 2, 7, 8, 6), true, 7, 8, true},
-                      CursorFileCase{"SixteenBit", CursorFile(2, 3, 0xF81F, 16, 12), true,
-                                     static_cast<int16_t>(0xF81F), 16, true},
-                      CursorFileCase{"OtherDepthTwoBytesAPixel", CursorFile(2, 2, 0, 15, 8), true, 0, 15, true},
-                      CursorFileCase{"TrailingBytesUnread", CursorFile(3, 2, 1, 8, 20), true, 1, 8, true},
-                      CursorFileCase{"Missing", std::nullopt, false, 0, 0, false},
-                      CursorFileCase{"Empty", std::string(), false, 0, 0, false},
-                      CursorFileCase{"HeaderCutShort", CursorFile(3, 2, 7, 8, 0).substr(0, 17), false, 0, 0, true},
-                      CursorFileCase{"PixelsCutShort", CursorFile(3, 2, 7, 8, 5), false, 0, 0, true},
-                      CursorFileCase{"NoWidth", CursorFile(0, 2, 7, 8, 6), false, 0, 0, true},
-                      CursorFileCase{"NoHeight", CursorFile(3, 0, 7, 8, 6), false, 0, 0, true},
-                      CursorFileCase{"LargerThanAPictureString", CursorFile(255, 255, 0, 16, 130050), false, 0, 0,
-                                     true}),
+    ::testing::Values(
+        CursorFileCase{"EightBit", CursorFile(3, 2, 7, 8, 6), true, 7, 8, true},
+        CursorFileCase{"SixteenBit", CursorFile(2, 3, 0xF81F, 16, 12), true, static_cast<int16_t>(0xF81F), 16,
+                       true},
+        CursorFileCase{"OtherDepthTwoBytesAPixel", CursorFile(2, 2, 0, 15, 8), true, 0, 15, true},
+        CursorFileCase{"TrailingBytesUnread", CursorFile(3, 2, 1, 8, 20), true, 1, 8, true},
+        CursorFileCase{"Missing", std::nullopt, false, 0, 0, false},
+        CursorFileCase{"Empty", std::string(), false, 0, 0, false},
+        CursorFileCase{"HeaderCutShort", CursorFile(3, 2, 7, 8, 0).substr(0, 17), false, 0, 0, true},
+        CursorFileCase{"PixelsCutShort", CursorFile(3, 2, 7, 8, 5), false, 0, 0, true},
+        CursorFileCase{"NoWidth", CursorFile(0, 2, 7, 8, 6), false, 0, 0, true},
+        CursorFileCase{"NoHeight", CursorFile(3, 0, 7, 8, 6), false, 0, 0, true},
+        CursorFileCase{"LargerThanAPictureString", CursorFile(255, 255, 0, 16, 130050), false, 0, 0, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(SetMouseCursor, ANewShapeIsDrawnAtTheNextMove) {

@@ -111,9 +111,17 @@ Effect RunCommand(const std::string& setUpCommand, const char* command) {
   Effect effect;
   if (command != nullptr) effect.results = m.Command(command, 0, 200, 150);
   const platform::MouseDriver& driver = m.Machine().mouse();
-  effect.state = {m.lib.cursorVisible, m.lib.clickLatch,  m.lib.cursorX,  m.lib.cursorY,
-                  m.lib.mouseMaxX,     m.lib.mouseMaxY,   driver.MinX(),  driver.MaxX(),
-                  driver.MinY(),       driver.MaxY(),     static_cast<int>(m.lib.cursorBackground.size())};
+  effect.state = {m.lib.cursorVisible,
+                  m.lib.clickLatch,
+                  m.lib.cursorX,
+                  m.lib.cursorY,
+                  m.lib.mouseMaxX,
+                  m.lib.mouseMaxY,
+                  driver.MinX(),
+                  driver.MaxX(),
+                  driver.MinY(),
+                  driver.MaxY(),
+                  static_cast<int>(m.lib.cursorBackground.size())};
   effect.screen = m.Pixels(20, 30, 80, 90);
   return effect;
 }
@@ -138,16 +146,18 @@ TEST_P(CommandWords, AreUpperCasedButNotTrimmed) {
   }
   actual.results = expected.results;
   EXPECT_EQ(actual, expected);
-  EXPECT_NE(RunCommand(c.canonical, c.canonical), RunCommand(c.canonical, nullptr)) << "the command has no effect";
+  EXPECT_NE(RunCommand(c.canonical, c.canonical), RunCommand(c.canonical, nullptr))
+      << "the command has no effect";
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, CommandWords,
                          ::testing::Values(WordCase{"status", "STATUS", true}, WordCase{"Ctrl", "CTRL", true},
                                            WordCase{"on", "ON", true}, WordCase{"Off", "OFF", true},
-                                           WordCase{"limit", "LIMIT", true}, WordCase{"LowLimit", "LOWLIMIT", true},
+                                           WordCase{"limit", "LIMIT", true},
+                                           WordCase{"LowLimit", "LOWLIMIT", true},
                                            WordCase{" ON", "ON", false}, WordCase{"ON ", "ON", false},
-                                           WordCase{" STATUS", "STATUS", false}, WordCase{"LIMITS", "LIMIT", false},
-                                           WordCase{"", "STATUS", false}),
+                                           WordCase{" STATUS", "STATUS", false},
+                                           WordCase{"LIMITS", "LIMIT", false}, WordCase{"", "STATUS", false}),
                          [](const auto& info) {
                            std::string name;
                            for (char ch : std::string(info.param.word) + "_" + info.param.canonical)
@@ -182,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, RangeAfterModeSwitch,
                          ::testing::Values(RangeCase{"Vesa640x480", 0x101, 628, 464},
                                            RangeCase{"Vesa640x400", 0x100, 628, 384},
                                            RangeCase{"Vesa16Bit", 0x111, 628, 464},
-                                           RangeCase{"Mode19", 19, 308, 184}, RangeCase{"Mode12h", 18, 628, 464}),
+                                           RangeCase{"Mode19", 19, 308, 184},
+                                           RangeCase{"Mode12h", 18, 628, 464}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(MouseCommand, LowLimitKeepsTheUpperLimitsOfLimit) {

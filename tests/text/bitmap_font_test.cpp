@@ -32,7 +32,8 @@ TEST_P(BiosFont, SelectsTheBiosTableAndGivesTheDriverItsBaseBack) {
   const rarido::BitmapFont font = CurrentFont(t.lib);
   EXPECT_EQ(font.cellWidth, 8);
   EXPECT_EQ(font.cellHeight, c.cellHeight);
-  const platform::FarAddress table = c.eightByEight ? t.machine.video().Font8x8() : t.machine.video().Font8x16();
+  const platform::FarAddress table =
+      c.eightByEight ? t.machine.video().Font8x8() : t.machine.video().Font8x16();
   EXPECT_EQ(font.glyphAddress, table);
   EXPECT_EQ(t.lib.regs.bp, rarido::kGraphicsStateOffset);
 }
@@ -82,7 +83,8 @@ TEST_P(FontFileLoad, LoadsGoodFilesAndKeepsTheFontOtherwise) {
     EXPECT_EQ(after.cellWidth, before.cellWidth);
     EXPECT_EQ(after.cellHeight, before.cellHeight);
     EXPECT_EQ(after.glyphAddress, before.glyphAddress);
-    for (int i = 0; i < rarido::kFontTableBytes; ++i) ASSERT_EQ(t.machine.memory().Read8(table + i), kPoison) << i;
+    for (int i = 0; i < rarido::kFontTableBytes; ++i)
+      ASSERT_EQ(t.machine.memory().Read8(table + i), kPoison) << i;
     return;
   }
   EXPECT_EQ(after.cellWidth, 8);

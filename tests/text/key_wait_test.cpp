@@ -39,7 +39,7 @@ class KeyAfter {
 
 struct WaitCase {
   const char* label;
-  double start;         // seconds since midnight when the wait begins
+  double start;  // seconds since midnight when the wait begins
   int16_t timeout;
   double keyDelay;      // seconds until a key comes; negative: a key waits before the call
   double returnsAfter;  // seconds of virtual time the wait lasts, within a tick
@@ -64,18 +64,18 @@ TEST_P(WaitKeyCases, ReturnsOnAKeyOrTheTimeOut) {
   EXPECT_EQ(t.machine.keyboard().BufferEmpty(), c.bufferEmpty);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Waits, WaitKeyCases,
-    ::testing::Values(WaitCase{"ZeroWaitsForTheKey", kNineOClock, 0, 2.5, 2.5, true},
-                      WaitCase{"ZeroTakesAWaitingKey", kNineOClock, 0, -1, 0, true},
-                      WaitCase{"OneSecondWithoutKey", kNineOClock, 1000, 5, 1.0, true},
-                      WaitCase{"OneSecondEndsOnAKey", kNineOClock, 1000, 0.3, 0.3, true},
-                      WaitCase{"NegativeReturnsAtOnce", kNineOClock, -5, -1, 0, false},
-                      WaitCase{"MinimumNegative", kNineOClock, -32768, -1, 0, false},
-                      // The deadline lies past midnight, where the clock starts
-                      // again at 0: the wait lasts until a key comes.
-                      WaitCase{"AcrossMidnightWaitsForAKey", kHalfSecondToMidnight, 1000, 3, 3, true}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Waits, WaitKeyCases,
+                         ::testing::Values(WaitCase{"ZeroWaitsForTheKey", kNineOClock, 0, 2.5, 2.5, true},
+                                           WaitCase{"ZeroTakesAWaitingKey", kNineOClock, 0, -1, 0, true},
+                                           WaitCase{"OneSecondWithoutKey", kNineOClock, 1000, 5, 1.0, true},
+                                           WaitCase{"OneSecondEndsOnAKey", kNineOClock, 1000, 0.3, 0.3, true},
+                                           WaitCase{"NegativeReturnsAtOnce", kNineOClock, -5, -1, 0, false},
+                                           WaitCase{"MinimumNegative", kNineOClock, -32768, -1, 0, false},
+                                           // The deadline lies past midnight, where the clock starts
+                                           // again at 0: the wait lasts until a key comes.
+                                           WaitCase{"AcrossMidnightWaitsForAKey", kHalfSecondToMidnight, 1000,
+                                                    3, 3, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(WaitKey, TakesOnlyTheKeyThatEndsTheWait) {
   text_tests::TextLibrary t;
@@ -117,17 +117,17 @@ TEST_P(BlinkTimerCases, FlipsTheVariableWhenThePeriodHasRunOut) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, BlinkTimerCases,
-    ::testing::Values(BlinkCase{"ZeroBecomesOne", "CTRL", 300, 0, true, 1, true},
-                      BlinkCase{"OneBecomesZero", "CTRL", 300, 1, true, 0, true},
-                      BlinkCase{"LowerCaseCommand", "ctrl", 300, 0, true, 1, true},
-                      BlinkCase{"PeriodZeroNeverFlips", "CTRL", 0, 1, true, 1, false},
-                      BlinkCase{"VariableTwoStaysButTimeMoves", "CTRL", 300, 2, true, 2, true},
-                      BlinkCase{"NotYetDue", "CTRL", 300, 0, false, 0, false},
-                      BlinkCase{"OtherCommand", "BLINK", 300, 0, true, 0, false},
-                      BlinkCase{"CommandIsNotTrimmed", " CTRL", 300, 0, true, 0, false}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Commands, BlinkTimerCases,
+                         ::testing::Values(BlinkCase{"ZeroBecomesOne", "CTRL", 300, 0, true, 1, true},
+                                           BlinkCase{"OneBecomesZero", "CTRL", 300, 1, true, 0, true},
+                                           BlinkCase{"LowerCaseCommand", "ctrl", 300, 0, true, 1, true},
+                                           BlinkCase{"PeriodZeroNeverFlips", "CTRL", 0, 1, true, 1, false},
+                                           BlinkCase{"VariableTwoStaysButTimeMoves", "CTRL", 300, 2, true, 2,
+                                                     true},
+                                           BlinkCase{"NotYetDue", "CTRL", 300, 0, false, 0, false},
+                                           BlinkCase{"OtherCommand", "BLINK", 300, 0, true, 0, false},
+                                           BlinkCase{"CommandIsNotTrimmed", " CTRL", 300, 0, true, 0, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 struct BlinkRunCase {
   const char* label;
@@ -159,7 +159,8 @@ TEST_P(BlinkTimerRuns, FlipsOncePerPeriod) {
 
 INSTANTIATE_TEST_SUITE_P(Clock, BlinkTimerRuns,
                          ::testing::Values(BlinkRunCase{"Morning", kNineOClock, 6, 7},
-                                           BlinkRunCase{"AcrossMidnight", platform::kSecondsPerDay - 0.2, 1, 1}),
+                                           BlinkRunCase{"AcrossMidnight", platform::kSecondsPerDay - 0.2, 1,
+                                                        1}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

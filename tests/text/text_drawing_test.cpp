@@ -18,7 +18,7 @@ struct ModeCase {
   int16_t white;       // the text colour a mode switch sets
   int16_t foreground;  // colours the tests draw in
   int16_t background;
-  int16_t poison;      // the screen under the text
+  int16_t poison;  // the screen under the text
 };
 void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.label; }
 

@@ -78,12 +78,14 @@ TEST_P(TextEntryCases, ReturnsTheTypedTextOnEnter) {
       const uint8_t row = t.GlyphRow(static_cast<uint8_t>(c.expected[k]), r);
       for (int b = 0; b < 8; ++b) {
         const int16_t expected = (row >> (7 - b)) & 1 ? kInk : kPaper;
-        ASSERT_EQ(t.Pixel(kX + 8 * static_cast<int>(k) + b, kY + r), expected) << "cell " << k << " row " << r;
+        ASSERT_EQ(t.Pixel(kX + 8 * static_cast<int>(k) + b, kY + r), expected)
+            << "cell " << k << " row " << r;
       }
     }
   }
   const int cursorLeft = kX + 8 * static_cast<int>(c.expected.size());
-  for (int x = cursorLeft; x <= cursorLeft + 8; ++x) EXPECT_EQ(t.Pixel(x, kY + 15), kPaper) << "cursor x " << x;
+  for (int x = cursorLeft; x <= cursorLeft + 8; ++x)
+    EXPECT_EQ(t.Pixel(x, kY + 15), kPaper) << "cursor x " << x;
 
   if (!c.sameScreenAs.empty()) {
     EntryScreen reference;
@@ -95,19 +97,25 @@ TEST_P(TextEntryCases, ReturnsTheTypedTextOnEnter) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, TextEntryCases,
     ::testing::Values(
-        EntryCase{"Typed", Typed("Hello, 1"), 0, "Hello, 1", {}},
-        EntryCase{"EnterAlone", {}, 0, "", {}},
+        EntryCase{"Typed", Typed("Hello, 1"), 0, "Hello, 1", {}}, EntryCase{"EnterAlone", {}, 0, "", {}},
         // The fourth key is ignored but the text is painted again.
         EntryCase{"MaxlenThreeOfFour", Typed("abcd"), 3, "abc", Typed("abc")},
         EntryCase{"BackspaceOnEmpty", Then({Named("Backspace"), Named("Backspace")}, Typed("ab")), 0, "ab",
                   Typed("ab")},
         EntryCase{"BackspaceAfterTwo", Then(Typed("ab"), {Named("Backspace")}), 0, "a", {}},
-        EntryCase{"BackspaceAndRetype", Then(Typed("ab"), Then({Named("Backspace")}, Typed("c"))), 0, "ac", {}},
-        EntryCase{"HighBytesIgnored", {Char('x'), Key{0, 0x80}, Key{0, 0xE1}, Key{0, 0xFF}, Char('y')}, 0, "xy",
+        EntryCase{
+            "BackspaceAndRetype", Then(Typed("ab"), Then({Named("Backspace")}, Typed("c"))), 0, "ac", {}},
+        EntryCase{"HighBytesIgnored",
+                  {Char('x'), Key{0, 0x80}, Key{0, 0xE1}, Key{0, 0xFF}, Char('y')},
+                  0,
+                  "xy",
                   Typed("xy")},
-        EntryCase{"ArrowsAndOtherKeysIgnored",
-                  {Char('x'), Named("Left"), Named("Right"), Named("F5"), Named("Escape"), Named("Tab"), Char('y')},
-                  0, "xy", Typed("xy")},
+        EntryCase{
+            "ArrowsAndOtherKeysIgnored",
+            {Char('x'), Named("Left"), Named("Right"), Named("F5"), Named("Escape"), Named("Tab"), Char('y')},
+            0,
+            "xy",
+            Typed("xy")},
         EntryCase{"NegativeMaxlenAcceptsNothing", Typed("abc"), -1, "", {}}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -47,7 +47,8 @@ struct TextLibrary {
   // Row r of character code c in the current font.
   uint8_t GlyphRow(uint8_t code, int row) {
     const rarido::GraphicsState& gs = lib.gs;
-    const platform::FarAddress font{static_cast<uint16_t>(gs.fontSegment), static_cast<uint16_t>(gs.fontOffset)};
+    const platform::FarAddress font{static_cast<uint16_t>(gs.fontSegment),
+                                    static_cast<uint16_t>(gs.fontOffset)};
     return machine.memory().Read8(font.Linear() + code * gs.glyphHeight + row);
   }
   // Virtual seconds since `begin` (a clock reading), across midnight too.
