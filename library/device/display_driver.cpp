@@ -175,6 +175,9 @@ bool RowsAreRuns(const DriverCall& call) {
   return call.PixelSize() == 1 || call.Field(offsetof(GraphicsState, bytesPerLine)) % 2 == 0;
 }
 
+// Whole rows with no skip on screen or in the picture form one run.
+bool IsOneBlock(const Clip& clip) { return clip.sourceSkip == 0 && clip.screenSkip == 0; }
+
 // Source pixels of a picture as screen colour values.
 enum class SourceKind { Bits, Nibbles, Bytes, Words, PaletteNibbles, PaletteBytes, BlueGreenRed };
 
@@ -295,6 +298,15 @@ void BlitPicture(platform::Machine& machine, platform::RegisterBlock& regs, Driv
   VideoCursor cursor(machine, call.settings);
   SeekVisibleStart(call, *clip, cursor);
   uint64_t p = clip->firstPixel;
+  if (runs && IsOneBlock(*clip)) {
+    // Rows follow each other without a gap on screen and in the picture.
+    const uint64_t count = static_cast<uint64_t>(clip->visibleWidth) * static_cast<uint64_t>(clip->visibleHeight);
+    const uint8_t* run = count <= 0xFFFF ? source.Run(p, static_cast<uint32_t>(count)) : nullptr;
+    if (run != nullptr) {
+      cursor.WriteRun(run, static_cast<size_t>(count) * static_cast<size_t>(pixelSize));
+      return;
+    }
+  }
   const auto visibleWidth = static_cast<uint32_t>(clip->visibleWidth);
   for (int row = 0; row < clip->visibleHeight; ++row) {
     const uint8_t* run = runs ? source.Run(p, visibleWidth) : nullptr;
@@ -363,6 +375,11 @@ void FillRegion(platform::Machine& machine, platform::RegisterBlock& regs, Drive
   VideoCursor cursor(machine, call.settings);
   SeekVisibleStart(call, *clip, cursor);
   const auto visibleWidth = static_cast<uint32_t>(clip->visibleWidth);
+  if (runs && IsOneBlock(*clip)) {
+    cursor.FillRun(colour, static_cast<size_t>(pixelSize),
+                   static_cast<size_t>(visibleWidth) * static_cast<size_t>(clip->visibleHeight) * pixelSize);
+    return;
+  }
   for (int row = 0; row < clip->visibleHeight; ++row) {
     if (runs) {
       cursor.FillRun(colour, static_cast<size_t>(pixelSize), static_cast<size_t>(visibleWidth) * pixelSize);

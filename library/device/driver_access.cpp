@@ -12,6 +12,7 @@ namespace rarido::driver {
 namespace {
 
 constexpr uint32_t kWindowSize = 0x10000;
+constexpr size_t kPatternBlockSize = 32;
 
 bool IsPlainRam(uint32_t linear, uint32_t length) {
   const uint32_t end = linear + length;
@@ -195,23 +196,28 @@ void VideoCursor::FillRun(uint16_t pattern, size_t patternSize, size_t length) {
     }
     return;
   }
-  // Two-byte pixels: copy from a block of the pattern; phase tells which byte
-  // of the pattern comes next when a run is split at a bank boundary.
-  std::array<uint8_t, 4098> block;
+  // Two-byte pixels: stores of a fixed-size block of the pattern (which the
+  // compiler turns into plain vector stores); phase tells which byte of the
+  // pattern comes next when a run is split at a bank boundary.
+  std::array<uint8_t, kPatternBlockSize + 2> block;
   for (size_t i = 0; i < block.size(); i += 2) {
     block[i] = static_cast<uint8_t>(pattern & 0xFF);
     block[i + 1] = static_cast<uint8_t>(pattern >> 8);
   }
   size_t phase = 0;
   while (length > 0) {
-    const size_t piece = std::min<size_t>({length, kWindowSize - offset_, block.size() - 2});
+    const size_t chunk = std::min<size_t>(length, kWindowSize - offset_);
     if (offset_ < window_.size()) {
-      const size_t stored = std::min<size_t>(piece, window_.size() - offset_);
-      std::memcpy(window_.data() + offset_, block.data() + phase, stored);
+      const size_t stored = std::min<size_t>(chunk, window_.size() - offset_);
+      uint8_t* target = window_.data() + offset_;
+      const uint8_t* source = block.data() + phase;
+      size_t i = 0;
+      for (; i + kPatternBlockSize <= stored; i += kPatternBlockSize) std::memcpy(target + i, source, kPatternBlockSize);
+      for (; i < stored; ++i) target[i] = source[i % 2];
     }
-    phase = (phase + piece) & 1;
-    length -= piece;
-    Advance(static_cast<uint32_t>(piece));
+    phase = (phase + chunk) & 1;
+    length -= chunk;
+    Advance(static_cast<uint32_t>(chunk));
   }
 }
 

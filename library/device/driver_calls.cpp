@@ -20,9 +20,15 @@ void SetFillColour(Library& lib, int16_t colour) {
 
 namespace {
 
+// Strings start 59 bytes into the area, so that the pixels after a picture's
+// 5-byte header lie on a 64-byte boundary like the scan lines they are copied
+// to: bulk copies between equally aligned blocks are much faster.
+constexpr uint16_t kStringStart = 59;
+constexpr size_t kStringRoom = kTransferSize - kStringStart;
+
 std::span<uint8_t> TransferArea(Library& lib) {
-  const platform::FarAddress area{platform::kProgramDataSegment, kTransferOffset};
-  return lib.machine.memory().Ram(area.Linear(), kTransferSize);
+  const platform::FarAddress area{platform::kProgramDataSegment, static_cast<uint16_t>(kTransferOffset + kStringStart)};
+  return lib.machine.memory().Ram(area.Linear(), kStringRoom);
 }
 
 }  // namespace
@@ -30,14 +36,14 @@ std::span<uint8_t> TransferArea(Library& lib) {
 void CopyToTransfer(Library& lib, const std::string& bytes) {
   // Strings of the system hold at most 32,767 bytes; the area takes more, and
   // anything it cannot take is refused as the runtime refuses a too-long string.
-  if (bytes.size() > kTransferSize) lib.machine.EndProgram("Out of string space", 1);
+  if (bytes.size() > kStringRoom) lib.machine.EndProgram("Out of string space", 1);
   std::memcpy(TransferArea(lib).data(), bytes.data(), bytes.size());
   lib.regs.ds = platform::kProgramDataSegment;
-  lib.regs.si = kTransferOffset;
+  lib.regs.si = kTransferOffset + kStringStart;
 }
 
 void CopyFromTransfer(Library& lib, std::string& bytes) {
-  const size_t length = std::min<size_t>(bytes.size(), kTransferSize);
+  const size_t length = std::min<size_t>(bytes.size(), kStringRoom);
   std::memcpy(bytes.data(), TransferArea(lib).data(), length);
 }
 

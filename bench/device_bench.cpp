@@ -1,0 +1,121 @@
+// Full-screen work of the display driver at 1024 x 768 beside memset and
+// memcpy of the same bytes: a "BF" fill in 8 and 16 bits, and DrawPicture of
+// the screen's own depth in pieces of at most 32,767 bytes (beside one memcpy
+// of the whole screen and beside memcpy of the pieces' own pixel bytes).
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/device/device.h"
+#include "library/library.h"
+#include "platform/machine.h"
+#include "platform/video.h"
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr size_t kMaxString = 32767;
+
+struct Screen {
+  explicit Screen(int16_t mode) {
+    platform::MachineSettings settings;
+    settings.driveRoot = std::filesystem::temp_directory_path();
+    machine = std::make_unique<platform::Machine>(settings);
+    lib = std::make_unique<rarido::Library>(*machine);
+    rarido::SetGraphicsMode(*lib, mode);
+  }
+  size_t ScreenBytes() const { return static_cast<size_t>(kWidth) * kHeight * (lib->gs.extraPixelBytes + 1); }
+
+  std::unique_ptr<platform::Machine> machine;
+  std::unique_ptr<rarido::Library> lib;
+};
+
+int16_t ModeOf(int bits) { return bits == 8 ? 0x105 : 0x117; }
+
+void FillBF(benchmark::State& state) {
+  Screen screen(ModeOf(static_cast<int>(state.range(0))));
+  int16_t colour = 1;
+  for (auto _ : state) {
+    rarido::DrawLine(*screen.lib, 0, 0, kWidth - 1, kHeight - 1, colour, "BF");
+    colour = static_cast<int16_t>(colour + 1);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen.ScreenBytes()));
+}
+
+void MemsetScreen(benchmark::State& state) {
+  Screen screen(ModeOf(static_cast<int>(state.range(0))));
+  std::span<uint8_t> memory = screen.machine->video().VideoMemory();
+  const size_t bytes = screen.ScreenBytes();
+  int colour = 1;
+  for (auto _ : state) {
+    std::memset(memory.data(), colour++ & 0xFF, bytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+// Whole rows of the screen's depth, as many as fit one string.
+std::vector<std::pair<int16_t, std::string>> ScreenPieces(const Screen& screen) {
+  const int bitsPerPixel = screen.lib->gs.bitsPerPixel;
+  const size_t rowBytes = static_cast<size_t>(kWidth) * (screen.lib->gs.extraPixelBytes + 1);
+  const int rowsPerPiece = static_cast<int>((kMaxString - 5) / rowBytes);
+  std::vector<std::pair<int16_t, std::string>> pieces;
+  for (int top = 0; top < kHeight; top += rowsPerPiece) {
+    const int rows = std::min(rowsPerPiece, kHeight - top);
+    std::string picture = rarido::PictureHeader(bitsPerPixel, kWidth, rows);
+    for (size_t i = 0; i < rowBytes * rows; ++i) picture += static_cast<char>((i * 7 + top) & 0xFF);
+    pieces.emplace_back(static_cast<int16_t>(top), std::move(picture));
+  }
+  return pieces;
+}
+
+void DrawScreenPicture(benchmark::State& state) {
+  Screen screen(ModeOf(static_cast<int>(state.range(0))));
+  const auto pieces = ScreenPieces(screen);
+  for (auto _ : state) {
+    for (const auto& [top, picture] : pieces) rarido::DrawPicture(*screen.lib, 0, top, picture);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen.ScreenBytes()));
+}
+
+void MemcpyScreen(benchmark::State& state) {
+  Screen screen(ModeOf(static_cast<int>(state.range(0))));
+  std::span<uint8_t> memory = screen.machine->video().VideoMemory();
+  const size_t bytes = screen.ScreenBytes();
+  std::vector<uint8_t> source(bytes);
+  for (size_t i = 0; i < bytes; ++i) source[i] = static_cast<uint8_t>(i * 7);
+  for (auto _ : state) {
+    std::memcpy(memory.data(), source.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+// The pixel bytes of the same pieces copied straight to their scan lines.
+void MemcpyPieces(benchmark::State& state) {
+  Screen screen(ModeOf(static_cast<int>(state.range(0))));
+  std::span<uint8_t> memory = screen.machine->video().VideoMemory();
+  const auto pieces = ScreenPieces(screen);
+  const size_t rowBytes = screen.ScreenBytes() / kHeight;
+  for (auto _ : state) {
+    for (const auto& [top, picture] : pieces) {
+      std::memcpy(memory.data() + static_cast<size_t>(top) * rowBytes, picture.data() + 5, picture.size() - 5);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen.ScreenBytes()));
+}
+
+BENCHMARK(FillBF)->Arg(8)->Arg(16);
+BENCHMARK(MemsetScreen)->Arg(8)->Arg(16);
+BENCHMARK(DrawScreenPicture)->Arg(8)->Arg(16);
+BENCHMARK(MemcpyScreen)->Arg(8)->Arg(16);
+BENCHMARK(MemcpyPieces)->Arg(8)->Arg(16);
+
+}  // namespace
