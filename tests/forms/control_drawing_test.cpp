@@ -128,6 +128,23 @@ TEST(ControlDrawing, LongCaptionIsClippedToTheControlInDriverModes) {
   EXPECT_GT(ink, 0);
 }
 
+// In the 16-colour modes the caption is not clipped to the control.
+TEST(ControlDrawing, LongCaptionRunsOverTheSidesInStandardModes) {
+  FormsLibrary f(false);
+  rarido::SetGraphicsMode(f.lib, 18);
+  f.Fill(0, 0, 639, 479, kBackground);
+  f.Ctrl("NEW", kButton + " [CAPTION=WWWWWWWWWWWWWWWWWWWW]");
+  f.Ctrl("SET", "B");
+  int inkLeft = 0, inkRight = 0;
+  for (int y = kY1; y <= kY2; ++y) {
+    for (int x = 41; x < kX1; ++x) inkLeft += f.Pixel(x, y) == kTC;
+    for (int x = kX2 + 1; x < 201; ++x) inkRight += f.Pixel(x, y) == kTC;
+  }
+  EXPECT_GT(inkLeft, 0);
+  EXPECT_GT(inkRight, 0);
+  EXPECT_EQ(f.lib.gs.clipRight, 639);
+}
+
 TEST(ControlDrawing, PictureIsDrawnOnTheFace) {
   FormsLibrary f;
   // A QBP picture of 3 x 2 pixels, depth 8.

@@ -306,6 +306,34 @@ TEST(MsgBox, AnExistingTemporaryFileIsOverwrittenAndDeleted) {
   EXPECT_FALSE(box.f.test.drive.Exists(kScreenFile));
 }
 
+// The screen area under the box comes back pixel for pixel in every kind of
+// mode: 16-colour planar, 320 x 200, and VESA modes of 8, 15 and 16 bits.
+TEST(MsgBox, TheScreenIsRestoredInEveryDepth) {
+  for (int16_t mode : {int16_t{18}, int16_t{19}, int16_t{0x101}, int16_t{0x110}, int16_t{0x111}}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    FormsLibrary f(false);
+    rarido::SetGraphicsMode(f.lib, mode);
+    const int width = f.lib.gs.screenWidth, height = f.lib.gs.screenHeight;
+    const int16_t colours = f.lib.gs.bitsPerPixel == 4 ? 16 : 200;
+    for (int y = 0; y < height; y += 3)
+      for (int x = 0; x < width; x += 3) f.Fill(x, y, x + 2, y + 2, static_cast<int16_t>((x / 3 + 7 * (y / 3)) % colours));
+    // Type 2 is the widest box: 2 * 155 pixels, plus a margin on each side.
+    const int left = width / 2 - 160, right = width / 2 + 160, top = height / 2 - 35, bottom = height / 2 + 60;
+    const std::vector<int16_t> before = f.Pixels(left, top, right, bottom);
+    std::string result;
+    {
+      InputSteps input(f.Machine(), {[&] {
+                                       EXPECT_EQ(f.Pixel(width / 2 - 155, height / 2 - 30), f.lib.lightColour);
+                                       f.Machine().keyboard().Push(*platform::KeyByName("Enter"));
+                                     }});
+      rarido::MsgBox(f.lib, "Title", "Text", 2, result);
+    }
+    EXPECT_EQ(result, "BOX_END");
+    EXPECT_EQ(f.Pixels(left, top, right, bottom), before);
+    EXPECT_FALSE(f.test.drive.Exists(kScreenFile));
+  }
+}
+
 TEST(MsgBox, ATypeOutsideZeroToFiveDoesNothing) {
   for (int16_t type : {int16_t{-1}, int16_t{6}, int16_t{32767}}) {
     SCOPED_TRACE(type);
