@@ -533,16 +533,18 @@ class CommandInterpreter::Session {
   }
 
   int Start(const std::string& rest) {
+    // Options such as /MIN and /WAIT, and one quoted word, the title of the
+    // new window, come before the command.
     std::string text = rest;
+    bool titled = false;
     for (;;) {
       std::string probe = text;
       const std::string word = TakeWord(probe);
-      if (word.empty() || word[0] != '/') break;
+      const bool title = !titled && !word.empty() && word[0] == '"';
+      if (word.empty() || (word[0] != '/' && !title)) break;
+      titled = titled || title;
       text = probe;
     }
-    // A first quoted word is the title of the new window.
-    std::string probe = text;
-    if (const std::string word = TakeWord(probe); !word.empty() && word[0] == '"') text = probe;
     if (Trim(text).empty()) return 0;
     const Sink hidden{Channel::Discard, nullptr};
     return Execute(text, nullptr, hidden, hidden);

@@ -48,9 +48,7 @@ bool IsBadNameCharacter(char c) {
 }
 
 bool Within(const fs::path& path, const fs::path& root) {
-  auto [rootEnd, pathAt] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
-  (void)pathAt;
-  return rootEnd == root.end();
+  return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
 }
 
 DosErrorCode CodeForErrno(int error) {

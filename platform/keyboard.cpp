@@ -75,12 +75,8 @@ std::optional<Key> KeyByName(const std::string& name) {
   for (const Named& named : kNamed)
     if (upper == named.name) return named.key;
   // F1..F10 have the scan codes 59..68.
-  if (upper.size() >= 2 && upper[0] == 'F') {
-    const std::string digits = upper.substr(1);
-    if (digits == "1" || digits == "2" || digits == "3" || digits == "4" || digits == "5" || digits == "6" ||
-        digits == "7" || digits == "8" || digits == "9" || digits == "10")
-      return Key{static_cast<uint8_t>(58 + std::stoi(digits)), 0};
-  }
+  for (int number = 1; number <= 10; ++number)
+    if (upper == "F" + std::to_string(number)) return Key{static_cast<uint8_t>(58 + number), 0};
   return std::nullopt;
 }
 
