@@ -65,10 +65,11 @@ void DriverDraw(Library& lib, int16_t x, int16_t y, const std::string& picture) 
   CopyToTransfer(lib, picture);
   // Pixels a short string lacks read as 0, not as what an earlier call left.
   if (header.width > 0 && header.height > 0) {
-    const uint64_t needed = std::min<uint64_t>(kHeaderSize + DriverPixelBytes(lib, header), kTransferSize);
+    const size_t room = kTransferSize - (lib.regs.si - kTransferOffset);
+    const uint64_t needed = std::min<uint64_t>(kHeaderSize + DriverPixelBytes(lib, header), room);
     if (needed > picture.size()) {
       const platform::FarAddress tail{platform::kProgramDataSegment,
-                                      static_cast<uint16_t>(kTransferOffset + picture.size())};
+                                      static_cast<uint16_t>(lib.regs.si + picture.size())};
       std::span<uint8_t> rest = lib.machine.memory().Ram(tail.Linear(), needed - picture.size());
       std::memset(rest.data(), 0, rest.size());
     }
