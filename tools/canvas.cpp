@@ -59,7 +59,8 @@ void Canvas::Fill(const Box& bounds, const Shape& shape, const Paint& paint, dou
 }
 
 void Canvas::Fill(const Box& bounds, const Shape& shape, Colour colour, double opacity) {
-  Fill(bounds, shape, [colour](double, double) { return colour; }, opacity);
+  Fill(
+      bounds, shape, [colour](double, double) { return colour; }, opacity);
 }
 
 void Canvas::Blend(int left, int top, int mapWidth, int mapHeight, const std::vector<double>& coverage,
@@ -88,7 +89,8 @@ IndexedImage Canvas::ToPalette(const ShellPalette& palette, bool dither) const {
         return std::abs(e.r - c.r) < 0.01 && std::abs(e.g - c.g) < 0.01 && std::abs(e.b - c.b) < 0.01;
       });
       if (exact != entries.end()) {
-        image.pixels[static_cast<std::size_t>(y) * width_ + x] = static_cast<std::uint8_t>(exact - entries.begin());
+        image.pixels[static_cast<std::size_t>(y) * width_ + x] =
+            static_cast<std::uint8_t>(exact - entries.begin());
         continue;
       }
       if (dither) {

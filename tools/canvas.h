@@ -45,8 +45,8 @@ class Canvas {
 
   // Blends a colour by a coverage map (values 0 to 1, row by row) placed with
   // its top-left pixel at (left, top).
-  void Blend(int left, int top, int mapWidth, int mapHeight, const std::vector<double>& coverage, Colour colour,
-             double opacity = 1.0);
+  void Blend(int left, int top, int mapWidth, int mapHeight, const std::vector<double>& coverage,
+             Colour colour, double opacity = 1.0);
 
   // The nearest palette colour of every pixel; with dithering, an ordered
   // 4 x 4 pattern breaks smooth gradients into the neighbouring colours.
@@ -63,7 +63,7 @@ class Canvas {
 Shape Rectangle(double x1, double y1, double x2, double y2);  // x1 <= x < x2, y1 <= y < y2
 Shape RoundedRectangle(double x1, double y1, double x2, double y2, double radius);
 Shape Ellipse(double cx, double cy, double rx, double ry);
-Shape Polygon(std::vector<std::pair<double, double>> points);  // even-odd rule
+Shape Polygon(std::vector<std::pair<double, double>> points);               // even-odd rule
 Shape Thick(double x1, double y1, double x2, double y2, double halfWidth);  // a line with round ends
 Shape Union(Shape a, Shape b);
 Shape Subtract(Shape a, Shape b);

@@ -5,6 +5,7 @@
 namespace assets {
 namespace {
 
+// clang-format off
 // Codes 0 to 31: the graphic characters of the PC character generator.
 constexpr std::array<char32_t, 32> kControlGlyphs = {
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -32,6 +33,8 @@ constexpr std::array<char32_t, 128> kUpperHalf = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0h
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+
+// clang-format on
 
 constexpr char32_t kHouse = 0x2302;  // shown for code 127
 

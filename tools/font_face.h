@@ -1,10 +1,10 @@
 #pragma once
 // One FreeType face at one pixel size, opened and closed with the object.
 
+#include <ft2build.h>
+
 #include <filesystem>
 #include <memory>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
 namespace assets {

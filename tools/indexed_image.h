@@ -11,7 +11,8 @@ struct IndexedImage {
   int height = 0;
   std::vector<std::uint8_t> pixels;  // rows top to bottom
 
-  IndexedImage(int w, int h, std::uint8_t fill) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
+  IndexedImage(int w, int h, std::uint8_t fill)
+      : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
   std::uint8_t At(int x, int y) const { return pixels.at(static_cast<std::size_t>(y) * width + x); }
 };
 

@@ -16,7 +16,8 @@ Colour Rgb(double r, double g, double b) { return {r, g, b}; }
 // Smooth deterministic noise in -1 to 1, for the roughness of ridges.
 double Noise(double x, int seed) {
   const auto hash = [seed](int i) {
-    std::uint32_t h = static_cast<std::uint32_t>(i) * 374761393u + static_cast<std::uint32_t>(seed) * 668265263u;
+    std::uint32_t h =
+        static_cast<std::uint32_t>(i) * 374761393u + static_cast<std::uint32_t>(seed) * 668265263u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<double>((h ^ (h >> 16)) & 0xFFFF) / 32767.5 - 1.0;
   };
@@ -53,7 +54,8 @@ const Colour kSkyHorizon = Rgb(246, 196, 170);
 const Colour kSunColour = Rgb(255, 236, 200);
 constexpr double kSunX = 214, kSunY = 60;  // setting behind the far range
 
-const std::vector<Peak> kFarRange = {{60, 74, 0.28}, {178, 56, 0.42}, {262, 40, 0.46}, {348, 34, 0.5}, {468, 48, 0.5}};
+const std::vector<Peak> kFarRange = {
+    {60, 74, 0.28}, {178, 56, 0.42}, {262, 40, 0.46}, {348, 34, 0.5}, {468, 48, 0.5}};
 const std::vector<Peak> kNearRange = {{120, 84, 0.3}, {300, 52, 0.62}, {404, 22, 0.58}, {486, 44, 0.7}};
 
 Colour Sky(double x, double y) {
@@ -65,8 +67,8 @@ Colour Sky(double x, double y) {
 }
 
 void PaintSky(Canvas& canvas) {
-  canvas.Fill({0, 0, kBootLogoWidth - 1, static_cast<int>(kHorizon)}, Rectangle(0, 0, kBootLogoWidth, kHorizon + 1),
-              Sky);
+  canvas.Fill({0, 0, kBootLogoWidth - 1, static_cast<int>(kHorizon)},
+              Rectangle(0, 0, kBootLogoWidth, kHorizon + 1), Sky);
   canvas.Fill({200, 46, 228, 74}, Ellipse(kSunX, kSunY, 10, 10), kSunColour);
 }
 
@@ -90,7 +92,8 @@ void PaintNearRange(Canvas& canvas) {
     // edge between them runs down the peak's spur, slanting to the right.
     const bool lit = x < owner->x + (y - owner->top) * 0.45 + Noise(y / 3.0, 17) * 2.0;
     const double depth = std::clamp((y - ridge) / 40.0, 0.0, 1.0);
-    Colour rock = lit ? Mix(Rgb(92, 96, 138), Rgb(58, 62, 98), depth) : Mix(Rgb(52, 54, 90), Rgb(40, 44, 74), depth);
+    Colour rock =
+        lit ? Mix(Rgb(92, 96, 138), Rgb(58, 62, 98), depth) : Mix(Rgb(52, 54, 90), Rgb(40, 44, 74), depth);
     // Snow on the high peaks, its lower edge torn.
     const double snowLine = owner->top + 15 + Noise(x / 4.0, 5) * 5 + Noise(x / 1.7, 9) * 2;
     if (owner->top < 48 && y < snowLine) {
@@ -109,7 +112,8 @@ void PaintShore(Canvas& canvas) {
                        3 * std::exp(-std::pow((x - 470) / 40, 2)) + Noise(x / 6, 21);
     return y >= top && y < kHorizon + 1;
   };
-  canvas.Fill({0, static_cast<int>(kHorizon) - 10, kBootLogoWidth - 1, static_cast<int>(kHorizon)}, shore, ground);
+  canvas.Fill({0, static_cast<int>(kHorizon) - 10, kBootLogoWidth - 1, static_cast<int>(kHorizon)}, shore,
+              ground);
 
   const std::vector<std::pair<double, double>> firs = {{8, 24},   {19, 30},  {31, 21},  {42, 27},  {55, 17},
                                                        {66, 13},  {78, 9},   {436, 12}, {448, 18}, {459, 25},
@@ -125,8 +129,8 @@ void PaintShore(Canvas& canvas) {
       const double width = half * (1.0 - tier * 0.22);
       tree = Union(tree, Polygon({{fx - width, tierBottom}, {fx + width, tierBottom}, {fx, tierTop}}));
     }
-    canvas.Fill({static_cast<int>(fx - half) - 2, static_cast<int>(base - height) - 2, static_cast<int>(fx + half) + 2,
-                 static_cast<int>(base) + 1},
+    canvas.Fill({static_cast<int>(fx - half) - 2, static_cast<int>(base - height) - 2,
+                 static_cast<int>(fx + half) + 2, static_cast<int>(base) + 1},
                 tree, Rgb(20, 36, 34));
   }
 }
@@ -142,7 +146,8 @@ void PaintLake(Canvas& canvas) {
     for (int x = 0; x < kBootLogoWidth; ++x) {
       const double ripple = 1.6 * std::sin(y * 1.9 + Noise(x / 11.0, 31) * 3.0) * (0.4 + depth);
       const int mirrorY = static_cast<int>(2 * kHorizon - y + 1);
-      Colour c = Mix(above.At(static_cast<int>(std::lround(x + ripple)), mirrorY), water, 0.28 + 0.45 * depth);
+      Colour c =
+          Mix(above.At(static_cast<int>(std::lround(x + ripple)), mirrorY), water, 0.28 + 0.45 * depth);
       const double glint = std::exp(-std::abs(x - kSunX) / (10.0 + 30.0 * depth)) *
                            std::max(0.0, Noise(x / 3.0 + y * 7.0, 41)) * (1.0 - 0.5 * depth);
       c = Mix(c, kSunColour, 0.8 * glint);
@@ -150,7 +155,8 @@ void PaintLake(Canvas& canvas) {
     }
   }
   // A thin bright line where the water meets the shore.
-  canvas.Fill({0, top, kBootLogoWidth - 1, top}, Rectangle(0, top, kBootLogoWidth, top + 1), Rgb(120, 130, 170), 0.5);
+  canvas.Fill({0, top, kBootLogoWidth - 1, top}, Rectangle(0, top, kBootLogoWidth, top + 1),
+              Rgb(120, 130, 170), 0.5);
 }
 
 void PaintWordmark(Canvas& canvas, const std::filesystem::path& boldFont) {
@@ -169,7 +175,8 @@ void PaintWordmark(Canvas& canvas, const std::filesystem::path& boldFont) {
   const int versionLeft = left + word.width - 4;
   const int versionBaseline = baseline - 30;
   const int versionTop = versionBaseline - version.baseline;
-  canvas.Blend(versionLeft + 1, versionTop + 1, version.width, version.height, version.coverage, Rgb(16, 24, 60), 0.35);
+  canvas.Blend(versionLeft + 1, versionTop + 1, version.width, version.height, version.coverage,
+               Rgb(16, 24, 60), 0.35);
   canvas.Blend(versionLeft, versionTop, version.width, version.height, version.coverage, Rgb(255, 206, 40));
 }
 
@@ -178,8 +185,9 @@ void FramePicture(Canvas& canvas, const ShellPalette& palette) {
   const Colour windowGrey = PaletteColour(palette, colour::kWindowGrey);
   const double w = canvas.Width(), h = canvas.Height();
   const Shape inside = RoundedRectangle(0, 0, w, h, 7);
-  canvas.Fill({0, 0, canvas.Width() - 1, canvas.Height() - 1}, [&](double x, double y) { return !inside(x, y); },
-              windowGrey);
+  canvas.Fill(
+      {0, 0, canvas.Width() - 1, canvas.Height() - 1}, [&](double x, double y) { return !inside(x, y); },
+      windowGrey);
   const Shape rim = Subtract(inside, RoundedRectangle(1, 1, w - 1, h - 1, 6));
   canvas.Fill({0, 0, canvas.Width() - 1, canvas.Height() - 1}, rim, Rgb(40, 44, 70), 0.8);
 }
@@ -192,7 +200,8 @@ Canvas IconCanvas(const ShellPalette& palette) {
 constexpr Box kWholeIcon = {0, 0, kIconSize - 1, kIconSize - 1};
 
 void Shadow(Canvas& canvas, const Shape& shape) {
-  canvas.Fill(kWholeIcon, [&](double x, double y) { return shape(x - 1.2, y - 1.2); }, Rgb(60, 60, 70), 0.35);
+  canvas.Fill(
+      kWholeIcon, [&](double x, double y) { return shape(x - 1.2, y - 1.2); }, Rgb(60, 60, 70), 0.35);
 }
 
 Paint Vertical(Colour top, Colour bottom, double y1, double y2) {
@@ -238,7 +247,8 @@ IndexedImage DrawConfigIcon(const ShellPalette& palette) {
 IndexedImage DrawDisplayIcon(const ShellPalette& palette) {
   Canvas canvas = IconCanvas(palette);
   const Shape bezel = RoundedRectangle(2, 3, 30, 24, 2.5);
-  const Shape stand = Union(Polygon({{13, 23}, {19, 23}, {20.5, 27}, {11.5, 27}}), RoundedRectangle(8, 27, 24, 30, 1.2));
+  const Shape stand =
+      Union(Polygon({{13, 23}, {19, 23}, {20.5, 27}, {11.5, 27}}), RoundedRectangle(8, 27, 24, 30, 1.2));
   Shadow(canvas, Union(bezel, stand));
   canvas.Fill(kWholeIcon, stand, Vertical(Rgb(150, 150, 160), Rgb(80, 80, 92), 23, 30));
   canvas.Fill(kWholeIcon, bezel, Vertical(Rgb(110, 112, 124), Rgb(54, 56, 66), 3, 24));
@@ -338,22 +348,29 @@ IndexedImage DrawBootLogo(const ShellPalette& palette, const std::filesystem::pa
 
 IndexedImage DrawIcon(Icon icon, const ShellPalette& palette) {
   switch (icon) {
-    case Icon::kConfig: return DrawConfigIcon(palette);
-    case Icon::kDisplay: return DrawDisplayIcon(palette);
-    case Icon::kMouse: return DrawMouseIcon(palette);
-    case Icon::kAccess: return DrawAccessIcon(palette);
-    case Icon::kApps: return DrawAppsIcon(palette);
-    case Icon::kDesktop: return DrawDesktopIcon(palette);
+    case Icon::kConfig:
+      return DrawConfigIcon(palette);
+    case Icon::kDisplay:
+      return DrawDisplayIcon(palette);
+    case Icon::kMouse:
+      return DrawMouseIcon(palette);
+    case Icon::kAccess:
+      return DrawAccessIcon(palette);
+    case Icon::kApps:
+      return DrawAppsIcon(palette);
+    case Icon::kDesktop:
+      return DrawDesktopIcon(palette);
   }
   return IndexedImage(kIconSize, kIconSize, colour::kWindowGrey);
 }
 
-std::vector<DrivePicture> DrawDrivePictures(const ShellPalette& palette, const std::filesystem::path& boldFont) {
+std::vector<DrivePicture> DrawDrivePictures(const ShellPalette& palette,
+                                            const std::filesystem::path& boldFont) {
   std::vector<DrivePicture> pictures;
   pictures.push_back({"boot.gif", DrawBootLogo(palette, boldFont)});
-  const std::pair<const char*, Icon> icons[] = {{"config.gif", Icon::kConfig}, {"display.gif", Icon::kDisplay},
-                                                {"mouse.gif", Icon::kMouse},   {"access.gif", Icon::kAccess},
-                                                {"apps.gif", Icon::kApps},     {"desktop.gif", Icon::kDesktop}};
+  const std::pair<const char*, Icon> icons[] = {
+      {"config.gif", Icon::kConfig}, {"display.gif", Icon::kDisplay}, {"mouse.gif", Icon::kMouse},
+      {"access.gif", Icon::kAccess}, {"apps.gif", Icon::kApps},       {"desktop.gif", Icon::kDesktop}};
   for (const auto& [name, icon] : icons) pictures.push_back({name, DrawIcon(icon, palette)});
   return pictures;
 }

@@ -28,6 +28,7 @@ struct DrivePicture {
 };
 
 // boot.gif and the six icons, in the order the boot screen shows them.
-std::vector<DrivePicture> DrawDrivePictures(const ShellPalette& palette, const std::filesystem::path& boldFont);
+std::vector<DrivePicture> DrawDrivePictures(const ShellPalette& palette,
+                                            const std::filesystem::path& boldFont);
 
 }  // namespace assets

@@ -17,7 +17,8 @@ std::string EncodeShellFont(const ShellFont& font) {
   for (int g = 0; g < kShellGlyphCount; ++g) {
     const auto& columns = font[g].columns;
     if (columns.size() > kShellGlyphMaxColumns) {
-      throw std::invalid_argument("glyph " + std::to_string(g + kShellFirstCode) + " has more than 16 columns");
+      throw std::invalid_argument("glyph " + std::to_string(g + kShellFirstCode) +
+                                  " has more than 16 columns");
     }
     AppendWord(out, static_cast<std::uint16_t>(columns.size()));
     for (std::uint16_t column : columns) {

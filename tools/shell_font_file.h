@@ -21,9 +21,7 @@ constexpr std::uint16_t kShellColumnMask = (1u << kShellGlyphRows) - 1;
 struct ShellGlyph {
   std::vector<std::uint16_t> columns;  // left to right, bit 12 = row 0
 
-  bool Inked(int column, int row) const {
-    return (columns.at(column) >> (kShellGlyphRows - 1 - row)) & 1;
-  }
+  bool Inked(int column, int row) const { return (columns.at(column) >> (kShellGlyphRows - 1 - row)) & 1; }
 };
 
 using ShellFont = std::array<ShellGlyph, kShellGlyphCount>;

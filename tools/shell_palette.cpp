@@ -5,14 +5,17 @@
 namespace assets {
 namespace {
 
+// clang-format off
 constexpr std::array<Rgb6, 16> kStandardColours = {{
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},   {42, 0, 0},   {42, 0, 42},   {42, 21, 0},   {48, 48, 48},
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {48, 48, 48},
     {32, 32, 32}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 }};
+// clang-format on
 
 // 20 is the dark grey of window borders and 29 the light grey of window
 // bodies; the steps are finer towards white, where the interface greys lie.
-constexpr std::array<std::uint8_t, 16> kGreys = {0, 5, 10, 15, 21, 26, 30, 34, 38, 42, 45, 48, 51, 54, 58, 63};
+constexpr std::array<std::uint8_t, 16> kGreys = {0,  5,  10, 15, 21, 26, 30, 34,
+                                                 38, 42, 45, 48, 51, 54, 58, 63};
 
 // The full colour (shade 7) of each ramp, in the order of Hue.
 constexpr std::array<Rgb6, 14> kHueColours = {{

@@ -24,7 +24,22 @@ constexpr int kPaletteFileSize = 1024;
 constexpr int kFirstRamp = 32;
 constexpr int kRampLength = 16;
 
-enum class Hue { kRed, kOrange, kBlue, kYellow, kGreen, kTeal, kSky, kViolet, kRose, kBrown, kLime, kSeaGreen, kSlate, kSand };
+enum class Hue {
+  kRed,
+  kOrange,
+  kBlue,
+  kYellow,
+  kGreen,
+  kTeal,
+  kSky,
+  kViolet,
+  kRose,
+  kBrown,
+  kLime,
+  kSeaGreen,
+  kSlate,
+  kSand
+};
 
 constexpr std::uint8_t RampColour(Hue hue, int shade) {
   return static_cast<std::uint8_t>(kFirstRamp + static_cast<int>(hue) * kRampLength + shade);
@@ -34,17 +49,17 @@ constexpr std::uint8_t RampColour(Hue hue, int shade) {
 // settings choose.
 namespace colour {
 constexpr std::uint8_t kBlack = 0;
-constexpr std::uint8_t kRed = 4;            // version text of the menu bar
-constexpr std::uint8_t kShadowGrey = 8;     // lower and right bevel edges
-constexpr std::uint8_t kWhite = 15;         // upper and left bevel edges
-constexpr std::uint8_t kDarkGrey = 20;      // outer border of "beos" windows
-constexpr std::uint8_t kWindowGrey = 29;    // window bodies
-constexpr std::uint8_t kTitleBlue = RampColour(Hue::kBlue, 4);     // 68, "redmond" title bar
-constexpr std::uint8_t kTabShadow = RampColour(Hue::kYellow, 4);   // 84, "beos" tab right edge
-constexpr std::uint8_t kTabYellow = RampColour(Hue::kYellow, 7);   // 87, "beos" tab fill
-constexpr std::uint8_t kTabLight = RampColour(Hue::kYellow, 8);    // 88, "beos" tab upper and left edges
-constexpr std::uint8_t kDesktop = RampColour(Hue::kTeal, 5);       // bgcolour of the sample drive
-constexpr std::uint8_t kMenu = kWindowGrey;                        // menucolour of the sample drive
+constexpr std::uint8_t kRed = 4;                                  // version text of the menu bar
+constexpr std::uint8_t kShadowGrey = 8;                           // lower and right bevel edges
+constexpr std::uint8_t kWhite = 15;                               // upper and left bevel edges
+constexpr std::uint8_t kDarkGrey = 20;                            // outer border of "beos" windows
+constexpr std::uint8_t kWindowGrey = 29;                          // window bodies
+constexpr std::uint8_t kTitleBlue = RampColour(Hue::kBlue, 4);    // 68, "redmond" title bar
+constexpr std::uint8_t kTabShadow = RampColour(Hue::kYellow, 4);  // 84, "beos" tab right edge
+constexpr std::uint8_t kTabYellow = RampColour(Hue::kYellow, 7);  // 87, "beos" tab fill
+constexpr std::uint8_t kTabLight = RampColour(Hue::kYellow, 8);   // 88, "beos" tab upper and left edges
+constexpr std::uint8_t kDesktop = RampColour(Hue::kTeal, 5);      // bgcolour of the sample drive
+constexpr std::uint8_t kMenu = kWindowGrey;                       // menucolour of the sample drive
 }  // namespace colour
 
 ShellPalette MakeShellPalette();

@@ -27,8 +27,8 @@ struct PictureCase {
 };
 
 constexpr PictureCase kPictures[] = {
-    {"boot.gif", 498, 140},   {"config.gif", 32, 32}, {"display.gif", 32, 32}, {"mouse.gif", 32, 32},
-    {"access.gif", 32, 32},   {"apps.gif", 32, 32},   {"desktop.gif", 32, 32},
+    {"boot.gif", 498, 140}, {"config.gif", 32, 32}, {"display.gif", 32, 32}, {"mouse.gif", 32, 32},
+    {"access.gif", 32, 32}, {"apps.gif", 32, 32},   {"desktop.gif", 32, 32},
 };
 
 std::string GfxPath(const char* name) { return std::string(TARN_BUILT_DRIVE "/system/gfx/") + name; }
@@ -134,7 +134,8 @@ TEST(DrivePictures, NetpbmReadsTheSameColours) {
     for (std::size_t p = 0; p < gif->pixels.size(); ++p) {
       const int index = gif->pixels[p];
       for (int k = 0; k < 3; ++k) {
-        ASSERT_EQ(static_cast<unsigned char>(rgb[3 * p + k]), static_cast<unsigned char>(palette[4 * index + k]) * 4)
+        ASSERT_EQ(static_cast<unsigned char>(rgb[3 * p + k]),
+                  static_cast<unsigned char>(palette[4 * index + k]) * 4)
             << "pixel " << p;
       }
     }

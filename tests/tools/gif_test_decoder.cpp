@@ -38,7 +38,8 @@ std::optional<DecodedGif> DecodeGif(const std::string& bytes) {
   Reader in(bytes);
   DecodedGif gif;
   std::vector<std::uint8_t> signature;
-  if (!in.Bytes(6, signature) || std::string(signature.begin(), signature.end()) != "GIF87a") return std::nullopt;
+  if (!in.Bytes(6, signature) || std::string(signature.begin(), signature.end()) != "GIF87a")
+    return std::nullopt;
   std::uint8_t packed = 0, background = 0, aspect = 0;
   if (!in.Word(gif.screenWidth) || !in.Word(gif.screenHeight) || !in.Byte(packed) || !in.Byte(background) ||
       !in.Byte(aspect)) {

@@ -13,7 +13,7 @@ namespace tools_test {
 struct DecodedGif {
   int screenWidth = 0;
   int screenHeight = 0;
-  int colourBits = 0;            // from the packed screen byte
+  int colourBits = 0;  // from the packed screen byte
   int aspect = -1;
   std::vector<std::uint8_t> globalTable;  // 3 bytes per entry
   int left = 0, top = 0, width = 0, height = 0;

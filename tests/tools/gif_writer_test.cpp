@@ -1,6 +1,8 @@
 // The GIF87a writer, read back with the tests' own decoder: header fields,
 // colour table and the LZW raster in the cases that stress the code table.
 
+#include "tools/gif_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,14 +10,14 @@
 #include <string>
 
 #include "tests/tools/gif_test_decoder.h"
-#include "tools/gif_writer.h"
 
 namespace {
 
 assets::IndexedImage Pattern(int width, int height, const std::function<int(int x, int y)>& value) {
   assets::IndexedImage image(width, height, 0);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) image.pixels[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(value(x, y));
+    for (int x = 0; x < width; ++x)
+      image.pixels[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(value(x, y));
   return image;
 }
 
@@ -32,8 +34,10 @@ std::vector<Case> Cases() {
   cases.push_back({"every index once", Pattern(16, 16, [](int x, int y) { return y * 16 + x; })});
   cases.push_back({"two colours", Pattern(7, 5, [](int x, int y) { return (x + y) % 2 ? 255 : 0; })});
   // Noise fills the code table many times over: clear codes at 4096 entries.
-  cases.push_back({"noise, table refills", Pattern(300, 300, [&](int, int) { return static_cast<int>(random() % 256); })});
-  cases.push_back({"few colours noise", Pattern(200, 120, [&](int, int) { return static_cast<int>(random() % 3); })});
+  cases.push_back({"noise, table refills",
+                   Pattern(300, 300, [&](int, int) { return static_cast<int>(random() % 256); })});
+  cases.push_back(
+      {"few colours noise", Pattern(200, 120, [&](int, int) { return static_cast<int>(random() % 3); })});
   cases.push_back({"gradient rows", Pattern(255, 64, [](int x, int y) { return (x / 3 + y) % 256; })});
   // Repeats of a growing run make the code just being defined appear.
   cases.push_back({"string being defined", Pattern(1000, 1, [](int, int) { return 7; })});

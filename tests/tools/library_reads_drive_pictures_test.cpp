@@ -41,7 +41,7 @@ TEST(LibraryReadsDrivePictures, AtTheBootScreenPositions) {
     std::size_t picture;
     int x, y;
   };
-  const Placed placed[] = {{0, 70, 90}, {1, 190, 240}, {2, 226, 240}, {3, 262, 240},
+  const Placed placed[] = {{0, 70, 90},   {1, 190, 240}, {2, 226, 240}, {3, 262, 240},
                            {4, 298, 240}, {5, 334, 240}, {6, 370, 240}};
   for (const Placed& p : placed) {
     SCOPED_TRACE(drawn[p.picture].fileName);
@@ -54,7 +54,8 @@ TEST(LibraryReadsDrivePictures, AtTheBootScreenPositions) {
         int16_t value = -1;
         rarido::GetPixel(lib, static_cast<int16_t>(p.x + x), static_cast<int16_t>(p.y + y), value);
         if (value != image.At(x, y) && ++wrong <= 3) {
-          ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << value << ", drawn " << int{image.At(x, y)};
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << value << ", drawn "
+                        << int{image.At(x, y)};
         }
       }
     }

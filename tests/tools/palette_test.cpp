@@ -111,7 +111,9 @@ TEST(ShellPalette, DecoderRefusesWhatIsNoShellPalette) {
   high[4 * 10 + 1] = 64;
   std::string fourth = good;
   fourth[4 * 255 + 3] = 1;
-  const Case cases[] = {{"short", good.substr(0, 1020)}, {"long", good + '\0'}, {"component 64", high},
+  const Case cases[] = {{"short", good.substr(0, 1020)},
+                        {"long", good + '\0'},
+                        {"component 64", high},
                         {"fourth byte 1", fourth}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

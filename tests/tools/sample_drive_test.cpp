@@ -55,8 +55,8 @@ TEST(SampleDrive, SettingsAreTenDosLinesEndingAfterTheLastValue) {
 }
 
 TEST(SampleDrive, BuiltDriveHoldsTheSourceFilesUnchanged) {
-  for (const char* file : {"system/ini/gfx.ini", "system/SEARCH.BAT", "system/internet/getnet.exe",
-                           "apps/WRITE/APP.INF"}) {
+  for (const char* file :
+       {"system/ini/gfx.ini", "system/SEARCH.BAT", "system/internet/getnet.exe", "apps/WRITE/APP.INF"}) {
     SCOPED_TRACE(file);
     const std::string source = ReadFile(fs::path(TARN_SOURCE_DIR) / "drive" / file);
     ASSERT_FALSE(source.empty());
@@ -83,7 +83,8 @@ TEST(SampleDrive, BatchFileUsesDosLineEnds) {
 class IndexBatchFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy(TARN_BUILT_DRIVE, test.drive.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(TARN_BUILT_DRIVE, test.drive.Root(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     ASSERT_EQ(test.machine->RunCommand("cd system"), 0);
   }
 
@@ -101,7 +102,8 @@ class IndexBatchFile : public ::testing::Test {
     for (const auto& entry : fs::recursive_directory_iterator(top)) {
       std::string file = entry.path().filename().string();
       std::transform(file.begin(), file.end(), file.begin(), ::toupper);
-      const bool match = applications ? file == name : file.size() > 4 && file.substr(file.size() - 4) == name;
+      const bool match =
+          applications ? file == name : file.size() > 4 && file.substr(file.size() - 4) == name;
       if (!entry.is_regular_file() || !match) continue;
       std::string dos = "C:\\" + fs::relative(entry.path(), test.drive.Root()).string();
       std::replace(dos.begin(), dos.end(), '/', '\\');

@@ -129,8 +129,9 @@ TEST_F(BuiltFont, LettersShareOneBaselineAndFitTheCell) {
     int top, bottom;
   };
   const Case cases[] = {
-      {'H', 3, 10}, {'E', 3, 10}, {'x', 5, 10}, {'o', 5, 10}, {'b', 2, 10}, {'g', 5, 12},
-      {'p', 5, 12}, {'y', 5, 12}, {0x8E /* Ä */, 1, 10}, {0x99 /* Ö */, 1, 10}, {0x82 /* é */, 2, 10},
+      {'H', 3, 10},          {'E', 3, 10},          {'x', 5, 10},          {'o', 5, 10},
+      {'b', 2, 10},          {'g', 5, 12},          {'p', 5, 12},          {'y', 5, 12},
+      {0x8E /* Ä */, 1, 10}, {0x99 /* Ö */, 1, 10}, {0x82 /* é */, 2, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code));
