@@ -27,7 +27,8 @@ double HostSecondsSinceMidnight() {
   localtime_r(&seconds, &local);
   const auto sinceEpoch = now.time_since_epoch();
   const double fraction =
-      std::chrono::duration<double>(sinceEpoch - std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch)).count();
+      std::chrono::duration<double>(sinceEpoch - std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch))
+          .count();
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
@@ -38,7 +39,8 @@ int64_t ToMicroseconds(double seconds) { return std::llround(seconds * kMicro); 
 Clock::Clock(Memory& memory, ClockSource source, double startSecondsSinceMidnight)
     : memory_(memory),
       source_(source),
-      virtualMicroseconds_(ToMicroseconds(std::fmod(std::fmax(startSecondsSinceMidnight, 0.0), kSecondsPerDay))),
+      virtualMicroseconds_(
+          ToMicroseconds(std::fmod(std::fmax(startSecondsSinceMidnight, 0.0), kSecondsPerDay))),
       lastRealSeconds_(HostSecondsSinceMidnight()) {
   StoreTicks();
   memory_.Write8(kMidnightFlagAddress, 0);

@@ -93,7 +93,8 @@ bool Glob(const char* mask, const char* name) {
       }
     }
     if (*name == 0) return false;
-    if (*mask != '?' && std::toupper(static_cast<unsigned char>(*mask)) != std::toupper(static_cast<unsigned char>(*name)))
+    if (*mask != '?' &&
+        std::toupper(static_cast<unsigned char>(*mask)) != std::toupper(static_cast<unsigned char>(*name)))
       return false;
   }
   return *name == 0;
@@ -247,7 +248,8 @@ class CommandInterpreter::Session {
         redirection = next;
       }
       if (!redirection) return Dispatch(command, batch, out, err);
-      if (Upper(redirection->target) == "NUL") return Dispatch(command, batch, Sink{Channel::Discard, nullptr}, err);
+      if (Upper(redirection->target) == "NUL")
+        return Dispatch(command, batch, Sink{Channel::Discard, nullptr}, err);
       std::string captured;
       const int status = Dispatch(command, batch, Sink{Channel::Capture, &captured}, err);
       std::unique_ptr<DosFile> file = drive_.OpenOutput(Unquote(redirection->target), true);
@@ -265,7 +267,8 @@ class CommandInterpreter::Session {
   static bool IsInternal(const std::string& upper, const char* name, const char* delimiters) {
     const size_t length = std::strlen(name);
     if (upper.compare(0, length, name) != 0) return false;
-    return upper.size() == length || IsBlank(upper[length]) || std::strchr(delimiters, upper[length]) != nullptr;
+    return upper.size() == length || IsBlank(upper[length]) ||
+           std::strchr(delimiters, upper[length]) != nullptr;
   }
 
   int Dispatch(const std::string& text, Batch* batch, Sink out, Sink err) {
@@ -347,8 +350,9 @@ class CommandInterpreter::Session {
       condition = Exists(Unquote(TakeWord(text)));
     } else if (Upper(word) == "ERRORLEVEL") {
       const std::string number = TakeWord(text);
-      condition = !number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) && number.size() < 6 &&
-                  interpreter_.errorLevel_ >= std::stoi(number);
+      condition = !number.empty() &&
+                  std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                  number.size() < 6 && interpreter_.errorLevel_ >= std::stoi(number);
     } else {
       // string1==string2, with blanks allowed around "==".
       std::string comparison = word + text;
@@ -440,7 +444,7 @@ class CommandInterpreter::Session {
       drive_.Rename(from, SplitFolder(from).first + to);
     } catch (const DosError& error) {
       Emit(err, error.Code() == DosErrorCode::FileAlreadyExists ? "Duplicate file name or file not found"
-                                                                 : error.what());
+                                                                : error.what());
       return 1;
     }
     return 0;
@@ -482,7 +486,8 @@ class CommandInterpreter::Session {
         if (mask.empty()) mask = "*.*";
       }
     }
-    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/' && folder.back() != ':') folder += "\\";
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/' && folder.back() != ':')
+      folder += "\\";
     int shown = 0;
     try {
       if (subfolders) {
@@ -502,8 +507,8 @@ class CommandInterpreter::Session {
     return 0;
   }
 
-  void ListFolder(const std::string& folder, const std::string& mask, bool bare, const std::string& prefix, Sink out,
-                  int& shown) {
+  void ListFolder(const std::string& folder, const std::string& mask, bool bare, const std::string& prefix,
+                  Sink out, int& shown) {
     for (const std::string& name : drive_.List(folder.empty() ? "." : folder)) {
       if (!MatchesMask(name, mask)) continue;
       ++shown;
@@ -520,7 +525,8 @@ class CommandInterpreter::Session {
     }
   }
 
-  void ListTree(const std::string& folder, const std::string& mask, bool bare, Sink out, int& shown, int depth) {
+  void ListTree(const std::string& folder, const std::string& mask, bool bare, Sink out, int& shown,
+                int depth) {
     // A symbolic link inside the drive may lead back up; the depth ends that.
     constexpr int kMaxDepth = 32;
     if (depth > kMaxDepth) return;
@@ -529,7 +535,8 @@ class CommandInterpreter::Session {
     if (!bare) Emit(out, " Directory of " + full);
     ListFolder(folder, mask, bare, prefix, out, shown);
     for (const std::string& name : drive_.List(folder.empty() ? "." : folder))
-      if (drive_.IsDirectory(folder + name)) ListTree(folder + name + "\\", mask, bare, out, shown, depth + 1);
+      if (drive_.IsDirectory(folder + name))
+        ListTree(folder + name + "\\", mask, bare, out, shown, depth + 1);
   }
 
   int Start(const std::string& rest) {
@@ -626,8 +633,8 @@ class CommandInterpreter::Session {
     const std::vector<std::string> lines = SplitLines(ReadWholeFile(drive_, path));
     std::string first = lines.empty() ? "" : lines[0];
     const std::string keyword = Upper(TakeWord(first));
-    const auto found = keyword == "BUILTIN" ? interpreter_.builtins_.find(Upper(Trim(first)))
-                                            : interpreter_.builtins_.end();
+    const auto found =
+        keyword == "BUILTIN" ? interpreter_.builtins_.find(Upper(Trim(first))) : interpreter_.builtins_.end();
     if (found == interpreter_.builtins_.end()) {
       Emit(err, "Bad command or file name");
       return 1;
@@ -644,8 +651,8 @@ class CommandInterpreter::Session {
     }
   }
 
-  int RunBatch(const std::string& path, const std::string& name, const std::vector<std::string>& words, Sink out,
-               Sink err) {
+  int RunBatch(const std::string& path, const std::string& name, const std::vector<std::string>& words,
+               Sink out, Sink err) {
     if (nesting_ >= kMaxBatchNesting) {
       Emit(err, "Batch files nested too deeply");
       return 1;

@@ -26,9 +26,8 @@ namespace {
 char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return FoldCase(x) == FoldCase(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
 }
 
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
@@ -105,7 +104,8 @@ class HostFile : public DosFile {
     if (position < 0) throw DosError(DosErrorCode::BadFileMode);
     size_t done = 0;
     while (done < out.size()) {
-      const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(position + done));
+      const ssize_t n =
+          ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(position + done));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) throw DosError(CodeForErrno(errno));
       if (n == 0) break;
@@ -119,7 +119,8 @@ class HostFile : public DosFile {
     if (position < 0) throw DosError(DosErrorCode::BadFileMode);
     size_t done = 0;
     while (done < in.size()) {
-      const ssize_t n = ::pwrite(fd_, in.data() + done, in.size() - done, static_cast<off_t>(position + done));
+      const ssize_t n =
+          ::pwrite(fd_, in.data() + done, in.size() - done, static_cast<off_t>(position + done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) throw DosError(n < 0 ? CodeForErrno(errno) : DosErrorCode::DiskFull);
       done += static_cast<size_t>(n);
@@ -316,7 +317,8 @@ std::vector<std::string> DosDrive::List(const std::string& dosPath) const {
   if (!resolved.exists || !resolved.isDirectory) throw DosError(DosErrorCode::PathNotFound);
   std::vector<std::string> names;
   std::error_code error;
-  for (fs::directory_iterator it(root_ / resolved.relative, error), end; !error && it != end; it.increment(error))
+  for (fs::directory_iterator it(root_ / resolved.relative, error), end; !error && it != end;
+       it.increment(error))
     names.push_back(it->path().filename().string());
   std::sort(names.begin(), names.end(), LessIgnoringCase);
   return names;

@@ -69,14 +69,14 @@ class DosDrive {
 
   bool Exists(const std::string& dosPath) const;
   bool IsDirectory(const std::string& dosPath) const;
-  void Delete(const std::string& dosPath);                 // "File not found"
+  void Delete(const std::string& dosPath);  // "File not found"
   // Renames or moves a file; "File not found", "File already exists".
   void Rename(const std::string& from, const std::string& to);
 
   // The current directory as a DOS path from the root, such as "\" or
   // "\SYSTEM\INTERNET" (the names as they are on the host).
   std::string CurrentDirectory() const;
-  void ChangeDirectory(const std::string& dosPath);        // "Path not found"
+  void ChangeDirectory(const std::string& dosPath);  // "Path not found"
 
   // The host path a DOS path resolves to. With mustExist the file or folder
   // must be there ("File not found" / "Path not found"); otherwise only its

@@ -94,7 +94,8 @@ class InputFile : public DosInputFile {
   double ReadNumberField() override {
     StartField();
     std::string field;
-    while (!AtEnd() && Next() != kBlank && Next() != kComma && Next() != kCarriageReturn && Next() != kLineFeed)
+    while (!AtEnd() && Next() != kBlank && Next() != kComma && Next() != kCarriageReturn &&
+           Next() != kLineFeed)
       field += bytes_[position_++];
     if (!AtEnd() && Next() == kLineFeed) {
       ++position_;
@@ -149,6 +150,8 @@ class InputFile : public DosInputFile {
 
 }  // namespace
 
-std::unique_ptr<DosInputFile> MakeDosInputFile(std::string bytes) { return std::make_unique<InputFile>(std::move(bytes)); }
+std::unique_ptr<DosInputFile> MakeDosInputFile(std::string bytes) {
+  return std::make_unique<InputFile>(std::move(bytes));
+}
 
 }  // namespace platform

@@ -31,8 +31,19 @@ uint16_t NextSlot(uint16_t offset) {
 // US layout scan codes of the printable characters 32..126.
 uint8_t ScanCodeOf(uint8_t c) {
   static constexpr std::array<std::pair<const char*, uint8_t>, 13> kRows = {{
-      {"1!", 2}, {"2@", 3}, {"3#", 4}, {"4$", 5}, {"5%", 6}, {"6^", 7}, {"7&", 8},
-      {"8*", 9}, {"9(", 10}, {"0)", 11}, {"-_", 12}, {"=+", 13}, {"`~", 41},
+      {"1!", 2},
+      {"2@", 3},
+      {"3#", 4},
+      {"4$", 5},
+      {"5%", 6},
+      {"6^", 7},
+      {"7&", 8},
+      {"8*", 9},
+      {"9(", 10},
+      {"0)", 11},
+      {"-_", 12},
+      {"=+", 13},
+      {"`~", 41},
   }};
   static constexpr const char* kLetters[] = {"qwertyuiop[]", "asdfghjkl;'", "zxcvbnm,./"};
   static constexpr const char* kShifted[] = {"QWERTYUIOP{}", "ASDFGHJKL:\"", "ZXCVBNM<>?"};
@@ -65,10 +76,10 @@ std::optional<Key> KeyByName(const std::string& name) {
     Key key;
   };
   static const Named kNamed[] = {
-      {"ESCAPE", {1, 27}},   {"ENTER", {28, 13}},  {"TAB", {15, 9}},     {"BACKSPACE", {14, 8}},
-      {"SPACE", {57, 32}},   {"UP", {72, 0}},      {"LEFT", {75, 0}},    {"RIGHT", {77, 0}},
-      {"DOWN", {80, 0}},     {"HOME", {71, 0}},    {"END", {79, 0}},     {"PAGEUP", {73, 0}},
-      {"PAGEDOWN", {81, 0}}, {"INSERT", {82, 0}},  {"DELETE", {83, 0}},  {"F11", {133, 0}},
+      {"ESCAPE", {1, 27}},   {"ENTER", {28, 13}}, {"TAB", {15, 9}},    {"BACKSPACE", {14, 8}},
+      {"SPACE", {57, 32}},   {"UP", {72, 0}},     {"LEFT", {75, 0}},   {"RIGHT", {77, 0}},
+      {"DOWN", {80, 0}},     {"HOME", {71, 0}},   {"END", {79, 0}},    {"PAGEUP", {73, 0}},
+      {"PAGEDOWN", {81, 0}}, {"INSERT", {82, 0}}, {"DELETE", {83, 0}}, {"F11", {133, 0}},
       {"F12", {134, 0}},
   };
   const std::string upper = Upper(name);
@@ -113,7 +124,8 @@ std::optional<Key> Keyboard::Take() {
 std::string Keyboard::ReadKeyNoWait() {
   const std::optional<Key> key = Take();
   if (!key) return "";
-  if (key->character == 0 || key->character == 0xE0) return std::string{'\0', static_cast<char>(key->scanCode)};
+  if (key->character == 0 || key->character == 0xE0)
+    return std::string{'\0', static_cast<char>(key->scanCode)};
   return std::string(1, static_cast<char>(key->character));
 }
 

@@ -19,8 +19,8 @@ struct Key {
 
 // Named keys for hosts and scripts: "Escape", "Enter", "Tab", "Backspace",
 // "Space", "F1".."F12", "Up", "Down", "Left", "Right", "Home", "End",
-// "PageUp", "PageDown", "Insert", "Delete", or one printable character. Names are compared without regard to case; a single character
-// stands for itself. Unknown names give nothing.
+// "PageUp", "PageDown", "Insert", "Delete", or one printable character. Names are compared without regard to
+// case; a single character stands for itself. Unknown names give nothing.
 std::optional<Key> KeyByName(const std::string& name);
 // The key a host character (a printable byte 32..126) produces.
 Key KeyForCharacter(uint8_t character);

@@ -36,7 +36,7 @@ struct MachineSettings {
   double startSecondsSinceMidnight = 9 * 3600.0;  // virtual time starts here
   std::string commandTail;                        // as typed after the program name
   VideoSettings video;
-  std::string internetHost = "localhost:8080";    // the downloader's test host
+  std::string internetHost = "localhost:8080";  // the downloader's test host
 };
 
 using InterruptHandler = std::function<void(RegisterBlock& regs)>;

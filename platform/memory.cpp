@@ -23,14 +23,18 @@ class Memory::PlainWindow : public VideoWindow {
 
 namespace {
 
-bool InWindow(uint32_t linear) { return linear >= kVideoWindowStart && linear < kVideoWindowStart + kVideoWindowSize; }
+bool InWindow(uint32_t linear) {
+  return linear >= kVideoWindowStart && linear < kVideoWindowStart + kVideoWindowSize;
+}
 
 uint32_t Wrap(uint32_t linear) { return linear & (kMemorySize - 1); }
 
 }  // namespace
 
 Memory::Memory()
-    : bytes_(new uint8_t[kMemorySize]()), plainWindow_(std::make_unique<PlainWindow>()), window_(plainWindow_.get()) {}
+    : bytes_(new uint8_t[kMemorySize]()),
+      plainWindow_(std::make_unique<PlainWindow>()),
+      window_(plainWindow_.get()) {}
 
 Memory::~Memory() = default;
 
@@ -76,7 +80,8 @@ void Memory::WriteBlock(uint32_t linear, std::span<const uint8_t> in) {
 }
 
 std::span<uint8_t> Memory::Ram(uint32_t linear, size_t length) {
-  if (linear > kMemorySize || length > kMemorySize - linear) throw std::out_of_range("memory span beyond 1 MiB");
+  if (linear > kMemorySize || length > kMemorySize - linear)
+    throw std::out_of_range("memory span beyond 1 MiB");
   const uint64_t end = static_cast<uint64_t>(linear) + length;
   if (length > 0 && linear < kVideoWindowStart + kVideoWindowSize && end > kVideoWindowStart)
     throw std::out_of_range("memory span overlaps the video window");

@@ -28,7 +28,9 @@ void MouseDriver::MoveTo(int x, int y) {
   Clamp();
 }
 
-void MouseDriver::Press(MouseButton button) { buttons_ = static_cast<uint16_t>(buttons_ | static_cast<uint8_t>(button)); }
+void MouseDriver::Press(MouseButton button) {
+  buttons_ = static_cast<uint16_t>(buttons_ | static_cast<uint8_t>(button));
+}
 
 void MouseDriver::Release(MouseButton button) {
   buttons_ = static_cast<uint16_t>(buttons_ & ~static_cast<uint8_t>(button));

@@ -10,8 +10,7 @@ namespace platform {
 
 class ProgramEnd : public std::runtime_error {
  public:
-  ProgramEnd(const std::string& message, int status)
-      : std::runtime_error(message), status_(status) {}
+  ProgramEnd(const std::string& message, int status) : std::runtime_error(message), status_(status) {}
   int Status() const { return status_; }
 
  private:

@@ -36,7 +36,7 @@ class TextScreen {
 
   TextScreen(Memory& memory, Video& video);
 
-  void Clear();  // blanks in the current colour, cursor home
+  void Clear();                    // blanks in the current colour, cursor home
   void SetColour(uint8_t colour);  // 0..15
   uint8_t Colour() const { return colour_; }
   void Print(const std::string& text);        // then a line break

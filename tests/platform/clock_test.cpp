@@ -109,8 +109,9 @@ TEST(MachineClock, ProgramReadsArePollsAndTheHookSeesThem) {
   RegisterBlock timer;
   machine.CallInterrupt(0x1A, timer);
   machine.In(0x3DA);
-  const std::vector<PollKind> expected = {PollKind::Clock, PollKind::Clock, PollKind::Clock,   PollKind::Keyboard,
-                                          PollKind::Mouse, PollKind::Clock, PollKind::Retrace};
+  const std::vector<PollKind> expected = {PollKind::Clock,    PollKind::Clock, PollKind::Clock,
+                                          PollKind::Keyboard, PollKind::Mouse, PollKind::Clock,
+                                          PollKind::Retrace};
   EXPECT_EQ(seen, expected);
   EXPECT_NEAR(machine.clock().Now() - start, expected.size() * kVirtualPollStep, 1e-9);
 }

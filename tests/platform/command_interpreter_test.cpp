@@ -64,7 +64,10 @@ TEST_P(Interpreter, RunsTheCommands) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, Interpreter,
     ::testing::Values(
-        Case{"echo to the screen", {}, {"echo Hello world", "echo.", "@echo  two", "echo"}, {},
+        Case{"echo to the screen",
+             {},
+             {"echo Hello world", "echo.", "@echo  two", "echo"},
+             {},
              {"Hello world", "", " two", "ECHO is on"}},
         Case{"redirection writes DOS line ends, >> appends",
              {},
@@ -113,20 +116,22 @@ INSTANTIATE_TEST_SUITE_P(
              {}},
         Case{"string comparison is exact",
              {},
-             {"if \"EXE\"==\"EXE\" echo same", "if \"exe\"==\"EXE\" echo differs", "if not \"a\"==\"b\" echo not",
-              "if /i \"exe\"==\"EXE\" echo folded"},
+             {"if \"EXE\"==\"EXE\" echo same", "if \"exe\"==\"EXE\" echo differs",
+              "if not \"a\"==\"b\" echo not", "if /i \"exe\"==\"EXE\" echo folded"},
              {},
              {"same", "not", "folded"}},
-        Case{"dir /b lists the matching names",
-             {{"system/b.exe", ""}, {"system/A.EXE", ""}, {"system/readme.txt", ""}, {"system/sub/c.exe", ""}},
-             {"cd system", "dir /b *.exe > index.dat"},
-             {{"system/index.dat", "A.EXE\r\nb.exe\r\n"}},
-             {},
-             "\\system"},
+        Case{
+            "dir /b lists the matching names",
+            {{"system/b.exe", ""}, {"system/A.EXE", ""}, {"system/readme.txt", ""}, {"system/sub/c.exe", ""}},
+            {"cd system", "dir /b *.exe > index.dat"},
+            {{"system/index.dat", "A.EXE\r\nb.exe\r\n"}},
+            {},
+            "\\system"},
         Case{"dir /b /s gives full paths with the host names",
              {{"system/b.exe", ""}, {"system/apps/c.exe", ""}, {"system/apps/deep/D.EXE", ""}, {"x.txt", ""}},
              {"dir /b /s *.exe > list.txt"},
-             {{"list.txt", "C:\\system\\b.exe\r\nC:\\system\\apps\\c.exe\r\nC:\\system\\apps\\deep\\D.EXE\r\n"}},
+             {{"list.txt",
+               "C:\\system\\b.exe\r\nC:\\system\\apps\\c.exe\r\nC:\\system\\apps\\deep\\D.EXE\r\n"}},
              {}},
         Case{"dir /b /s of a folder",
              {{"system/apps/c.exe", ""}, {"system/apps/n.txt", ""}},
@@ -140,12 +145,15 @@ INSTANTIATE_TEST_SUITE_P(
              {"File Not Found"}},
         Case{"a batch file with arguments, if and goto",
              {{"system/SEARCH.BAT",
-               "@echo off\r\nif \"%1\"==\"EXE\" goto exe\r\nif \"%1\"==\"APP\" goto app\r\necho none>index.dat\r\n"
-               "goto end\r\n:exe\r\ndir /b /s *.exe > index.dat\r\ngoto end\r\n:app\r\necho %0 %1 %2>index.dat\r\n"
+               "@echo off\r\nif \"%1\"==\"EXE\" goto exe\r\nif \"%1\"==\"APP\" goto app\r\necho "
+               "none>index.dat\r\n"
+               "goto end\r\n:exe\r\ndir /b /s *.exe > index.dat\r\ngoto end\r\n:app\r\necho %0 %1 "
+               "%2>index.dat\r\n"
                ":end\r\n"},
               {"system/prog/one.exe", "builtin hello"}},
              {"cd system", "SEARCH.BAT EXE", "ren index.dat idexe.dat", "search.bat APP x,y", "cd .."},
-             {{"system/idexe.dat", "C:\\system\\prog\\one.exe\r\n"}, {"system/index.dat", "search.bat APP x\r\n"}},
+             {{"system/idexe.dat", "C:\\system\\prog\\one.exe\r\n"},
+              {"system/index.dat", "search.bat APP x\r\n"}},
              {}},
         Case{"start /MIN /WAIT runs the batch file and waits, in a window of its own",
              {{"system/search.bat", "echo %1>index.dat\r\necho shown elsewhere\r\n"}},
@@ -196,7 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
              {"Bad command or file name", "Bad command or file name", "Bad command or file name",
               "Bad command or file name", "Bad command or file name"}},
         Case{"redirection into a missing folder", {}, {"echo x > nosuch\\out.txt"}, {}, {"Path not found"}},
-        Case{"type shows a file", {{"a.txt", "one\r\ntwo\r\n"}}, {"type a.txt", "type b.txt"}, {},
+        Case{"type shows a file",
+             {{"a.txt", "one\r\ntwo\r\n"}},
+             {"type a.txt", "type b.txt"},
+             {},
              {"one", "two", "File not found"}}));
 
 TEST(InterpreterLimits, AnEndlessBatchLoopStopsWithAClearMessage) {
@@ -231,9 +242,8 @@ TEST(InterpreterStatus, ProgramsReturnTheirStatusAndIfErrorlevelSeesIt) {
 TEST(InterpreterStatus, AProgramEndInsideABuiltinEndsOnlyThatProgram) {
   testing_support::TestMachine test;
   Machine& machine = *test.machine;
-  machine.commands().RegisterBuiltin("quit", [](Machine& m, const std::vector<std::string>&) -> int {
-    m.EndProgram("Quitting", 2);
-  });
+  machine.commands().RegisterBuiltin(
+      "quit", [](Machine& m, const std::vector<std::string>&) -> int { m.EndProgram("Quitting", 2); });
   test.drive.WriteFile("quit.exe", "builtin quit");
   machine.text().Clear();
   EXPECT_EQ(machine.RunCommand("quit"), 2);

@@ -39,14 +39,10 @@ TEST_F(DosFilesTest, PathsResolveCaseInsensitivelyToTheNamesOnTheHost) {
     const char* hostPath;  // below the root
   };
   const Case cases[] = {
-      {"system\\ini\\gfx.ini", "system/ini/gfx.ini"},
-      {"SYSTEM\\INI\\GFX.INI", "system/ini/gfx.ini"},
-      {"System/Ini/Gfx.Ini", "system/ini/gfx.ini"},
-      {"C:\\system\\ini\\gfx.ini", "system/ini/gfx.ini"},
-      {"c:/system//ini/./gfx.ini", "system/ini/gfx.ini"},
-      {"\\readme.txt", "Readme.TXT"},
-      {"system\\..\\README.txt", "Readme.TXT"},
-      {"system\\ini\\NEW.DAT", "system/ini/NEW.DAT"},
+      {"system\\ini\\gfx.ini", "system/ini/gfx.ini"},     {"SYSTEM\\INI\\GFX.INI", "system/ini/gfx.ini"},
+      {"System/Ini/Gfx.Ini", "system/ini/gfx.ini"},       {"C:\\system\\ini\\gfx.ini", "system/ini/gfx.ini"},
+      {"c:/system//ini/./gfx.ini", "system/ini/gfx.ini"}, {"\\readme.txt", "Readme.TXT"},
+      {"system\\..\\README.txt", "Readme.TXT"},           {"system\\ini\\NEW.DAT", "system/ini/NEW.DAT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dosPath);
@@ -135,7 +131,8 @@ TEST_F(DosFilesTest, ReadAndWriteAtBytePositions) {
 
 TEST_F(DosFilesTest, OutputTruncatesOrAppends) {
   drive.WriteFile("log.txt", "old");
-  dosDrive.OpenOutput("LOG.TXT", true)->WriteAt(3, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>("+"), 1));
+  dosDrive.OpenOutput("LOG.TXT", true)
+      ->WriteAt(3, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>("+"), 1));
   EXPECT_EQ(drive.ReadFile("log.txt"), "old+");
   dosDrive.OpenOutput("LOG.TXT", false)->Close();
   EXPECT_EQ(drive.ReadFile("log.txt"), "");
@@ -218,9 +215,9 @@ TEST(DosErrors, StandardMessages) {
     const char* message;
   };
   const Case cases[] = {
-      {DosErrorCode::FileNotFound, "File not found"},      {DosErrorCode::PathNotFound, "Path not found"},
+      {DosErrorCode::FileNotFound, "File not found"},         {DosErrorCode::PathNotFound, "Path not found"},
       {DosErrorCode::InputPastEnd, "Input past end of file"}, {DosErrorCode::BadFileName, "Bad file name"},
-      {DosErrorCode::PermissionDenied, "Permission denied"}, {DosErrorCode::DiskFull, "Disk full"},
+      {DosErrorCode::PermissionDenied, "Permission denied"},  {DosErrorCode::DiskFull, "Disk full"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -58,21 +58,20 @@ TEST_P(Downloader, WritesTheBodyOrAnEmptyFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Downloader,
-    ::testing::Values(Case{"the test document", {"http://HOST/dorn/inet.txt"}, "/dorn/inet.txt", 0},
-                      Case{"scheme in capitals", {"HTTP://HOST/dorn/inet.txt"}, "/dorn/inet.txt", 0},
-                      Case{"an empty document", {"http://HOST/empty"}, "", 0},
-                      Case{"bytes are kept as sent", {"http://HOST/binary"}, std::string("a\0b\r\n", 5), 0},
-                      Case{"a body just under the cap", {"http://HOST/exact"}, std::string(kOverCap - 1, 'y'), 0},
-                      Case{"a body over the cap", {"http://HOST/large"}, "", 1},
-                      Case{"not found", {"http://HOST/missing"}, "", 1},
-                      Case{"server error", {"http://HOST/error"}, "", 1},
-                      Case{"a redirect is not followed", {"http://HOST/moved"}, "", 1},
-                      Case{"the server hangs up", {"http://HOST/hangup"}, "", 1},
-                      Case{"https is refused", {"https://HOST/dorn/inet.txt"}, "", 1},
-                      Case{"another scheme", {"file:///etc/passwd"}, "", 1},
-                      Case{"no scheme", {"HOST/dorn/inet.txt"}, "", 1},
-                      Case{"no argument", {}, "", 1},
-                      Case{"two arguments", {"http://HOST/dorn/inet.txt", "x"}, "", 1}));
+    ::testing::Values(
+        Case{"the test document", {"http://HOST/dorn/inet.txt"}, "/dorn/inet.txt", 0},
+        Case{"scheme in capitals", {"HTTP://HOST/dorn/inet.txt"}, "/dorn/inet.txt", 0},
+        Case{"an empty document", {"http://HOST/empty"}, "", 0},
+        Case{"bytes are kept as sent", {"http://HOST/binary"}, std::string("a\0b\r\n", 5), 0},
+        Case{"a body just under the cap", {"http://HOST/exact"}, std::string(kOverCap - 1, 'y'), 0},
+        Case{"a body over the cap", {"http://HOST/large"}, "", 1},
+        Case{"not found", {"http://HOST/missing"}, "", 1}, Case{"server error", {"http://HOST/error"}, "", 1},
+        Case{"a redirect is not followed", {"http://HOST/moved"}, "", 1},
+        Case{"the server hangs up", {"http://HOST/hangup"}, "", 1},
+        Case{"https is refused", {"https://HOST/dorn/inet.txt"}, "", 1},
+        Case{"another scheme", {"file:///etc/passwd"}, "", 1},
+        Case{"no scheme", {"HOST/dorn/inet.txt"}, "", 1}, Case{"no argument", {}, "", 1},
+        Case{"two arguments", {"http://HOST/dorn/inet.txt", "x"}, "", 1}));
 
 TEST(DownloaderConnection, NoServerListeningGivesAnEmptyFile) {
   uint16_t closedPort = 0;
@@ -81,7 +80,8 @@ TEST(DownloaderConnection, NoServerListeningGivesAnEmptyFile) {
     closedPort = gone.Port();
   }
   testing_support::TestMachine test;
-  EXPECT_EQ(RunDownloader(*test.machine, {"http://127.0.0.1:" + std::to_string(closedPort) + "/dorn/inet.txt"}), 1);
+  EXPECT_EQ(
+      RunDownloader(*test.machine, {"http://127.0.0.1:" + std::to_string(closedPort) + "/dorn/inet.txt"}), 1);
   EXPECT_EQ(test.drive.ReadFile("out.dat"), "");
 }
 

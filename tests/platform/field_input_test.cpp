@@ -10,8 +10,8 @@ enum class Read { Text, Number, Line };
 
 struct Step {
   Read read;
-  std::string text;  // expected text (Text, Line)
-  double number = 0; // expected value (Number)
+  std::string text;   // expected text (Text, Line)
+  double number = 0;  // expected value (Number)
 };
 
 struct Case {
@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FieldInput,
     ::testing::Values(
         Case{"ten-line settings file",
-             "bgcolour\r\n3\r\nmenucolour\r\n7\r\nscreenresx\r\n640\r\nscreenresy\r\n480\r\ntheme\r\nmacos\r\n",
+             "bgcolour\r\n3\r\nmenucolour\r\n7\r\nscreenresx\r\n640\r\nscreenresy\r\n480\r\ntheme\r\nmacos\r"
+             "\n",
              {T("bgcolour"), N(3), T("menucolour"), N(7), T("screenresx"), N(640), T("screenresy"), N(480),
               T("theme"), T("macos")},
              true},
@@ -67,13 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a number ends at a blank", "12 34\r\n", {N(12), N(34)}, true},
         Case{"blanks after a number run to its line end", "12   \r\nnext\r\n", {N(12), T("next")}, true},
         Case{"a number ends at a comma", "1,2,3\r\n", {N(1), N(2), N(3)}, true},
-        Case{"numbers: sign, fraction, exponent, junk", "-5\r\n2.5\r\n1E3\r\n7x\r\nabc\r\n\r\n",
-             {N(-5), N(2.5), N(1000), N(7), N(0), N(0)}, true},
+        Case{"numbers: sign, fraction, exponent, junk",
+             "-5\r\n2.5\r\n1E3\r\n7x\r\nabc\r\n\r\n",
+             {N(-5), N(2.5), N(1000), N(7), N(0), N(0)},
+             true},
         Case{"an empty line is an empty field", "a\r\n\r\n", {T("a"), T("")}, true},
         Case{"a trailing empty line leaves one more field to read", "macos\r\n\r\n", {T("macos")}, false},
         Case{"quoted text keeps commas", "\"a, b\",c\r\n", {T("a, b"), T("c")}, true},
-        Case{"lines without their ends", "first line\r\nsecond, with comma\nthird\r\n",
-             {L("first line"), L("second, with comma"), L("third")}, true},
+        Case{"lines without their ends",
+             "first line\r\nsecond, with comma\nthird\r\n",
+             {L("first line"), L("second, with comma"), L("third")},
+             true},
         Case{"an empty file is at its end", "", {}, true}));
 
 TEST(FieldInputPastEnd, ReadingAtTheEndThrows) {

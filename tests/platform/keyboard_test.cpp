@@ -20,12 +20,12 @@ TEST(Keyboard, NamedKeys) {
     uint8_t scanCode;
   };
   const Case cases[] = {
-      {"Escape", 27, 1}, {"ENTER", 13, 28}, {"tab", 9, 15},   {"Backspace", 8, 14}, {"Space", 32, 57},
-      {"F1", 0, 59},     {"F5", 0, 63},     {"f6", 0, 64},    {"F7", 0, 65},        {"F10", 0, 68},
-      {"F11", 0, 133},   {"F12", 0, 134},   {"Up", 0, 72},    {"Left", 0, 75},      {"Right", 0, 77},
-      {"Down", 0, 80},   {"a", 'a', 30},    {"A", 'A', 30},   {"1", '1', 2},        {"!", '!', 2},
-      {"z", 'z', 44},    {"/", '/', 53},    {"?", '?', 53},   {"\\", '\\', 43},     {" ", ' ', 57},
-      {"q", 'q', 16},    {"p", 'p', 25},    {"l", 'l', 38},   {"m", 'm', 50},       {"~", '~', 41},
+      {"Escape", 27, 1}, {"ENTER", 13, 28}, {"tab", 9, 15}, {"Backspace", 8, 14}, {"Space", 32, 57},
+      {"F1", 0, 59},     {"F5", 0, 63},     {"f6", 0, 64},  {"F7", 0, 65},        {"F10", 0, 68},
+      {"F11", 0, 133},   {"F12", 0, 134},   {"Up", 0, 72},  {"Left", 0, 75},      {"Right", 0, 77},
+      {"Down", 0, 80},   {"a", 'a', 30},    {"A", 'A', 30}, {"1", '1', 2},        {"!", '!', 2},
+      {"z", 'z', 44},    {"/", '/', 53},    {"?", '?', 53}, {"\\", '\\', 43},     {" ", ' ', 57},
+      {"q", 'q', 16},    {"p", 'p', 25},    {"l", 'l', 38}, {"m", 'm', 50},       {"~", '~', 41},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,7 +91,8 @@ TEST(Keyboard, FifteenKeysFitAndTheSixteenthIsDropped) {
     for (int i = 0; i < 15; ++i) EXPECT_TRUE(keyboard.Push(KeyForCharacter(static_cast<uint8_t>('a' + i))));
     EXPECT_FALSE(keyboard.Push(KeyForCharacter('z')));
     std::string typed;
-    for (std::string key = keyboard.ReadKeyNoWait(); !key.empty(); key = keyboard.ReadKeyNoWait()) typed += key;
+    for (std::string key = keyboard.ReadKeyNoWait(); !key.empty(); key = keyboard.ReadKeyNoWait())
+      typed += key;
     EXPECT_EQ(typed, "abcdefghijklmno");
     EXPECT_TRUE(keyboard.Push(KeyForCharacter('x')));
     EXPECT_EQ(keyboard.ReadKeyNoWait(), "x");

@@ -65,7 +65,8 @@ TEST(Memory, OnlyTheSixtyFourKilobytesAtA000GoThroughTheVideoWindow) {
     uint32_t linear;
     bool inWindow;
   };
-  const Case cases[] = {{0x9FFFF, false}, {0xA0000, true}, {0xAFFFF, true}, {0xB0000, false}, {0xB8000, false}};
+  const Case cases[] = {
+      {0x9FFFF, false}, {0xA0000, true}, {0xAFFFF, true}, {0xB0000, false}, {0xB8000, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.linear);
     window.reads.clear();
@@ -110,8 +111,8 @@ TEST(Memory, RamSpansMustStayOutsideTheWindowAndInsideMemory) {
     bool allowed;
   };
   const Case cases[] = {
-      {0x20000, 0x10000, true}, {0x90000, 0x10000, true},  {0x90000, 0x10001, false}, {0xAFFFF, 1, false},
-      {0xB0000, 0x8000, true},  {0xF0000, 0x10000, true},  {0xF0000, 0x10001, false}, {0x100000, 0, true},
+      {0x20000, 0x10000, true}, {0x90000, 0x10000, true},   {0x90000, 0x10001, false}, {0xAFFFF, 1, false},
+      {0xB0000, 0x8000, true},  {0xF0000, 0x10000, true},   {0xF0000, 0x10001, false}, {0x100000, 0, true},
       {0x100001, 0, false},     {0x20000, SIZE_MAX, false},
   };
   for (const Case& c : cases) {

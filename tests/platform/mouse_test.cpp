@@ -1,8 +1,7 @@
-#include "platform/mouse_driver.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/machine.h"
+#include "platform/mouse_driver.h"
 #include "platform/registers.h"
 #include "tests/support/test_machine.h"
 

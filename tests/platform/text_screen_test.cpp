@@ -61,9 +61,9 @@ TEST(TextScreen, ColoursAreTheSixteenTextColours) {
 TEST(TextScreen, ScrollingAtTheBottom) {
   struct Case {
     const char* name;
-    int lines;          // printed with a line break each: "line 0", "line 1", ...
-    const char* top;    // row 0 afterwards
-    const char* bottom; // row 24 afterwards
+    int lines;           // printed with a line break each: "line 0", "line 1", ...
+    const char* top;     // row 0 afterwards
+    const char* bottom;  // row 24 afterwards
     int cursorRow;
   };
   const Case cases[] = {
@@ -133,13 +133,16 @@ TEST(TextScreen, TheMirrorGetsEachPrintWithColourAndLineBreak) {
     bool operator==(const Seen&) const = default;
   };
   std::vector<Seen> seen;
-  text.SetMirror([&](const std::string& t, uint8_t colour, bool lineBreak) { seen.push_back({t, colour, lineBreak}); });
+  text.SetMirror([&](const std::string& t, uint8_t colour, bool lineBreak) {
+    seen.push_back({t, colour, lineBreak});
+  });
   text.SetColour(15);
   text.PrintInline("Text boot sequence started at ");
   text.Print("09:00:00");
   text.SetColour(2);
   text.Print("");
-  EXPECT_EQ(seen, (std::vector<Seen>{{"Text boot sequence started at ", 15, false}, {"09:00:00", 15, true}, {"", 2, true}}));
+  EXPECT_EQ(seen, (std::vector<Seen>{
+                      {"Text boot sequence started at ", 15, false}, {"09:00:00", 15, true}, {"", 2, true}}));
 }
 
 TEST(TextScreen, InAGraphicsModePrintingDrawsThroughTheVideoCard) {

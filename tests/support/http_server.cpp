@@ -40,7 +40,8 @@ const char* Reason(int status) {
 
 }  // namespace
 
-LoopbackHttpServer::LoopbackHttpServer(std::map<std::string, HttpResponse> routes) : routes_(std::move(routes)) {
+LoopbackHttpServer::LoopbackHttpServer(std::map<std::string, HttpResponse> routes)
+    : routes_(std::move(routes)) {
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listener_ < 0) throw std::runtime_error("cannot open a socket");
   sockaddr_in address{};
@@ -48,7 +49,8 @@ LoopbackHttpServer::LoopbackHttpServer(std::map<std::string, HttpResponse> route
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
   socklen_t length = sizeof address;
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 8) != 0 ||
+  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener_, 8) != 0 ||
       ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     ::close(listener_);
     throw std::runtime_error("cannot listen on 127.0.0.1");
@@ -93,7 +95,8 @@ void LoopbackHttpServer::Answer(int connection) {
   }
   // "GET /path HTTP/1.1"
   const size_t pathStart = request.find(' ');
-  const size_t pathEnd = pathStart == std::string::npos ? std::string::npos : request.find(' ', pathStart + 1);
+  const size_t pathEnd =
+      pathStart == std::string::npos ? std::string::npos : request.find(' ', pathStart + 1);
   const std::string path =
       pathEnd == std::string::npos ? "" : request.substr(pathStart + 1, pathEnd - pathStart - 1);
   {
@@ -101,7 +104,8 @@ void LoopbackHttpServer::Answer(int connection) {
     requested_.push_back(path);
   }
   const auto found = routes_.find(path);
-  const HttpResponse response = found != routes_.end() ? found->second : HttpResponse{404, "not found", {}, false};
+  const HttpResponse response =
+      found != routes_.end() ? found->second : HttpResponse{404, "not found", {}, false};
   if (response.closeWithoutAnswer) return;
   std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
   head += "Content-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n";

@@ -1,11 +1,12 @@
 #include "tests/support/test_machine.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace testing_support {
 
@@ -15,9 +16,9 @@ TemporaryDrive::TemporaryDrive() {
   static std::atomic<int> counter{0};
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate = fs::temp_directory_path() /
-                         ("tarn-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-                          std::to_string(random() % 100000));
+    fs::path candidate =
+        fs::temp_directory_path() / ("tarn-test-" + std::to_string(getpid()) + "-" +
+                                     std::to_string(counter++) + "-" + std::to_string(random() % 100000));
     if (fs::create_directory(candidate)) {
       root_ = candidate;
       return;
@@ -47,7 +48,9 @@ std::string TemporaryDrive::ReadFile(const std::string& relativePath) const {
   return content.str();
 }
 
-bool TemporaryDrive::Exists(const std::string& relativePath) const { return fs::exists(root_ / relativePath); }
+bool TemporaryDrive::Exists(const std::string& relativePath) const {
+  return fs::exists(root_ / relativePath);
+}
 
 platform::MachineSettings TestSettings(const fs::path& driveRoot) {
   platform::MachineSettings settings;
