@@ -159,6 +159,28 @@ TEST_F(BuiltFont, StemsAreCrispSingleColumns) {
   EXPECT_EQ(__builtin_popcount(static_cast<unsigned>(h.columns.front())), 8);
 }
 
+// Widths as the shell measures them: columns + 1 per character, + 1 more
+// when bold. The shell places its texts at fixed positions that the font
+// must leave room for.
+TEST_F(BuiltFont, TextsFitWhereTheShellPlacesThem) {
+  const auto width = [](const std::string& text, bool bold) {
+    int w = 0;
+    for (char c : text)
+      w += static_cast<int>(Of(static_cast<unsigned char>(c)).columns.size()) + 1 + (bold ? 1 : 0);
+    return w;
+  };
+  // "Files" in bold starts at x = 3, "System" at x = 35.
+  EXPECT_LT(3 + width("Files", true), 35);
+  // "System" in bold must end before the centred version text of a 640
+  // pixel wide menu bar begins.
+  EXPECT_LT(35 + width("System", true), 320 - width("Tarn 0.04 - 26/08/05", false) / 2);
+  // The "macos" title of the 350 pixel wide shell window keeps stripes on
+  // both sides of it, right of the close box.
+  EXPECT_LT(width("Welcome to Tarn 2.0!", false), 350 - 2 * 30);
+  // The longest boot caption stays inside the 505 pixel wide boot window.
+  EXPECT_LT(width("Loading accessibility tools", false), 480);
+}
+
 TEST(ShellFontMaker, MatchesTheBuiltFile) {
   const std::string rendered = assets::EncodeShellFont(assets::RenderShellFont(TARN_DEJAVU_SANS));
   EXPECT_EQ(rendered, ReadFile(TARN_BUILT_DRIVE "/system/sserif.fon"));
