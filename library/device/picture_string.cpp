@@ -49,14 +49,15 @@ void DriverCapture(Library& lib, int16_t x1, int16_t y1, int width, int height, 
   if (pixelBytes < 0 || static_cast<uint64_t>(pixelBytes) + kHeaderSize > kTransferSize) {
     lib.machine.EndProgram("Out of string space", 1);
   }
-  picture = PictureHeader(lib.gs.bitsPerPixel, width, height);
-  picture.append(static_cast<size_t>(pixelBytes), '\0');
-  CopyToTransfer(lib, picture);
+  std::string captured = PictureHeader(lib.gs.bitsPerPixel, width, height);
+  captured.append(static_cast<size_t>(pixelBytes), '\0');
+  CopyToTransfer(lib, captured);
   lib.regs.ax = 0x0500;
   lib.regs.bx = static_cast<uint16_t>(x1);
   lib.regs.cx = static_cast<uint16_t>(y1);
   CallDisplayDriver(lib);
-  CopyFromTransfer(lib, picture);
+  CopyFromTransfer(lib, captured);
+  picture = std::move(captured);
 }
 
 void DriverDraw(Library& lib, int16_t x, int16_t y, const std::string& picture) {
