@@ -19,7 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int16_t kModes[] = {0x101, 0x111, 18};
+// 320 x 200 at 8 and 16 bits per pixel and 640 x 200 at 16 colours: small
+// screens keep the per-pixel cost of a run low while every path is reached.
+constexpr int16_t kModes[] = {19, 0x10E, 8};
 
 struct Station {
   std::unique_ptr<platform::Machine> machine;
@@ -71,7 +73,7 @@ void LoadPictureEverywhere(const std::string& fileName, const std::string& bytes
   Machines& machines = TheMachines();
   // Positions near every edge of the screen, and off it, as the input varies.
   int16_t x = static_cast<int16_t>(static_cast<int>(bytes.size() * 37 % 720) - 40);
-  int16_t y = static_cast<int16_t>(static_cast<int>(bytes.size() * 53 % 560) - 40);
+  int16_t y = static_cast<int16_t>(static_cast<int>(bytes.size() * 53 % 280) - 40);
   for (Station& station : machines.Stations()) {
     machines.WriteFile(fileName, bytes);
     rarido::LoadPicture(*station.lib, x, y, fileName);

@@ -1,6 +1,6 @@
 #pragma once
-// The machines a picture fuzz target drives: one library in a 640 x 480 mode
-// of 8, of 16 bits per pixel and of 16 colours, all on one temporary drive
+// The machines a picture fuzz target drives: one library in a mode of 8, one
+// of 16 bits per pixel and one of 16 colours, all on one temporary drive
 // folder that lives for the whole run. Each input is written to a file there
 // and loaded on every machine.
 
