@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -141,9 +142,13 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
   return lines;
 }
 
-std::string ReadWholeFile(DosDrive& drive, const std::string& path) {
+constexpr int64_t kWholeFile = INT64_MAX;
+constexpr int64_t kStubBytes = 512;
+
+// Reads a file, or its first limit bytes.
+std::string ReadFileStart(DosDrive& drive, const std::string& path, int64_t limit) {
   std::unique_ptr<DosFile> file = drive.OpenBinary(path);
-  std::string bytes(static_cast<size_t>(std::max<int64_t>(file->Length(), 0)), '\0');
+  std::string bytes(static_cast<size_t>(std::clamp<int64_t>(file->Length(), 0, limit)), '\0');
   const size_t read = file->ReadAt(0, {reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()});
   bytes.resize(read);
   file->Close();
@@ -584,7 +589,7 @@ class CommandInterpreter::Session {
     const std::string path = Unquote(Trim(rest));
     if (path.empty()) throw DosError(DosErrorCode::BadFileName);
     if (!drive_.Exists(path) || drive_.IsDirectory(path)) throw DosError(DosErrorCode::FileNotFound);
-    for (const std::string& line : SplitLines(ReadWholeFile(drive_, path))) Emit(out, line);
+    for (const std::string& line : SplitLines(ReadFileStart(drive_, path, kWholeFile))) Emit(out, line);
     return 0;
   }
 
@@ -630,7 +635,9 @@ class CommandInterpreter::Session {
   }
 
   int RunBuiltin(const std::string& path, const std::vector<std::string>& words, Sink err) {
-    const std::vector<std::string> lines = SplitLines(ReadWholeFile(drive_, path));
+    // Only the first line of a program file matters; a real program may be
+    // large.
+    const std::vector<std::string> lines = SplitLines(ReadFileStart(drive_, path, kStubBytes));
     std::string first = lines.empty() ? "" : lines[0];
     const std::string keyword = Upper(TakeWord(first));
     const auto found =
@@ -660,7 +667,7 @@ class CommandInterpreter::Session {
     Batch batch;
     batch.arguments.push_back(name);
     batch.arguments.insert(batch.arguments.end(), words.begin(), words.end());
-    batch.lines = SplitLines(ReadWholeFile(drive_, path));
+    batch.lines = SplitLines(ReadFileStart(drive_, path, kWholeFile));
     ++nesting_;
     int status = 0;
     while (!stopped_ && !batch.ended && batch.next < batch.lines.size()) {

@@ -37,7 +37,11 @@ class DosFile {
 // - a text field ends at a comma or a carriage return; blanks inside or after
 //   it belong to it; a line feed that does not follow a carriage return is
 //   dropped inside a text field;
-// - a number field ends at a blank, a comma or a carriage return;
+// - a number field ends at a blank, a comma or a carriage return (and at a
+//   line feed); blanks after it are skipped up to a comma or carriage return
+//   that ends it, so "3 " on its own line is one field;
+// - a text field that starts with a double quote runs to the closing quote;
+//   the rest up to the next comma or carriage return is dropped;
 // - the line feed after a carriage return is consumed with it;
 // - reading a field when the end of the file was already reached throws
 //   "Input past end of file".
