@@ -14,11 +14,16 @@ namespace {
 // The VESA 256-colour mode for a screen height; 0 when there is none.
 int16_t ModeForHeight(int16_t height) {
   switch (height) {
-    case 400: return 0x100;
-    case 480: return 0x101;
-    case 600: return 0x103;
-    case 768: return 0x105;
-    default: return 0;
+    case 400:
+      return 0x100;
+    case 480:
+      return 0x101;
+    case 600:
+      return 0x103;
+    case 768:
+      return 0x105;
+    default:
+      return 0;
   }
 }
 
@@ -49,8 +54,8 @@ void Shell::ShowBootScreen() {
   const bool borrowTheme = settings.theme == "beos";
   if (borrowTheme) settings.theme = "macos";
   ThemedWindowFrame(static_cast<int16_t>(cx - 3), static_cast<int16_t>(Nearest(height / 2 - 153)),
-                    static_cast<int16_t>(Nearest(width / 2 + 252)), static_cast<int16_t>(Nearest(height / 2 + 152)),
-                    "", 0);
+                    static_cast<int16_t>(Nearest(width / 2 + 252)),
+                    static_cast<int16_t>(Nearest(height / 2 + 152)), "", 0);
   if (borrowTheme) settings.theme = "beos";
 
   const auto iconY = static_cast<int16_t>(Nearest(height / 2));

@@ -36,8 +36,8 @@ constexpr int64_t kFontFileMaxBytes = kShellGlyphCount * (kShellGlyphMaxColumns 
 bool IsPlainHost(const std::string& host) {
   if (host.empty()) return false;
   return std::all_of(host.begin(), host.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-           c == ':' || c == '[' || c == ']';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == ':' || c == '[' || c == ']';
   });
 }
 
@@ -54,7 +54,9 @@ void Shell::WaitTicks(int16_t n) {
   if (n <= 0) return;
   const uint32_t start = machine.ReadTicks();
   // The count wraps at midnight.
-  auto elapsed = [&] { return (machine.ReadTicks() + platform::kTicksPerDay - start) % platform::kTicksPerDay; };
+  auto elapsed = [&] {
+    return (machine.ReadTicks() + platform::kTicksPerDay - start) % platform::kTicksPerDay;
+  };
   while (elapsed() < static_cast<uint32_t>(n)) {
   }
 }

@@ -2,7 +2,8 @@
 // the software mouse cursor following the mouse, F5, F6 and F7 switching the
 // theme, dragging by the title strip, Escape ending the program.
 
-#include "library/device/device.h"
+#include <string_view>
+
 #include "library/mouse/mouse.h"
 #include "shell/shell.h"
 
@@ -10,10 +11,12 @@ namespace tarn {
 
 namespace {
 
-const std::string kEscape = "\x1b";
-const std::string kF5("\0\x3f", 2);
-const std::string kF6("\0\x40", 2);
-const std::string kF7("\0\x41", 2);
+// Key strings: one byte for an ordinary key, 0 and the scan code for an
+// extended one.
+constexpr std::string_view kEscape("\x1b", 1);
+constexpr std::string_view kF5("\0\x3f", 2);
+constexpr std::string_view kF6("\0\x40", 2);
+constexpr std::string_view kF7("\0\x41", 2);
 
 constexpr int16_t kOutlineColour = 15;
 
@@ -47,11 +50,13 @@ void Shell::RunDesktop() {
   }
 }
 
-void Shell::RedrawShellWindow() { ThemedWindowFrame(window.x1, window.y1, window.x2, window.y2, window.title, 1); }
+void Shell::RedrawShellWindow() {
+  ThemedWindowFrame(window.x1, window.y1, window.x2, window.y2, window.title, 1);
+}
 
 void Shell::DragShellWindow() {
-  if (MouseButtons == 1 && drag.dragging == 0 && window.x1 < MouseX && MouseX < window.x2 && window.y1 < MouseY &&
-      MouseY < window.y1 + 18) {
+  if (MouseButtons == 1 && drag.dragging == 0 && window.x1 < MouseX && MouseX < window.x2 &&
+      window.y1 < MouseY && MouseY < window.y1 + 18) {
     drag.dragging = 1;
     drag.left = static_cast<int16_t>(MouseX - window.x1);
     drag.top = static_cast<int16_t>(MouseY - window.y1);

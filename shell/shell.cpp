@@ -11,7 +11,9 @@
 namespace tarn {
 
 Shell::Shell(rarido::Library& library, PortBus* ports)
-    : lib(library), machine(library.machine), machinePorts_(library.machine),
+    : lib(library),
+      machine(library.machine),
+      machinePorts_(library.machine),
       ports_(ports != nullptr ? *ports : machinePorts_) {}
 
 int Nearest(double value) { return static_cast<int>(std::nearbyint(value)); }

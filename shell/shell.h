@@ -44,7 +44,7 @@ struct DragState {
   int16_t bottom = 0;
 };
 
-inline constexpr int kShellGlyphCount = 224;      // codes 32 to 255
+inline constexpr int kShellGlyphCount = 224;  // codes 32 to 255
 inline constexpr int kShellGlyphMaxColumns = 16;
 inline constexpr int kShellGlyphRows = 13;
 // Entry g: word 0 the column count of glyph g, words 1 to n its columns.

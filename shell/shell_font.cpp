@@ -75,12 +75,14 @@ void Shell::ShellDrawText(int16_t& x, int16_t y, const std::string& text, int16_
 int16_t Shell::ShellTextWidth(const std::string& text, int16_t style) const {
   const bool bold = (style & kStyleBold) != 0;
   int width = 0;
-  for (const char character : text) width += fontTable[GlyphIndex(static_cast<uint8_t>(character))][0] + 1 + (bold ? 1 : 0);
+  for (const char character : text)
+    width += fontTable[GlyphIndex(static_cast<uint8_t>(character))][0] + 1 + (bold ? 1 : 0);
   if ((style & kStyleItalic) != 0) width += 3;
   return static_cast<int16_t>(width);
 }
 
-void Shell::ShellDrawTextCentred(int16_t& x, int16_t y, const std::string& text, int16_t colour, int16_t style) {
+void Shell::ShellDrawTextCentred(int16_t& x, int16_t y, const std::string& text, int16_t colour,
+                                 int16_t style) {
   const double width = ShellTextWidth(text, style);
   x = static_cast<int16_t>(Nearest(x - width / 2));
   ShellDrawText(x, y, text, colour, style);

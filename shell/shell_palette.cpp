@@ -37,9 +37,9 @@ void Shell::LoadShellPalette(const std::string& fileName) {
   if (length == 0) drive.Delete(fileName);
   for (size_t i = 0; i < paletteTable.size(); ++i) {
     const uint8_t* entry = &bytes[i * kEntryBytes];
-    paletteTable[i] = static_cast<int32_t>(static_cast<uint32_t>(entry[0]) | (static_cast<uint32_t>(entry[1]) << 8) |
-                                           (static_cast<uint32_t>(entry[2]) << 16) |
-                                           (static_cast<uint32_t>(entry[3]) << 24));
+    paletteTable[i] = static_cast<int32_t>(
+        static_cast<uint32_t>(entry[0]) | (static_cast<uint32_t>(entry[1]) << 8) |
+        (static_cast<uint32_t>(entry[2]) << 16) | (static_cast<uint32_t>(entry[3]) << 24));
   }
 }
 

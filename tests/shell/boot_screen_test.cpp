@@ -24,7 +24,8 @@ struct Probe {
 // pixels and the start of the caption on the caption line.
 class BootWatcher {
  public:
-  BootWatcher(ShellRig& rig, std::vector<std::pair<int, int>> points, int captionY, int windowLeft, int windowRight)
+  BootWatcher(ShellRig& rig, std::vector<std::pair<int, int>> points, int captionY, int windowLeft,
+              int windowRight)
       : rig_(rig), captionY_(captionY), windowLeft_(windowLeft), windowRight_(windowRight) {
     for (const auto& [x, y] : points) probes_.push_back({x, y, {}});
     rig.machine->SetPollHook([this](platform::PollKind) { Sample(); });
@@ -52,7 +53,8 @@ class BootWatcher {
     for (int x = windowLeft_; x <= windowRight_ && start < 0; ++x) {
       if (rig_.Pixel(x, captionY_) == 0) start = x;
     }
-    if (start >= 0 && (captionStarts_.empty() || captionStarts_.back() != start)) captionStarts_.push_back(start);
+    if (start >= 0 && (captionStarts_.empty() || captionStarts_.back() != start))
+      captionStarts_.push_back(start);
   }
 
   ShellRig& rig_;
@@ -79,10 +81,10 @@ TEST_P(BootScreenLayout, PicturesCaptionsAndWindowStandWhereTheyBelong) {
   ASSERT_TRUE(rig.shell->LoadShellFontTable(FontFile(TestGlyphs())));
   rig.shell->settings = {3, 7, c.width, c.height, "macos"};
 
-  std::vector<std::pair<int, int>> points = {{c.windowX1, c.windowY1}, {c.windowX1 - 1, c.windowY1},
+  std::vector<std::pair<int, int>> points = {{c.windowX1, c.windowY1},         {c.windowX1 - 1, c.windowY1},
                                              {c.windowX2 + 1, c.windowY2 + 1}, {c.bootX, c.bootY},
-                                             {c.bootX - 1, c.bootY},          {c.bootX, c.bootY - 1},
-                                             {c.bootX + 1, c.bootY + 1},      {c.bootX + 2, c.bootY}};
+                                             {c.bootX - 1, c.bootY},           {c.bootX, c.bootY - 1},
+                                             {c.bootX + 1, c.bootY + 1},       {c.bootX + 2, c.bootY}};
   const int cx = c.bootX;
   for (int i = 0; i < 7; ++i) {
     const int x = cx + 120 + 36 * i;
@@ -119,8 +121,9 @@ TEST_P(BootScreenLayout, PicturesCaptionsAndWindowStandWhereTheyBelong) {
   // Each caption starts at nearest(W / 2 - hw) and its first glyph's ink one
   // column further; the last one is measured with one character more.
   std::vector<int> expected;
-  const char* captions[] = {"Loading display settings", "Initialising input", "Loading accessibility tools",
-                            "Loading startup applications", "Restoring session", "Welcome to Tarn 2.01"};
+  const char* captions[] = {"Loading display settings",    "Initialising input",
+                            "Loading accessibility tools", "Loading startup applications",
+                            "Restoring session",           "Welcome to Tarn 2.01"};
   for (const char* caption : captions) {
     const int hw = tarn::Nearest(rig.shell->ShellTextWidth(caption, 0) / 2.0);
     expected.push_back(tarn::Nearest(c.width / 2.0 - hw) + 1);
@@ -135,7 +138,8 @@ TEST_P(BootScreenLayout, PicturesCaptionsAndWindowStandWhereTheyBelong) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BootScreenLayout,
                          testing::Values(LayoutCase{640, 480, 0x101, 67, 87, 572, 392, 70, 90, 240, 310},
-                                         LayoutCase{1024, 768, 0x105, 259, 231, 764, 536, 262, 234, 384, 454}),
+                                         LayoutCase{1024, 768, 0x105, 259, 231, 764, 536, 262, 234, 384,
+                                                    454}),
                          [](const testing::TestParamInfo<LayoutCase>& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
@@ -146,8 +150,8 @@ TEST(BootScreen, TheHeightChoosesTheMode) {
     int16_t mode;
     int width;
   };
-  for (const Case& c : {Case{400, 0x100, 640}, Case{480, 0x101, 640}, Case{600, 0x103, 800},
-                        Case{768, 0x105, 1024}}) {
+  for (const Case& c :
+       {Case{400, 0x100, 640}, Case{480, 0x101, 640}, Case{600, 0x103, 800}, Case{768, 0x105, 1024}}) {
     SCOPED_TRACE("height " + std::to_string(c.height));
     ShellRig rig;
     ASSERT_TRUE(rig.shell->LoadShellFontTable(FontFile(TestGlyphs())));

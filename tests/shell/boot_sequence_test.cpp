@@ -108,7 +108,8 @@ TEST_P(DosSwitch, SelectsDosModeAfterTrimmingAndUpperCasing) {
       c.dosMode ? std::vector<std::string>{"EXE", "APP"} : std::vector<std::string>{"exe", "app"};
   EXPECT_EQ(rig.indexerArguments, arguments);
   EXPECT_EQ(rig.downloaderArguments.size(), c.dosMode ? 0u : 1u);
-  const std::vector<LogLine> expected = {c.dosMode ? LogLine{" disabled in DOS mode", kRed} : LogLine{"  ok", kGreen}};
+  const std::vector<LogLine> expected = {c.dosMode ? LogLine{" disabled in DOS mode", kRed}
+                                                   : LogLine{"  ok", kGreen}};
   EXPECT_EQ(Section(rig.log, "Testing internet configuration"), expected) << Describe(rig.log);
 }
 
@@ -131,8 +132,8 @@ TEST(BootSequence, TheDownloaderGetsTheAddressOfTheTestDocument) {
 struct IniCase {
   const char* name;
   std::string ini;
-  std::vector<LogLine> report;          // the lines after "Reading gfx.ini"
-  std::optional<std::string> fatal;     // the error that ends the boot
+  std::vector<LogLine> report;       // the lines after "Reading gfx.ini"
+  std::optional<std::string> fatal;  // the error that ends the boot
   std::function<void(const tarn::ShellSettings&)> check;
 };
 
@@ -162,55 +163,77 @@ TEST_P(GfxIni, ReadsPairsAndReportsEachKey) {
   if (c.check) c.check(rig.shell->settings);
 }
 
-const std::vector<std::string> kAllPairs = {"bgcolour", "3", "menucolour", "7", "screenresx", "640",
-                                            "screenresy", "480", "theme", "macos"};
-const std::vector<LogLine> kAllReported = {{"  bgcolour ok", kGreen}, {"  menucolour ok", kGreen},
-                                           {"  screenresx ok", kGreen}, {"  screenresy ok", kGreen},
+const std::vector<std::string> kAllPairs = {"bgcolour", "3",          "menucolour", "7",     "screenresx",
+                                            "640",      "screenresy", "480",        "theme", "macos"};
+const std::vector<LogLine> kAllReported = {{"  bgcolour ok", kGreen},
+                                           {"  menucolour ok", kGreen},
+                                           {"  screenresx ok", kGreen},
+                                           {"  screenresy ok", kGreen},
                                            {"  theme ok", kGreen}};
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GfxIni,
-    testing::Values(
-        IniCase{"all_five", IniFile(kAllPairs), kAllReported, std::nullopt, nullptr},
-        IniCase{"capital_key", IniFile({"BGCOLOUR", "5", "screenresy", "480"}),
-                {{"  BGCOLOUR error", kRed}, {"  screenresy ok", kGreen}}, std::nullopt,
-                [](const tarn::ShellSettings& s) { EXPECT_EQ(s.bgcolour, 0); }},
-        IniCase{"theme_twice", IniFile({"theme", "beos", "screenresy", "480", "theme", "redmond"}),
-                {{"  theme ok", kGreen}, {"  screenresy ok", kGreen}, {"  theme ok", kGreen}}, std::nullopt,
-                [](const tarn::ShellSettings& s) { EXPECT_EQ(s.theme, "redmond"); }},
-        IniCase{"empty_line_at_the_end", IniFile(kAllPairs) + "\r\n", kAllReported,
-                std::string("Input past end of file"), nullptr},
-        IniCase{"key_and_a_blank", IniFile({"bgcolour ", "5", "screenresy", "480"}),
-                {{"  bgcolour  error", kRed}, {"  screenresy ok", kGreen}}, std::nullopt,
-                [](const tarn::ShellSettings& s) {
-                  EXPECT_EQ(s.bgcolour, 0);
-                  EXPECT_EQ(s.screenresy, 480);
-                }},
-        IniCase{"unknown_key_value_dropped", IniFile({"wallpaper", "12", "bgcolour", "9"}),
-                {{"  wallpaper error", kRed}, {"  bgcolour ok", kGreen}}, std::nullopt,
-                [](const tarn::ShellSettings& s) { EXPECT_EQ(s.bgcolour, 9); }},
-        IniCase{"any_order_and_blanks_before_fields", IniFile({"screenresy", "  480", "  theme", "redmond",
-                                                               "menucolour", "12"}),
-                {{"  screenresy ok", kGreen}, {"  theme ok", kGreen}, {"  menucolour ok", kGreen}}, std::nullopt,
-                [](const tarn::ShellSettings& s) {
-                  EXPECT_EQ(s.screenresy, 480);
-                  EXPECT_EQ(s.theme, "redmond");
-                  EXPECT_EQ(s.menucolour, 12);
-                  EXPECT_EQ(s.screenresx, 0);
-                }},
-        IniCase{"theme_keeps_trailing_blanks", IniFile({"theme", "macos "}), {{"  theme ok", kGreen}},
-                std::nullopt, [](const tarn::ShellSettings& s) { EXPECT_EQ(s.theme, "macos "); }},
-        IniCase{"real_values_round_half_to_even", IniFile({"bgcolour", "2.5", "menucolour", "3.5"}),
-                {{"  bgcolour ok", kGreen}, {"  menucolour ok", kGreen}}, std::nullopt,
-                [](const tarn::ShellSettings& s) {
-                  EXPECT_EQ(s.bgcolour, 2);
-                  EXPECT_EQ(s.menucolour, 4);
-                }},
-        IniCase{"value_missing_at_the_end", IniFile({"theme", "beos", "bgcolour"}), {{"  theme ok", kGreen}},
-                std::string("Input past end of file"), nullptr},
-        IniCase{"empty_file", "", {}, std::string("Input past end of file"), nullptr},
-        IniCase{"value_too_large", IniFile({"theme", "beos", "bgcolour", "40000"}), {{"  theme ok", kGreen}},
-                std::string("Overflow"), nullptr}),
+    testing::Values(IniCase{"all_five", IniFile(kAllPairs), kAllReported, std::nullopt, nullptr},
+                    IniCase{"capital_key",
+                            IniFile({"BGCOLOUR", "5", "screenresy", "480"}),
+                            {{"  BGCOLOUR error", kRed}, {"  screenresy ok", kGreen}},
+                            std::nullopt,
+                            [](const tarn::ShellSettings& s) { EXPECT_EQ(s.bgcolour, 0); }},
+                    IniCase{"theme_twice",
+                            IniFile({"theme", "beos", "screenresy", "480", "theme", "redmond"}),
+                            {{"  theme ok", kGreen}, {"  screenresy ok", kGreen}, {"  theme ok", kGreen}},
+                            std::nullopt,
+                            [](const tarn::ShellSettings& s) { EXPECT_EQ(s.theme, "redmond"); }},
+                    IniCase{"empty_line_at_the_end", IniFile(kAllPairs) + "\r\n", kAllReported,
+                            std::string("Input past end of file"), nullptr},
+                    IniCase{"key_and_a_blank",
+                            IniFile({"bgcolour ", "5", "screenresy", "480"}),
+                            {{"  bgcolour  error", kRed}, {"  screenresy ok", kGreen}},
+                            std::nullopt,
+                            [](const tarn::ShellSettings& s) {
+                              EXPECT_EQ(s.bgcolour, 0);
+                              EXPECT_EQ(s.screenresy, 480);
+                            }},
+                    IniCase{"unknown_key_value_dropped",
+                            IniFile({"wallpaper", "12", "bgcolour", "9"}),
+                            {{"  wallpaper error", kRed}, {"  bgcolour ok", kGreen}},
+                            std::nullopt,
+                            [](const tarn::ShellSettings& s) { EXPECT_EQ(s.bgcolour, 9); }},
+                    IniCase{
+                        "any_order_and_blanks_before_fields",
+                        IniFile({"screenresy", "  480", "  theme", "redmond", "menucolour", "12"}),
+                        {{"  screenresy ok", kGreen}, {"  theme ok", kGreen}, {"  menucolour ok", kGreen}},
+                        std::nullopt,
+                        [](const tarn::ShellSettings& s) {
+                          EXPECT_EQ(s.screenresy, 480);
+                          EXPECT_EQ(s.theme, "redmond");
+                          EXPECT_EQ(s.menucolour, 12);
+                          EXPECT_EQ(s.screenresx, 0);
+                        }},
+                    IniCase{"theme_keeps_trailing_blanks",
+                            IniFile({"theme", "macos "}),
+                            {{"  theme ok", kGreen}},
+                            std::nullopt,
+                            [](const tarn::ShellSettings& s) { EXPECT_EQ(s.theme, "macos "); }},
+                    IniCase{"real_values_round_half_to_even",
+                            IniFile({"bgcolour", "2.5", "menucolour", "3.5"}),
+                            {{"  bgcolour ok", kGreen}, {"  menucolour ok", kGreen}},
+                            std::nullopt,
+                            [](const tarn::ShellSettings& s) {
+                              EXPECT_EQ(s.bgcolour, 2);
+                              EXPECT_EQ(s.menucolour, 4);
+                            }},
+                    IniCase{"value_missing_at_the_end",
+                            IniFile({"theme", "beos", "bgcolour"}),
+                            {{"  theme ok", kGreen}},
+                            std::string("Input past end of file"),
+                            nullptr},
+                    IniCase{"empty_file", "", {}, std::string("Input past end of file"), nullptr},
+                    IniCase{"value_too_large",
+                            IniFile({"theme", "beos", "bgcolour", "40000"}),
+                            {{"  theme ok", kGreen}},
+                            std::string("Overflow"),
+                            nullptr}),
     [](const testing::TestParamInfo<IniCase>& info) { return std::string(info.param.name); });
 
 TEST(BootSequence, AMissingGfxIniEndsTheBootWithFileNotFound) {
@@ -248,18 +271,20 @@ TEST_P(SystemFont, AMissingEmptyOrInvalidFontEndsTheBoot) {
   EXPECT_TRUE(rig.indexerArguments.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, SystemFont,
-    testing::Values(FontCase{"missing", std::nullopt, false}, FontCase{"empty", std::string(), false},
-                    FontCase{"seventeen_columns",
-                             [] {
-                               auto glyphs = TestGlyphs();
-                               glyphs[5].assign(17, kSolidColumn);
-                               return FontFile(glyphs);
-                             }(),
-                             true},
-                    FontCase{"cut_short", FontFile(TestGlyphs()).substr(0, 100), true}),
-    [](const testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, SystemFont,
+                         testing::Values(FontCase{"missing", std::nullopt, false},
+                                         FontCase{"empty", std::string(), false},
+                                         FontCase{"seventeen_columns",
+                                                  [] {
+                                                    auto glyphs = TestGlyphs();
+                                                    glyphs[5].assign(17, kSolidColumn);
+                                                    return FontFile(glyphs);
+                                                  }(),
+                                                  true},
+                                         FontCase{"cut_short", FontFile(TestGlyphs()).substr(0, 100), true}),
+                         [](const testing::TestParamInfo<FontCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct IndexCase {
   const char* name;
@@ -297,17 +322,31 @@ std::string Lines(int count) {
 
 INSTANTIATE_TEST_SUITE_P(
     Indexes, FileIndex,
-    testing::Values(
-        IndexCase{"twelve", Lines(12), Lines(3), {{"  12 EXEs indexed", kGreen}, {"  3 APPs indexed", kGreen}},
-                  std::nullopt},
-        IndexCase{"empty", std::string(), std::string(), {{"  0 EXEs indexed", kGreen}, {"  0 APPs indexed", kGreen}},
-                  std::nullopt},
-        IndexCase{"empty_line_counts", std::string("a\r\n\r\nb\r\n"), std::string("\r\n"),
-                  {{"  3 EXEs indexed", kGreen}, {"  1 APPs indexed", kGreen}}, std::nullopt},
-        IndexCase{"comma_separates", std::string("a,b\r\nc\r\n"), std::string("x"),
-                  {{"  3 EXEs indexed", kGreen}, {"  1 APPs indexed", kGreen}}, std::nullopt},
-        IndexCase{"no_index_written", std::nullopt, std::string("x\r\n"), {{"File not found", kWhite}},
-                  std::string("File not found")}),
+    testing::Values(IndexCase{"twelve",
+                              Lines(12),
+                              Lines(3),
+                              {{"  12 EXEs indexed", kGreen}, {"  3 APPs indexed", kGreen}},
+                              std::nullopt},
+                    IndexCase{"empty",
+                              std::string(),
+                              std::string(),
+                              {{"  0 EXEs indexed", kGreen}, {"  0 APPs indexed", kGreen}},
+                              std::nullopt},
+                    IndexCase{"empty_line_counts",
+                              std::string("a\r\n\r\nb\r\n"),
+                              std::string("\r\n"),
+                              {{"  3 EXEs indexed", kGreen}, {"  1 APPs indexed", kGreen}},
+                              std::nullopt},
+                    IndexCase{"comma_separates",
+                              std::string("a,b\r\nc\r\n"),
+                              std::string("x"),
+                              {{"  3 EXEs indexed", kGreen}, {"  1 APPs indexed", kGreen}},
+                              std::nullopt},
+                    IndexCase{"no_index_written",
+                              std::nullopt,
+                              std::string("x\r\n"),
+                              {{"File not found", kWhite}},
+                              std::string("File not found")}),
     [](const testing::TestParamInfo<IndexCase>& info) { return std::string(info.param.name); });
 
 struct InternetCase {
@@ -331,15 +370,17 @@ TEST_P(InternetTest, PassesOnlyOnTheExactDocument) {
   EXPECT_EQ(rig.machine->drive().CurrentDirectory(), "\\");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bodies, InternetTest,
-    testing::Values(InternetCase{"document", "/dorn/inet.txt\r\n", 1},
-                    InternetCase{"document_without_line_end", "/dorn/inet.txt", 1},
-                    InternetCase{"first_field_only", "/dorn/inet.txt,more\r\n", 1},
-                    InternetCase{"leading_blanks_skipped", "   /dorn/inet.txt\r\n", 1},
-                    InternetCase{"different_case", "/DORN/inet.txt\r\n", 0},
-                    InternetCase{"other_text", "hello\r\n", 0}, InternetCase{"empty_body", "", 0}),
-    [](const testing::TestParamInfo<InternetCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bodies, InternetTest,
+                         testing::Values(InternetCase{"document", "/dorn/inet.txt\r\n", 1},
+                                         InternetCase{"document_without_line_end", "/dorn/inet.txt", 1},
+                                         InternetCase{"first_field_only", "/dorn/inet.txt,more\r\n", 1},
+                                         InternetCase{"leading_blanks_skipped", "   /dorn/inet.txt\r\n", 1},
+                                         InternetCase{"different_case", "/DORN/inet.txt\r\n", 0},
+                                         InternetCase{"other_text", "hello\r\n", 0},
+                                         InternetCase{"empty_body", "", 0}),
+                         [](const testing::TestParamInfo<InternetCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(InternetTestFailure, NoServerGivesAnEmptyOutDatAndAFailedTest) {
   std::string host;
@@ -371,9 +412,8 @@ TEST(InternetTestFailure, AHostThatIsNoPlainHostNameRunsNothing) {
 
 TEST(InternetTestFailure, NoOutDatAfterTheDownloaderIsAFatalFileError) {
   ShellRig rig;
-  rig.machine->commands().RegisterBuiltin("getnet", [](platform::Machine&, const std::vector<std::string>&) {
-    return 0;
-  });
+  rig.machine->commands().RegisterBuiltin(
+      "getnet", [](platform::Machine&, const std::vector<std::string>&) { return 0; });
   const auto ending = rig.RunUntilEnd([&] { rig.shell->BootSequence(); });
   ASSERT_TRUE(ending);
   EXPECT_EQ(ending->message, "File not found");

@@ -48,15 +48,15 @@ TEST_P(DragStart, OnlyTheLeftButtonAloneInsideTheTitleStripStartsADrag) {
   DesktopLoop loop("macos");
   tarn::Shell& shell = *loop.rig.shell;
   bool checked = false;
-  const auto ending = loop.Run({{0, c.x, c.y, "", nullptr},
-                                {c.buttons, c.x, c.y, "", [&] {
-                                   checked = true;
-                                   EXPECT_EQ(shell.drag.dragging, c.starts ? 1 : 0);
-                                   // A drag erases the window and outlines it.
-                                   EXPECT_EQ(loop.rig.Pixel(200, 150), c.starts ? kBackground : 29);
-                                   EXPECT_EQ(loop.rig.Pixel(300, 50), c.starts ? kOutline : 0);
-                                   EXPECT_EQ(loop.rig.Pixel(300, 51), c.starts ? kBackground : 15);
-                                 }}});
+  const auto ending = loop.Run(
+      {{0, c.x, c.y, "", nullptr}, {c.buttons, c.x, c.y, "", [&] {
+                                      checked = true;
+                                      EXPECT_EQ(shell.drag.dragging, c.starts ? 1 : 0);
+                                      // A drag erases the window and outlines it.
+                                      EXPECT_EQ(loop.rig.Pixel(200, 150), c.starts ? kBackground : 29);
+                                      EXPECT_EQ(loop.rig.Pixel(300, 50), c.starts ? kOutline : 0);
+                                      EXPECT_EQ(loop.rig.Pixel(300, 51), c.starts ? kBackground : 15);
+                                    }}});
   EXPECT_TRUE(checked);
   ASSERT_TRUE(ending);
   EXPECT_EQ(ending->status, 0);
@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{"left_column", 1, 50, 55, false}, StartCase{"right_column", 1, 400, 55, false},
                     StartCase{"top_row", 1, 100, 50, false}, StartCase{"row_y1_plus_18", 1, 100, 68, false},
                     StartCase{"below_the_strip", 1, 100, 120, false},
-                    StartCase{"right_button", 2, 100, 55, false}, StartCase{"both_buttons", 3, 100, 55, false},
+                    StartCase{"right_button", 2, 100, 55, false},
+                    StartCase{"both_buttons", 3, 100, 55, false},
                     StartCase{"left_and_middle", 5, 100, 55, false}),
     [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
@@ -81,17 +82,20 @@ TEST(DesktopLoop, PressAndReleaseWithoutMovingRedrawsTheWindowInPlace) {
   // A check sees the mouse as the next pass polled it.
   const auto ending = loop.Run({
       {0, 100, 55, "", [&] { before = loop.rig.Snapshot(); }},
-      {1, 100, 55, "", [&] {
+      {1, 100, 55, "",
+       [&] {
          EXPECT_EQ(loop.rig.Pixel(200, 150), kBackground);
          // The first poll after the release reports 4 ...
          EXPECT_EQ(shell.MouseButtons, 4);
        }},
       // ... which keeps the drag; the next poll's 0 ends it.
-      {0, 100, 55, "", [&] {
+      {0, 100, 55, "",
+       [&] {
          EXPECT_EQ(shell.drag.dragging, 1);
          EXPECT_EQ(shell.MouseButtons, 0);
        }},
-      {0, 100, 55, "", [&] {
+      {0, 100, 55, "",
+       [&] {
          ended = true;
          EXPECT_EQ(shell.drag.dragging, 0);
          // Everything is as before but the cursor, which the redraw at the
@@ -102,8 +106,8 @@ TEST(DesktopLoop, PressAndReleaseWithoutMovingRedrawsTheWindowInPlace) {
            const int x = static_cast<int>(i % 640), y = static_cast<int>(i / 640);
            if (x >= 100 && x < 110 && y >= 55 && y < 69) continue;
            if (after.indices[i] != before.indices[i] && differing++ < 10) {
-             ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(after.indices[i])
-                           << ", was " << int(before.indices[i]);
+             ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(after.indices[i]) << ", was "
+                           << int(before.indices[i]);
            }
          }
          EXPECT_EQ(differing, 0);
@@ -125,7 +129,8 @@ TEST(DesktopLoop, DraggingOverTheMenuBarLeavesABandOfBackground) {
       {0, 100, 55, "", nullptr},
       {1, 100, 55, "", nullptr},
       // Up to the top: the window would stand at (50, 0)-(400, 150).
-      {1, 100, 5, "", [&] {
+      {1, 100, 5, "",
+       [&] {
          ++checks;
          EXPECT_EQ(shell.window.y1, 0);
          EXPECT_EQ(loop.rig.Pixel(200, 0), kOutline);
@@ -136,14 +141,16 @@ TEST(DesktopLoop, DraggingOverTheMenuBarLeavesABandOfBackground) {
          EXPECT_EQ(loop.rig.Pixel(300, 100), kBackground);
          loop.rig.machine->video().VideoMemory()[100 * 640 + 300] = 99;
        }},
-      {1, 100, 5, "", [&] {
+      {1, 100, 5, "",
+       [&] {
          ++checks;
          EXPECT_EQ(loop.rig.Pixel(300, 100), 99);
        }},
       // Down below the bar, then let go.
       {1, 100, 255, "", nullptr},
       {0, 100, 255, "", nullptr},
-      {0, 100, 255, "", [&] {
+      {0, 100, 255, "",
+       [&] {
          ++checks;
          EXPECT_EQ(shell.drag.dragging, 0);
        }},
@@ -208,18 +215,21 @@ TEST(DesktopLoop, F5F6AndF7SwitchTheThemeAndRedrawOnlyTheWindow) {
   auto mark = [&] { rig.machine->video().VideoMemory()[150 * 640 + 200] = 99; };
   int checks = 0;
   const auto ending = loop.Run({
-      {0, 600, 400, "", [&] {
+      {0, 600, 400, "",
+       [&] {
          ++checks;
          EXPECT_EQ(rig.Pixel(200, 150), kBackground);
          EXPECT_EQ(rig.Pixel(50, 50), kBackground);
        }},
-      {0, 600, 400, "F5", [&] {
+      {0, 600, 400, "F5",
+       [&] {
          ++checks;
          EXPECT_EQ(shell.settings.theme, "macos");
          EXPECT_EQ(rig.Pixel(401, 100), 0);  // the macos shadow
          EXPECT_EQ(rig.Pixel(200, 150), 29);
        }},
-      {0, 600, 400, "F6", [&] {
+      {0, 600, 400, "F6",
+       [&] {
          ++checks;
          EXPECT_EQ(shell.settings.theme, "beos");
          EXPECT_EQ(rig.Pixel(401, 100), kBackground);  // beos clears it
@@ -227,23 +237,27 @@ TEST(DesktopLoop, F5F6AndF7SwitchTheThemeAndRedrawOnlyTheWindow) {
          mark();
        }},
       // F6 again redraws in the same style.
-      {0, 600, 400, "F6", [&] {
+      {0, 600, 400, "F6",
+       [&] {
          ++checks;
          EXPECT_EQ(shell.settings.theme, "beos");
          EXPECT_EQ(rig.Pixel(200, 150), 29);
        }},
-      {0, 600, 400, "F7", [&] {
+      {0, 600, 400, "F7",
+       [&] {
          ++checks;
          EXPECT_EQ(shell.settings.theme, "redmond");
          EXPECT_EQ(rig.Pixel(53, 53), 68);
          mark();
        }},
       // Other keys do nothing.
-      {0, 600, 400, "A", [&] {
+      {0, 600, 400, "A",
+       [&] {
          ++checks;
          EXPECT_EQ(rig.Pixel(200, 150), 99);
        }},
-      {0, 600, 400, "F8", [&] {
+      {0, 600, 400, "F8",
+       [&] {
          ++checks;
          EXPECT_EQ(rig.Pixel(200, 150), 99);
          EXPECT_EQ(shell.settings.theme, "redmond");

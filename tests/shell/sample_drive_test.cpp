@@ -62,12 +62,15 @@ TEST(SampleDrive, BootsAndShowsTheDesktopInEachTheme) {
   bool desktop = false;
   platform::Frame bootFrame;
   size_t pass = 0;
-  const std::vector<std::pair<std::string, std::string>> themes = {
-      {"desktop-start", "F5"}, {"desktop-macos", "F6"}, {"desktop-beos", "F7"}, {"desktop-redmond", "Escape"}};
+  const std::vector<std::pair<std::string, std::string>> themes = {{"desktop-start", "F5"},
+                                                                   {"desktop-macos", "F6"},
+                                                                   {"desktop-beos", "F7"},
+                                                                   {"desktop-redmond", "Escape"}};
   std::vector<std::string> themesSeen;
   bool pointerPlaced = false;
   machine.SetPollHook([&](platform::PollKind kind) {
-    if (kind == platform::PollKind::Clock && !desktop && machine.video().BitsPerPixel() == 8 && !pointerPlaced) {
+    if (kind == platform::PollKind::Clock && !desktop && machine.video().BitsPerPixel() == 8 &&
+        !pointerPlaced) {
       // The cursor comes on during the boot and keeps the background it
       // saved there; a place that is background on both screens keeps the
       // desktop clean when it first moves.

@@ -34,14 +34,14 @@ TEST_P(ShellFontMetrics, WidthAndAdvanceFollowTheGlyphCounts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShellFontMetrics,
-    testing::Values(MetricCase{"plain", "A", 0, 5}, MetricCase{"italic", "A", 1, 8}, MetricCase{"bold", "A", 2, 6},
-                    MetricCase{"bold_italic", "A", 3, 9}, MetricCase{"empty", "", 0, 0},
-                    MetricCase{"empty_italic", "", 1, 3}, MetricCase{"italic_string", "AEF", 1, 5 + 4 + 5 + 3},
-                    MetricCase{"code_1_is_the_blank", "\x01", 0, 3}, MetricCase{"code_31_is_the_blank", "\x1f", 0, 3},
-                    MetricCase{"code_0_is_the_blank", std::string(1, '\0'), 2, 4},
-                    MetricCase{"code_255", "\xff", 0, 17}, MetricCase{"code_255_bold", "\xff", 2, 18},
-                    MetricCase{"no_columns", "\x7f", 0, 1}, MetricCase{"no_columns_bold", "\x7f", 2, 2},
-                    MetricCase{"other_style_bits_ignored", "A", 4 | 2, 6}),
+    testing::Values(
+        MetricCase{"plain", "A", 0, 5}, MetricCase{"italic", "A", 1, 8}, MetricCase{"bold", "A", 2, 6},
+        MetricCase{"bold_italic", "A", 3, 9}, MetricCase{"empty", "", 0, 0},
+        MetricCase{"empty_italic", "", 1, 3}, MetricCase{"italic_string", "AEF", 1, 5 + 4 + 5 + 3},
+        MetricCase{"code_1_is_the_blank", "\x01", 0, 3}, MetricCase{"code_31_is_the_blank", "\x1f", 0, 3},
+        MetricCase{"code_0_is_the_blank", std::string(1, '\0'), 2, 4}, MetricCase{"code_255", "\xff", 0, 17},
+        MetricCase{"code_255_bold", "\xff", 2, 18}, MetricCase{"no_columns", "\x7f", 0, 1},
+        MetricCase{"no_columns_bold", "\x7f", 2, 2}, MetricCase{"other_style_bits_ignored", "A", 4 | 2, 6}),
     [](const testing::TestParamInfo<MetricCase>& info) { return std::string(info.param.name); });
 
 // The inked columns of one row between x = from and x = to, as a string of
@@ -200,26 +200,28 @@ std::vector<std::vector<int16_t>> GlyphsWith(int glyph, std::vector<int16_t> col
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShellFontLoading,
-    testing::Values(
-        LoadCase{"test_font", [] { return FontFile(TestGlyphs()); }, true},
-        LoadCase{"sixteen_columns", [] { return FontFile(GlyphsWith(10, std::vector<int16_t>(16, 1))); }, true},
-        LoadCase{"data_after_the_last_glyph", [] { return FontFile(TestGlyphs()) + "trailing"; }, true},
-        LoadCase{"seventeen_columns", [] { return FontFile(GlyphsWith(10, std::vector<int16_t>(17, 1))); }, false},
-        LoadCase{"negative_count",
-                 [] {
-                   std::string file = FontFile(TestGlyphs());
-                   file[0] = '\xff';
-                   file[1] = '\xff';
-                   return file;
-                 },
-                 false},
-        LoadCase{"cut_inside_the_last_glyph",
-                 [] {
-                   std::string file = FontFile(TestGlyphs());
-                   return file.substr(0, file.size() - 1);
-                 },
-                 false},
-        LoadCase{"one_glyph_only", [] { return FontFile({{kSolidColumn}}); }, false}),
+    testing::Values(LoadCase{"test_font", [] { return FontFile(TestGlyphs()); }, true},
+                    LoadCase{"sixteen_columns",
+                             [] { return FontFile(GlyphsWith(10, std::vector<int16_t>(16, 1))); }, true},
+                    LoadCase{"data_after_the_last_glyph", [] { return FontFile(TestGlyphs()) + "trailing"; },
+                             true},
+                    LoadCase{"seventeen_columns",
+                             [] { return FontFile(GlyphsWith(10, std::vector<int16_t>(17, 1))); }, false},
+                    LoadCase{"negative_count",
+                             [] {
+                               std::string file = FontFile(TestGlyphs());
+                               file[0] = '\xff';
+                               file[1] = '\xff';
+                               return file;
+                             },
+                             false},
+                    LoadCase{"cut_inside_the_last_glyph",
+                             [] {
+                               std::string file = FontFile(TestGlyphs());
+                               return file.substr(0, file.size() - 1);
+                             },
+                             false},
+                    LoadCase{"one_glyph_only", [] { return FontFile({{kSolidColumn}}); }, false}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST(ShellFont, LoadingFillsTheTableEntries) {

@@ -47,8 +47,11 @@ std::string PaletteWith(const std::vector<std::pair<int, std::array<uint8_t, 4>>
 
 TEST(ShellPalette, FileBytesReachTheDac) {
   ShellRig rig;
-  rig.drive.WriteFile("colours.pal", PaletteWith({{0, {63, 0, 0, 0}}, {1, {0, 0, 63, 0}}, {2, {0, 63, 0, 0}},
-                                                   {128, {10, 20, 30, 0}}, {255, {1, 2, 3, 0}}}));
+  rig.drive.WriteFile("colours.pal", PaletteWith({{0, {63, 0, 0, 0}},
+                                                  {1, {0, 0, 63, 0}},
+                                                  {2, {0, 63, 0, 0}},
+                                                  {128, {10, 20, 30, 0}},
+                                                  {255, {1, 2, 3, 0}}}));
   rig.shell->LoadShellPalette("colours.pal");
   EXPECT_EQ(rig.shell->paletteTable[0], 63);
   EXPECT_EQ(rig.shell->paletteTable[1], 63 * 65536);
@@ -58,8 +61,8 @@ TEST(ShellPalette, FileBytesReachTheDac) {
     int index;
     platform::Rgb dac;
   };
-  for (const Case& c : {Case{0, {63, 0, 0}}, Case{1, {0, 0, 63}}, Case{2, {0, 63, 0}}, Case{128, {10, 20, 30}},
-                        Case{255, {1, 2, 3}}, Case{3, {0, 0, 0}}}) {
+  for (const Case& c : {Case{0, {63, 0, 0}}, Case{1, {0, 0, 63}}, Case{2, {0, 63, 0}},
+                        Case{128, {10, 20, 30}}, Case{255, {1, 2, 3}}, Case{3, {0, 0, 0}}}) {
     SCOPED_TRACE("entry " + std::to_string(c.index));
     EXPECT_EQ(rig.machine->video().DacEntry(c.index), c.dac);
   }

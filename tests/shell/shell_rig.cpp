@@ -20,7 +20,9 @@ std::string Describe(const std::vector<LogLine>& log) {
   return out.str();
 }
 
-void PrintTo(const LogLine& line, std::ostream* out) { *out << "[" << line.colour << "] \"" << line.text << "\""; }
+void PrintTo(const LogLine& line, std::ostream* out) {
+  *out << "[" << line.colour << "] \"" << line.text << "\"";
+}
 
 std::vector<std::vector<int16_t>> TestGlyphs() {
   std::vector<std::vector<int16_t>> glyphs(tarn::kShellGlyphCount);
@@ -81,7 +83,7 @@ std::string SolidGif(int width, int height, uint8_t colour) {
   word(0);
   word(width);
   word(height);
-  gif += '\0';  // no local table, not interlaced
+  gif += '\0';    // no local table, not interlaced
   gif += '\x08';  // minimum code size
 
   // Every pixel as a literal 9-bit code; a clear code every 200 codes keeps
@@ -205,7 +207,8 @@ void ScriptDesktop(platform::Machine& machine, std::vector<InputStep> steps) {
   auto setMouse = [target](const InputStep& step) {
     auto& mouse = target->mouse();
     mouse.MoveTo(step.x, step.y);
-    for (auto button : {platform::MouseButton::Left, platform::MouseButton::Right, platform::MouseButton::Middle}) {
+    for (auto button :
+         {platform::MouseButton::Left, platform::MouseButton::Right, platform::MouseButton::Middle}) {
       if (step.buttons & static_cast<uint16_t>(button)) {
         mouse.Press(button);
       } else {

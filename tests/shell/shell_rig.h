@@ -55,16 +55,16 @@ struct BootPicture {
   const char* file;
   uint8_t colour;
 };
-inline constexpr BootPicture kBootPictures[] = {{"boot.gif", 101},  {"config.gif", 102}, {"display.gif", 103},
-                                                {"mouse.gif", 104}, {"access.gif", 105}, {"apps.gif", 106},
-                                                {"desktop.gif", 107}};
+inline constexpr BootPicture kBootPictures[] = {
+    {"boot.gif", 101},   {"config.gif", 102}, {"display.gif", 103}, {"mouse.gif", 104},
+    {"access.gif", 105}, {"apps.gif", 106},   {"desktop.gif", 107}};
 
 struct RigOptions {
   std::string commandTail;
   std::string internetHost = "localhost:8080";
   // gfx.ini: 640 x 480, bgcolour 3, menucolour 7, theme macos.
-  std::string gfxIni = IniFile({"bgcolour", "3", "menucolour", "7", "screenresx", "640", "screenresy", "480", "theme",
-                                "macos"});
+  std::string gfxIni = IniFile(
+      {"bgcolour", "3", "menucolour", "7", "screenresx", "640", "screenresy", "480", "theme", "macos"});
   std::optional<std::string> font = FontFile(TestGlyphs());
   // What the indexer writes into index.dat for EXE and for APP; nullopt
   // writes no file.

@@ -25,7 +25,8 @@ TestWebServer::TestWebServer(std::string body) : body_(std::move(body)) {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = 0;
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 8) != 0) {
+  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener_, 8) != 0) {
     close(listener_);
     throw std::runtime_error("cannot listen on 127.0.0.1");
   }
@@ -76,8 +77,9 @@ void TestWebServer::Answer(int connection) {
     std::lock_guard<std::mutex> lock(mutex_);
     paths_.push_back(request.substr(pathStart + 1, pathEnd - pathStart - 1));
   }
-  const std::string response = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
-                               std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
+  const std::string response =
+      "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body_.size()) +
+      "\r\nConnection: close\r\n\r\n" + body_;
   size_t sent = 0;
   while (sent < response.size()) {
     const ssize_t wrote = send(connection, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
