@@ -5,6 +5,7 @@
 
 #include "platform/memory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -28,6 +29,14 @@ bool InWindow(uint32_t linear) {
 }
 
 uint32_t Wrap(uint32_t linear) { return linear & (kMemorySize - 1); }
+
+// Bytes from linear up to the next change between RAM and the window, or the
+// end of memory.
+size_t RunLength(uint32_t linear) {
+  if (linear < kVideoWindowStart) return kVideoWindowStart - linear;
+  if (InWindow(linear)) return kVideoWindowStart + kVideoWindowSize - linear;
+  return kMemorySize - linear;
+}
 
 }  // namespace
 
@@ -72,11 +81,33 @@ void Memory::Write32(uint32_t linear, uint32_t value) {
 }
 
 void Memory::ReadBlock(uint32_t linear, std::span<uint8_t> out) const {
-  for (size_t i = 0; i < out.size(); ++i) out[i] = Read8(static_cast<uint32_t>(linear + i));
+  size_t done = 0;
+  while (done < out.size()) {
+    const uint32_t at = Wrap(static_cast<uint32_t>(linear + done));
+    const size_t run = std::min(out.size() - done, RunLength(at));
+    if (InWindow(at)) {
+      for (size_t i = 0; i < run; ++i)
+        out[done + i] = window_->ReadWindow(static_cast<uint16_t>(at - kVideoWindowStart + i));
+    } else {
+      std::memcpy(out.data() + done, bytes_.get() + at, run);
+    }
+    done += run;
+  }
 }
 
 void Memory::WriteBlock(uint32_t linear, std::span<const uint8_t> in) {
-  for (size_t i = 0; i < in.size(); ++i) Write8(static_cast<uint32_t>(linear + i), in[i]);
+  size_t done = 0;
+  while (done < in.size()) {
+    const uint32_t at = Wrap(static_cast<uint32_t>(linear + done));
+    const size_t run = std::min(in.size() - done, RunLength(at));
+    if (InWindow(at)) {
+      for (size_t i = 0; i < run; ++i)
+        window_->WriteWindow(static_cast<uint16_t>(at - kVideoWindowStart + i), in[done + i]);
+    } else {
+      std::memcpy(bytes_.get() + at, in.data() + done, run);
+    }
+    done += run;
+  }
 }
 
 std::span<uint8_t> Memory::Ram(uint32_t linear, size_t length) {

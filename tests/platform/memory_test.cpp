@@ -93,14 +93,31 @@ TEST(Memory, WithoutAVideoCardTheWindowIsPlainMemory) {
   EXPECT_EQ(memory.Window().WindowBytes().size(), kVideoWindowSize);
 }
 
-TEST(Memory, BlockCopiesCrossIntoTheWindow) {
-  Memory memory;
-  const std::vector<uint8_t> bytes = {1, 2, 3, 4};
-  memory.WriteBlock(0x9FFFE, bytes);
-  std::vector<uint8_t> back(4);
-  memory.ReadBlock(0x9FFFE, back);
-  EXPECT_EQ(back, bytes);
-  EXPECT_EQ(memory.Window().WindowBytes()[1], 4);
+TEST(Memory, BlockCopiesMatchByteAccessAcrossTheWindowAndTheTop) {
+  struct Case {
+    const char* name;
+    uint32_t linear;
+    size_t length;
+  };
+  const Case cases[] = {
+      {"plain RAM", 0x20000, 300},
+      {"into the window", 0x9FFFE, 4},
+      {"through the whole window", 0x9FFF0, 0x10020},
+      {"out of the window", 0xAFFFE, 4},
+      {"over the top to address 0", 0xFFFFE, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Memory memory;
+    std::vector<uint8_t> bytes(c.length);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+    memory.WriteBlock(c.linear, bytes);
+    for (size_t i = 0; i < bytes.size(); ++i)
+      ASSERT_EQ(memory.Read8(static_cast<uint32_t>(c.linear + i)), bytes[i]) << "byte " << i;
+    std::vector<uint8_t> back(c.length);
+    memory.ReadBlock(c.linear, back);
+    EXPECT_EQ(back, bytes);
+  }
 }
 
 TEST(Memory, RamSpansMustStayOutsideTheWindowAndInsideMemory) {
