@@ -334,6 +334,27 @@ TEST(MsgBox, TheScreenIsRestoredInEveryDepth) {
   }
 }
 
+// Nothing limits the box to the screen: on 320 x 200 a text of 60 characters
+// makes it 2 * 260 pixels wide. What is on the screen comes back.
+TEST(MsgBox, ABoxWiderThanTheScreen) {
+  FormsLibrary f(false);
+  rarido::SetGraphicsMode(f.lib, 19);
+  for (int x = 0; x < 320; x += 5) f.Fill(x, 0, x + 4, 199, static_cast<int16_t>(20 + x / 5));
+  const std::vector<int16_t> before = f.Pixels(0, 0, 319, 199);
+  std::string result;
+  {
+    InputSteps input(f.Machine(), {[&] {
+                                     EXPECT_EQ(f.Pixel(0, 100 + 20), f.lib.faceColour);
+                                     EXPECT_EQ(f.Pixel(319, 100 + 20), f.lib.faceColour);
+                                     f.Machine().keyboard().Push(*platform::KeyByName("Escape"));
+                                   }});
+    rarido::MsgBox(f.lib, "T", std::string(60, 'x'), 0, result);
+  }
+  EXPECT_EQ(result, "ESC");
+  EXPECT_EQ(f.Pixels(0, 0, 319, 199), before);
+  EXPECT_FALSE(f.test.drive.Exists(kScreenFile));
+}
+
 TEST(MsgBox, ATypeOutsideZeroToFiveDoesNothing) {
   for (int16_t type : {int16_t{-1}, int16_t{6}, int16_t{32767}}) {
     SCOPED_TRACE(type);
