@@ -7,8 +7,9 @@
 // taken; the next row starts with it. A row that the chunk does not fill is
 // drawn with the pixels it holds and the next row starts right after the
 // chunk. A row whose carry-back would leave the read position where the row
-// began ends the decoding, so every row moves on through the file. The loop
-// ends after the row whose chunk reached the last byte of the file.
+// began ends the decoding, so every row moves on through the file. Rows are
+// read for as long as the file has bytes left: stopping after the first chunk
+// that reaches the end would lose the rows after the first one in it.
 //
 // Text decisions: a first line without a row terminator sets nothing and
 // draws nothing; palette entries past 255 are not set; a palette character
@@ -68,10 +69,8 @@ void ReadRunLength(Library& lib, int16_t x, int16_t y, PictureFile& file) {
   std::array<uint8_t, kChunkBytes + 1> chunk{};  // chunk[1..count], as the format counts
   std::vector<uint8_t> row;
   row.reserve(kRowSpan + 256);
-  bool reachedEnd = position >= file.Length();
-  while (!reachedEnd) {
+  while (position < file.Length()) {
     int count = static_cast<int>(file.ReadUpTo(position, std::span<uint8_t>(chunk.data() + 1, kChunkBytes)));
-    reachedEnd = position + kChunkBytes >= file.Length();
     row.clear();
     bool lastWasRun = false;
     int i = 1;
