@@ -71,10 +71,12 @@ void MakeIcon(Library& lib) {
 // The form and its controls. A control belongs to the form named in its
 // FORM item; showing the form ("SET") places and draws them.
 void ShowMainForm(Library& lib) {
-  Form(lib, "NEW", "[NAME=MAIN] [CAPTION=RARIDO forms demo] [X=" + std::to_string(kFormX) + "] [Y=" +
-                       std::to_string(kFormY) + "] [XLEN=400] [YLEN=240]");
+  Form(lib, "NEW",
+       "[NAME=MAIN] [CAPTION=RARIDO forms demo] [X=" + std::to_string(kFormX) +
+           "] [Y=" + std::to_string(kFormY) + "] [XLEN=400] [YLEN=240]");
   Ctrl(lib, "NEW", "[NAME=NAME] [FORM=MAIN] [CAPTION=Your name...] [X=20] [Y=20] [XLEN=130] [YLEN=24]");
-  Ctrl(lib, "NEW", "[NAME=PICTURE] [FORM=MAIN] [PICYES=1] [PICNAME=icon.qbp] [X=20] [Y=70] [XLEN=36] [YLEN=36]");
+  Ctrl(lib, "NEW",
+       "[NAME=PICTURE] [FORM=MAIN] [PICYES=1] [PICNAME=icon.qbp] [X=20] [Y=70] [XLEN=36] [YLEN=36]");
   Ctrl(lib, "NEW", "[NAME=QUIT] [FORM=MAIN] [CAPTION=Beenden] [X=280] [Y=170] [XLEN=100] [YLEN=24]");
   Form(lib, "SET", "MAIN");
   Ctrl(lib, "SET.TAB", "NAME");

@@ -52,7 +52,8 @@ void DrawControlFace(Library& lib, int16_t index) {
 
   const forms_detail::ClipFields clip = forms_detail::SaveClipFields(lib);
   if (lib.gs.bitsPerPixel != 4) {
-    SetClipWindow(lib, Saturate16(box.x1), Saturate16(box.y1), Saturate16(box.x2 - 2), Saturate16(box.y2 - 2));
+    SetClipWindow(lib, Saturate16(box.x1), Saturate16(box.y1), Saturate16(box.x2 - 2),
+                  Saturate16(box.y2 - 2));
   }
   if (lib.Controls[index].PICYES == 0) {
     ControlRecord& control = lib.Controls[index];

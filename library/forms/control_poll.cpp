@@ -57,7 +57,8 @@ void PollControls(Library& lib, const std::string& command, std::string& text, i
     text = "";
     for (int16_t i = 1; i <= lib.ControlCount(); ++i) {
       if (!IsHit(lib.Controls[i], filtered, filter, x, y)) continue;
-      if (lib.pressedIndex != i && IsControlIndex(lib, lib.pressedIndex)) DrawWithValue(lib, lib.pressedIndex, 0);
+      if (lib.pressedIndex != i && IsControlIndex(lib, lib.pressedIndex))
+        DrawWithValue(lib, lib.pressedIndex, 0);
       DrawWithValue(lib, i, 1);
       lib.pressedIndex = i;
       break;

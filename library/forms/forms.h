@@ -38,6 +38,7 @@ void FormCommand(Library& lib, const std::string& command, std::string& text, in
 int16_t FindForm(Library& lib, const std::string& name);
 
 // Message box.
-void MsgBox(Library& lib, const std::string& title, const std::string& text, int16_t type, std::string& result);
+void MsgBox(Library& lib, const std::string& title, const std::string& text, int16_t type,
+            std::string& result);
 
 }  // namespace rarido

@@ -60,7 +60,8 @@ constexpr Button kType5[] = {
     {"BOX_WDH", -105, "] [NAME=BOX_WDH] [FORM=_MSGBOX_] [CAPTION=Wiederholen] [XLEN=100] [YLEN=20]"},
     {"BOX_ABR", 5, "] [NAME=BOX_ABR] [FORM=_MSGBOX_] [CAPTION=Abbrechen] [XLEN=100] [YLEN=20]"},
 };
-constexpr const char* kCloseButtonTail = "] [NAME=BOX_X] [FORM=_MSGBOX_] [CAPTION=X] [XLEN=17] [YLEN=16] [TABLESS=1]";
+constexpr const char* kCloseButtonTail =
+    "] [NAME=BOX_X] [FORM=_MSGBOX_] [CAPTION=X] [XLEN=17] [YLEN=16] [TABLESS=1]";
 
 const std::array<BoxType, 6> kBoxTypes{{
     {45, std::span<const Button>(&kOk64, 1), "BOX_OK"},
@@ -142,7 +143,8 @@ std::string RunModalLoop(Library& lib) {
 
 }  // namespace
 
-void MsgBox(Library& lib, const std::string& title, const std::string& text, int16_t type, std::string& result) {
+void MsgBox(Library& lib, const std::string& title, const std::string& text, int16_t type,
+            std::string& result) {
   if (type < 0 || type > 5) return;
   const BoxType& boxType = kBoxTypes[type];
 
@@ -163,7 +165,8 @@ void MsgBox(Library& lib, const std::string& title, const std::string& text, int
   DrawTexts(lib, left, cy, title, text);
   forms_detail::ShowCursor(lib, hidden);
 
-  for (const Button& button : boxType.buttons) MakeButton(lib, cx + button.xOffset, cy + 30, button.tail, button.name);
+  for (const Button& button : boxType.buttons)
+    MakeButton(lib, cx + button.xOffset, cy + 30, button.tail, button.name);
   MakeButton(lib, cx + halfWidth - 20, cy - 26, kCloseButtonTail, "BOX_X");
   Command(lib, "SET.TAB", boxType.startFocus);
 

@@ -62,9 +62,10 @@ TEST(FormsDemo, WalkThroughScript) {
   DemoRun run;
   run.Run(fs::path(TARN_SOURCE_DIR) / "examples/scripts/forms_demo.txt");
   ASSERT_EQ(run.result.status, 0) << run.result.output;
-  EXPECT_EQ(run.Lines(), (std::vector<std::string>{"ready", "chosen: PICTURE", "answer: BOX_OK", "chosen: NAME",
-                                                   "name: Anna", "answer: BOX_OK", "chosen: QUIT",
-                                                   "answer: BOX_NEIN", "chosen: QUIT", "answer: BOX_JA", "bye"}));
+  EXPECT_EQ(run.Lines(),
+            (std::vector<std::string>{"ready", "chosen: PICTURE", "answer: BOX_OK", "chosen: NAME",
+                                      "name: Anna", "answer: BOX_OK", "chosen: QUIT", "answer: BOX_NEIN",
+                                      "chosen: QUIT", "answer: BOX_JA", "bye"}));
 
   // The form at (120, 80); the picture button's face starts at (144, 175)
   // and shows the 32 x 32 icon.
@@ -119,7 +120,8 @@ TEST(FormsDemo, KeyboardOnly) {
   ASSERT_EQ(run.result.status, 0) << run.result.output;
   EXPECT_EQ(run.Lines(), (std::vector<std::string>{"ready", "chosen: PICTURE", "answer: ESC"}));
   // The focus is given back to the picture button: its outer ring is the focus rectangle.
-  ExpectPixels(run.Shot("end.png"), {{"focus rectangle", 160, 173, kBlack}, {"name button top", 200, 123, kWhite}});
+  ExpectPixels(run.Shot("end.png"),
+               {{"focus rectangle", 160, 173, kBlack}, {"name button top", 200, 123, kWhite}});
 }
 
 TEST(FormsDemo, ClickOutsideTheButtonsDoesNothing) {

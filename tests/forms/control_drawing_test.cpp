@@ -149,7 +149,8 @@ TEST(ControlDrawing, PictureIsDrawnOnTheFace) {
   FormsLibrary f;
   // A QBP picture of 3 x 2 pixels, depth 8.
   std::string qbp = "QBP V1.0";
-  for (int16_t field : {8, 3, 2}) qbp += std::string{static_cast<char>(field & 0xFF), static_cast<char>(field >> 8)};
+  for (int16_t field : {8, 3, 2})
+    qbp += std::string{static_cast<char>(field & 0xFF), static_cast<char>(field >> 8)};
   qbp += std::string{21, 22, 23, 24, 25, 26};
   f.test.drive.WriteFile("pic.qbp", qbp);
   f.Ctrl("NEW", kButton + " [PICYES=1] [PICNAME= pic.qbp ] [CAPTION=NOTSHOWN]");

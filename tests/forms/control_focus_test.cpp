@@ -30,7 +30,8 @@ TEST_P(TabMoves, Case) {
   const TabCase& c = GetParam();
   FormsLibrary f(false);
   for (const ControlSpec& spec : c.controls) {
-    f.Ctrl("NEW", std::string("[NAME=") + spec.name + "] " + spec.formItem + (spec.tabless ? " [TABLESS=1]" : ""));
+    f.Ctrl("NEW",
+           std::string("[NAME=") + spec.name + "] " + spec.formItem + (spec.tabless ? " [TABLESS=1]" : ""));
   }
   f.lib.focusIndex = c.focusBefore;
   f.Ctrl(c.command, "ignored");
@@ -57,15 +58,26 @@ INSTANTIATE_TEST_SUITE_P(
         TabCase{"the only candidate, backwards", kMixed, 3, "SET.LAST.TAB", 3},
         TabCase{"from a TABLESS control to its form's next", kMixed, 4, "SET.NEXT.TAB", 5},
         TabCase{"TABLESS focus without other candidates clears the focus",
-                {{"A", "[FORM=F]", false}, {"T", "[FORM=H]", true}}, 2, "SET.NEXT.TAB", 0},
+                {{"A", "[FORM=F]", false}, {"T", "[FORM=H]", true}},
+                2,
+                "SET.NEXT.TAB",
+                0},
         TabCase{"no focus: the controls of no form, forwards",
-                {{"A", "[FORM=F]", false}, {"N1", "", false}, {"N2", "", false}}, 0, "SET.NEXT.TAB", 2},
+                {{"A", "[FORM=F]", false}, {"N1", "", false}, {"N2", "", false}},
+                0,
+                "SET.NEXT.TAB",
+                2},
         TabCase{"no focus: the controls of no form, backwards",
-                {{"N1", "", false}, {"A", "[FORM=F]", false}, {"N2", "", false}}, 0, "SET.LAST.TAB", 3},
+                {{"N1", "", false}, {"A", "[FORM=F]", false}, {"N2", "", false}},
+                0,
+                "SET.LAST.TAB",
+                3},
         TabCase{"no focus and no control without a form", kMixed, 0, "SET.NEXT.TAB", 0},
         TabCase{"form bytes compare exactly",
-                {{"A", "[FORM=F]", false}, {"B", "[FORM=f]", false}, {"C", "[FORM= F]", false}}, 1,
-                "SET.NEXT.TAB", 1},
+                {{"A", "[FORM=F]", false}, {"B", "[FORM=f]", false}, {"C", "[FORM= F]", false}},
+                1,
+                "SET.NEXT.TAB",
+                1},
         TabCase{"a single control: nothing happens", {{"A", "[FORM=F]", false}}, 1, "SET.NEXT.TAB", 1},
         TabCase{"a single control, no focus: nothing happens", {{"A", "", false}}, 0, "SET.LAST.TAB", 0}));
 

@@ -42,7 +42,10 @@ TEST_P(PollSequences, Case) {
   for (const PollStep& step : GetParam().steps) {
     SCOPED_TRACE("step " + std::to_string(++number));
     f.MoveMouse(step.x, step.y);
-    if (step.leftDown) f.PressLeft(); else f.ReleaseLeft();
+    if (step.leftDown)
+      f.PressLeft();
+    else
+      f.ReleaseLeft();
     const CommandResult r = f.Ctrl("CTRL", kPassed);
     EXPECT_EQ(r.event, step.event);
     EXPECT_EQ(r.text, step.text);
@@ -56,25 +59,25 @@ TEST_P(PollSequences, Case) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PollSequences,
-    ::testing::Values(
-        PollSequence{"click on A",
-                     {{20, 15, true, 1, "", 1, 0, 1}, {20, 15, true, 1, "", 1, 0, 1}, {20, 15, false, 4, "A", 0, 0, 1},
-                      {20, 15, false, 0, kPassed, 0, 0, 1}}},
-        PollSequence{"holding from A to B, then off all controls",
-                     {{20, 15, true, 1, "", 1, 0, 1},
-                      {110, 15, true, 1, "", 0, 1, 2},
-                      {300, 300, true, 1, "", 0, 1, 2},
-                      {300, 300, false, 4, "", 0, 0, 2}}},
-        PollSequence{"release over B after a press over A",
-                     {{20, 15, true, 1, "", 1, 0, 1},
-                      {110, 15, false, 4, "B", 1, 0, 1},
-                      {110, 15, true, 1, "", 0, 1, 2}}},
-        PollSequence{"release over no control raises the pressed one",
-                     {{49, 29, true, 1, "", 1, 0, 1}, {50, 29, false, 4, "", 0, 0, 1}}},
-        PollSequence{"edges belong to the control",
-                     {{139, 10, true, 1, "", 0, 1, 2}, {100, 29, false, 4, "B", 0, 0, 2}}},
-        PollSequence{"no button is no event",
-                     {{20, 15, false, 0, kPassed, 0, 0, 0}}}));
+    ::testing::Values(PollSequence{"click on A",
+                                   {{20, 15, true, 1, "", 1, 0, 1},
+                                    {20, 15, true, 1, "", 1, 0, 1},
+                                    {20, 15, false, 4, "A", 0, 0, 1},
+                                    {20, 15, false, 0, kPassed, 0, 0, 1}}},
+                      PollSequence{"holding from A to B, then off all controls",
+                                   {{20, 15, true, 1, "", 1, 0, 1},
+                                    {110, 15, true, 1, "", 0, 1, 2},
+                                    {300, 300, true, 1, "", 0, 1, 2},
+                                    {300, 300, false, 4, "", 0, 0, 2}}},
+                      PollSequence{"release over B after a press over A",
+                                   {{20, 15, true, 1, "", 1, 0, 1},
+                                    {110, 15, false, 4, "B", 1, 0, 1},
+                                    {110, 15, true, 1, "", 0, 1, 2}}},
+                      PollSequence{"release over no control raises the pressed one",
+                                   {{49, 29, true, 1, "", 1, 0, 1}, {50, 29, false, 4, "", 0, 0, 1}}},
+                      PollSequence{"edges belong to the control",
+                                   {{139, 10, true, 1, "", 0, 1, 2}, {100, 29, false, 4, "B", 0, 0, 2}}},
+                      PollSequence{"no button is no event", {{20, 15, false, 0, kPassed, 0, 0, 0}}}));
 
 TEST(Poll, RightButtonIsNotAPress) {
   FormsLibrary f;
@@ -192,13 +195,14 @@ TEST_P(PollFilter, Case) {
   EXPECT_EQ(reacting, GetParam().reacting);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PollFilter,
-    ::testing::Values(FilterCase{"CTRL", {"MSG", "OTHER", "AB", "NOFORM"}},
-                      FilterCase{"CTRL._MSGBOX_", {"MSG"}}, FilterCase{"ctrl._msgbox_", {"MSG"}},
-                      FilterCase{"CTRLX", {"MSG", "OTHER", "AB", "NOFORM"}},
-                      FilterCase{"CTRL.other", {"OTHER"}}, FilterCase{"CTRL.A.B", {"AB"}},
-                      FilterCase{"CTRL.A", {}}, FilterCase{"CTRLX.A.B", {}}, FilterCase{"CTRL.", {}}));
+INSTANTIATE_TEST_SUITE_P(Cases, PollFilter,
+                         ::testing::Values(FilterCase{"CTRL", {"MSG", "OTHER", "AB", "NOFORM"}},
+                                           FilterCase{"CTRL._MSGBOX_", {"MSG"}},
+                                           FilterCase{"ctrl._msgbox_", {"MSG"}},
+                                           FilterCase{"CTRLX", {"MSG", "OTHER", "AB", "NOFORM"}},
+                                           FilterCase{"CTRL.other", {"OTHER"}},
+                                           FilterCase{"CTRL.A.B", {"AB"}}, FilterCase{"CTRL.A", {}},
+                                           FilterCase{"CTRLX.A.B", {}}, FilterCase{"CTRL.", {}}));
 
 }  // namespace
 }  // namespace forms_tests

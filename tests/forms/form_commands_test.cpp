@@ -10,7 +10,8 @@ namespace forms_tests {
 namespace {
 
 // The form MAIN: (100, 50)-(299, 199), colours HC 11, LC 12, BC 13.
-const std::string kMain = "[NAME=Main] [CAPTION=Title] [X=100] [Y=50] [XLEN=200] [YLEN=150] [HC=11] [LC=12] [BC=13]";
+const std::string kMain =
+    "[NAME=Main] [CAPTION=Title] [X=100] [Y=50] [XLEN=200] [YLEN=150] [HC=11] [LC=12] [BC=13]";
 constexpr int kX1 = 100, kY1 = 50, kX2 = 299, kY2 = 199;
 
 std::string QbpPicture(int width, int height, uint8_t firstColour) {

@@ -72,7 +72,8 @@ struct FormsLibrary {
   void PaintPattern() {
     const int width = lib.gs.screenWidth, height = lib.gs.screenHeight;
     for (int y = 0; y < height; y += 4)
-      for (int x = 0; x < width; x += 4) Fill(x, y, x + 3, y + 3, static_cast<int16_t>(16 + (x / 4 + y / 4) % 200));
+      for (int x = 0; x < width; x += 4)
+        Fill(x, y, x + 3, y + 3, static_cast<int16_t>(16 + (x / 4 + y / 4) % 200));
   }
   std::vector<uint8_t> Screen() {
     const auto memory = Machine().video().VideoMemory();

@@ -36,7 +36,13 @@ struct Box {
     return [this] { f.ReleaseLeft(); };
   }
   // A click over (x, y) takes three passes of the loop: move and press, hold, release.
-  std::vector<Step> Click(int x, int y) { return {[this, x, y] { f.MoveMouse(x, y); f.PressLeft(); }, [] {}, Release()}; }
+  std::vector<Step> Click(int x, int y) {
+    return {[this, x, y] {
+              f.MoveMouse(x, y);
+              f.PressLeft();
+            },
+            [] {}, Release()};
+  }
 
   // Runs the box with input steps and returns the result (which starts as "unchanged").
   std::string Run(const std::string& title, const std::string& text, int16_t type, std::vector<Step> steps) {
@@ -107,18 +113,18 @@ TEST_P(MsgBoxGeometry, Case) {
                                   {"outside left", left - 1, kCy, before[kCy * 640 + left - 1]},
                                   {"outside right", right + 1, kCy, before[kCy * 640 + right + 1]}};
   std::vector<std::string> probeErrors;
-  const std::string result = box.Run(c.title, c.text, c.type,
-                                     {[&] {
-                                        controls.assign(box.f.lib.Controls.begin(), box.f.lib.Controls.end());
-                                        focus = box.f.lib.focusIndex;
-                                        for (const Probe& p : probes) {
-                                          const int16_t pixel = box.f.Pixel(p.x, p.y);
-                                          if (pixel != p.colour)
-                                            probeErrors.push_back(std::string(p.where) + " is " +
-                                                                  std::to_string(pixel));
-                                        }
-                                      },
-                                      box.Key("Escape")});
+  const std::string result =
+      box.Run(c.title, c.text, c.type,
+              {[&] {
+                 controls.assign(box.f.lib.Controls.begin(), box.f.lib.Controls.end());
+                 focus = box.f.lib.focusIndex;
+                 for (const Probe& p : probes) {
+                   const int16_t pixel = box.f.Pixel(p.x, p.y);
+                   if (pixel != p.colour)
+                     probeErrors.push_back(std::string(p.where) + " is " + std::to_string(pixel));
+                 }
+               },
+               box.Key("Escape")});
   EXPECT_EQ(result, "ESC");
   EXPECT_TRUE(probeErrors.empty()) << ::testing::PrintToString(probeErrors);
 
@@ -126,7 +132,8 @@ TEST_P(MsgBoxGeometry, Case) {
   for (size_t i = 0; i < c.buttons.size(); ++i) {
     const rarido::ControlRecord& control = controls[i + 1];
     SCOPED_TRACE(c.buttons[i].name);
-    EXPECT_EQ(std::string(control.NAME, 8).substr(0, std::string(c.buttons[i].name).size()), c.buttons[i].name);
+    EXPECT_EQ(std::string(control.NAME, 8).substr(0, std::string(c.buttons[i].name).size()),
+              c.buttons[i].name);
     EXPECT_EQ(std::string(control.CAPTION, 20).substr(0, std::string(c.buttons[i].caption).size() + 1),
               std::string(c.buttons[i].caption) + " ");
     EXPECT_EQ(std::string(control.FORM, 8), "_MSGBOX_");
@@ -159,7 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
     Types, MsgBoxGeometry,
     ::testing::Values(
         GeometryCase{0, "", "", 45, {{"BOX_OK", "OK", kCx - 32, 64}}, "BOX_OK"},
-        GeometryCase{1, "", "", 110, {{"BOX_OK", "OK", kCx - 95, 90}, {"BOX_ABR", "Abbrechen", kCx + 5, 90}}, "BOX_OK"},
+        GeometryCase{1,
+                     "",
+                     "",
+                     110,
+                     {{"BOX_OK", "OK", kCx - 95, 90}, {"BOX_ABR", "Abbrechen", kCx + 5, 90}},
+                     "BOX_OK"},
         GeometryCase{2,
                      "",
                      "",
@@ -176,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {"BOX_NEIN", "Nein", kCx - 45, 90},
                       {"BOX_ABR", "Abbrechen", kCx + 55, 90}},
                      "BOX_JA"},
-        GeometryCase{4, "", "", 110, {{"BOX_JA", "JA", kCx - 95, 90}, {"BOX_NEIN", "Nein", kCx + 5, 90}}, "BOX_JA"},
+        GeometryCase{
+            4, "", "", 110, {{"BOX_JA", "JA", kCx - 95, 90}, {"BOX_NEIN", "Nein", kCx + 5, 90}}, "BOX_JA"},
         GeometryCase{5,
                      "",
                      "",
@@ -187,7 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{0, "Short", std::string(30, 't'), 140, {{"BOX_OK", "OK", kCx - 32, 64}}, "BOX_OK"},
         GeometryCase{0, std::string(40, 'T'), "text", 180, {{"BOX_OK", "OK", kCx - 32, 64}}, "BOX_OK"},
         GeometryCase{0, "", std::string(11, 'o'), 64, {{"BOX_OK", "OK", kCx - 32, 64}}, "BOX_OK"},
-        GeometryCase{1, "", std::string(20, 'o'), 110, {{"BOX_OK", "OK", kCx - 95, 90}, {"BOX_ABR", "Abbrechen", kCx + 5, 90}}, "BOX_OK"}));
+        GeometryCase{1,
+                     "",
+                     std::string(20, 'o'),
+                     110,
+                     {{"BOX_OK", "OK", kCx - 95, 90}, {"BOX_ABR", "Abbrechen", kCx + 5, 90}},
+                     "BOX_OK"}));
 
 struct KeyCase {
   int16_t type;
@@ -253,14 +271,14 @@ TEST(MsgBoxMouse, ClickOnAButtonReturnsItsName) {
 TEST(MsgBoxMouse, ReleaseOutsideEveryButtonDoesNotClose) {
   Box box(true);
   int16_t valueAfterRelease = -1;
-  const std::string result = box.Run("", "", 1,
-                                     {[&] { box.f.MoveMouse(250, 280); box.f.PressLeft(); },
-                                      [] {},
-                                      box.Move(320, 250),  // inside the box, off the buttons
-                                      box.Release(),
-                                      [] {},
-                                      [&] { valueAfterRelease = box.f.lib.Controls[1].VALUE; },
-                                      box.Key("Escape")});
+  const std::string result = box.Run(
+      "", "", 1,
+      {[&] {
+         box.f.MoveMouse(250, 280);
+         box.f.PressLeft();
+       },
+       [] {}, box.Move(320, 250),  // inside the box, off the buttons
+       box.Release(), [] {}, [&] { valueAfterRelease = box.f.lib.Controls[1].VALUE; }, box.Key("Escape")});
   EXPECT_EQ(result, "ESC");
   EXPECT_FALSE(box.ranOut);
   EXPECT_EQ(valueAfterRelease, 0);
@@ -269,8 +287,11 @@ TEST(MsgBoxMouse, ReleaseOutsideEveryButtonDoesNotClose) {
 TEST(MsgBoxMouse, HoldingFromOneButtonToAnotherReturnsTheOther) {
   Box box(true);
   EXPECT_EQ(box.Run("", "", 1,
-                    {[&] { box.f.MoveMouse(250, 280); box.f.PressLeft(); }, [] {}, box.Move(350, 280), [] {},
-                     box.Release()}),
+                    {[&] {
+                       box.f.MoveMouse(250, 280);
+                       box.f.PressLeft();
+                     },
+                     [] {}, box.Move(350, 280), [] {}, box.Release()}),
             "BOX_ABR");
   EXPECT_FALSE(box.ranOut);
 }
@@ -316,16 +337,18 @@ TEST(MsgBox, TheScreenIsRestoredInEveryDepth) {
     const int width = f.lib.gs.screenWidth, height = f.lib.gs.screenHeight;
     const int16_t colours = f.lib.gs.bitsPerPixel == 4 ? 16 : 200;
     for (int y = 0; y < height; y += 3)
-      for (int x = 0; x < width; x += 3) f.Fill(x, y, x + 2, y + 2, static_cast<int16_t>((x / 3 + 7 * (y / 3)) % colours));
+      for (int x = 0; x < width; x += 3)
+        f.Fill(x, y, x + 2, y + 2, static_cast<int16_t>((x / 3 + 7 * (y / 3)) % colours));
     // Type 2 is the widest box: 2 * 155 pixels, plus a margin on each side.
-    const int left = width / 2 - 160, right = width / 2 + 160, top = height / 2 - 35, bottom = height / 2 + 60;
+    const int left = width / 2 - 160, right = width / 2 + 160, top = height / 2 - 35,
+              bottom = height / 2 + 60;
     const std::vector<int16_t> before = f.Pixels(left, top, right, bottom);
     std::string result;
     {
       InputSteps input(f.Machine(), {[&] {
-                                       EXPECT_EQ(f.Pixel(width / 2 - 155, height / 2 - 30), f.lib.lightColour);
-                                       f.Machine().keyboard().Push(*platform::KeyByName("Enter"));
-                                     }});
+                         EXPECT_EQ(f.Pixel(width / 2 - 155, height / 2 - 30), f.lib.lightColour);
+                         f.Machine().keyboard().Push(*platform::KeyByName("Enter"));
+                       }});
       rarido::MsgBox(f.lib, "Title", "Text", 2, result);
     }
     EXPECT_EQ(result, "BOX_END");
@@ -344,10 +367,10 @@ TEST(MsgBox, ABoxWiderThanTheScreen) {
   std::string result;
   {
     InputSteps input(f.Machine(), {[&] {
-                                     EXPECT_EQ(f.Pixel(0, 100 + 20), f.lib.faceColour);
-                                     EXPECT_EQ(f.Pixel(319, 100 + 20), f.lib.faceColour);
-                                     f.Machine().keyboard().Push(*platform::KeyByName("Escape"));
-                                   }});
+                       EXPECT_EQ(f.Pixel(0, 100 + 20), f.lib.faceColour);
+                       EXPECT_EQ(f.Pixel(319, 100 + 20), f.lib.faceColour);
+                       f.Machine().keyboard().Push(*platform::KeyByName("Escape"));
+                     }});
     rarido::MsgBox(f.lib, "T", std::string(60, 'x'), 0, result);
   }
   EXPECT_EQ(result, "ESC");

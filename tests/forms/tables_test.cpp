@@ -137,8 +137,7 @@ TEST_P(FindControlByName, Case) {
 INSTANTIATE_TEST_SUITE_P(Cases, FindControlByName,
                          ::testing::Values(LookupCase{"LongButton", 0}, LookupCase{"LONGBUTT", 1},
                                            LookupCase{"  longbutt ", 1}, LookupCase{"dup", 2},
-                                           LookupCase{"DUP", 2}, LookupCase{"", 0},
-                                           LookupCase{"DU", 0}));
+                                           LookupCase{"DUP", 2}, LookupCase{"", 0}, LookupCase{"DU", 0}));
 
 TEST(FindControlByName, NeverStoredNameIsNotFoundEvenByNulBytes) {
   FormsLibrary f(false);
