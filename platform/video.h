@@ -58,7 +58,8 @@ class Video : public VideoWindow {
   void SetDacEntry(int index, Rgb sixBit);
   uint8_t AttributePalette(int index) const;  // 0..15
 
-  // The 16-colour primitives; valid in modes 0Eh, 10h and 12h.
+  // The 16-colour primitives of modes 0Eh, 10h and 12h; in other modes they
+  // draw nothing and Point gives -1.
   Graphics16& Primitives();
 
   // Teletype output in graphics modes: draws character ch of the 8 x 16 (or
