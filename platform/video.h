@@ -64,7 +64,9 @@ class Video : public VideoWindow {
 
   // Teletype output in graphics modes: draws character ch of the 8 x 16 (or
   // 8 x 8 in mode 0Eh) BIOS font in the given colour at text cell (row,
-  // column), over background 0.
+  // column), over background 0, on page 0; in the direct-colour modes the
+  // colour is one of the 16 standard colours. In text mode it writes the
+  // cell with the colour as its attribute. Cells off the screen are ignored.
   void DrawCharacter(int row, int column, uint8_t ch, uint8_t colour);
   int TextRows() const;  // rows of teletype cells in the current mode
 
