@@ -89,6 +89,50 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{0x110, 64, 640, 480, 15, 64, 1, 1, 1280, 0x7FFF, 0x294A, 0x56B5, 0x15, 0x7FFF, 0x110},
                     ModeCase{0x111, 64, 640, 480, 16, 64, 1, 1, 1280, kW16, 0x528A, kFace16, 0x15, kW16, 0x111}));
 
+TEST(ModeSetup, ASecondSwitchRepeatsTheWholeSequence) {
+  DeviceMachine m;
+  rarido::SetGraphicsMode(m.lib, 19);
+  rarido::SetClipWindow(m.lib, 5, 5, 50, 50);
+  m.lib.focusIndex = 3;
+  m.lib.gs.palette[0] = 99;
+  rarido::SetGraphicsMode(m.lib, 0x111);
+  EXPECT_EQ(m.lib.gs.clipRight, 639);
+  EXPECT_EQ(m.lib.gs.clipBottom, 479);
+  EXPECT_EQ(m.lib.focusIndex, 0);
+  EXPECT_EQ(m.lib.gs.palette[0], m.video().DacEntry(0).red * 4);
+  EXPECT_EQ(m.lib.lightColour, static_cast<int16_t>(0xFFFF));
+  const platform::FarAddress entry5{platform::kProgramDataSegment,
+                                    static_cast<uint16_t>(rarido::kDriverBufferOffset + 9 + 2 * 5)};
+  EXPECT_EQ(m.machine().memory().Read16(entry5),
+            rarido::driver::DispatchEntry(rarido::driver::DriverVariant::SixteenBit, 5));
+}
+
+TEST(ModeSetup, DepthsTheDriverDoesNotKnowAreSetWithoutComplaint) {
+  DeviceMachine m;
+  m.lib.lightColour = 42;
+  rarido::SetGraphicsMode(m.lib, 0x112);  // 640 x 480, 24 bits
+  EXPECT_EQ(m.lib.gs.bitsPerPixel, 24);
+  EXPECT_EQ(m.lib.gs.extraPixelBytes, 2);
+  EXPECT_EQ(m.lib.gs.bytesPerLine, 1920);
+  EXPECT_EQ(m.lib.lightColour, 42);  // no theme for this depth
+  // Its pixels are handled as 16-bit words.
+  rarido::PutPixel(m.lib, 1, 1, 0x1234);
+  int16_t value = 0;
+  rarido::GetPixel(m.lib, 1, 1, value);
+  EXPECT_EQ(value, 0x1234);
+  EXPECT_EQ(m.VideoWord(1920 + 2), 0x1234);
+}
+
+TEST(ModeSetup, PaletteLookupWorksInStandardModes) {
+  DeviceMachine m;
+  rarido::SetGraphicsMode(m.lib, 18);
+  int16_t red = -1, green = -1, blue = -1;
+  rarido::GetPaletteEntry(m.lib, 9, red, green, blue);
+  EXPECT_EQ(red, m.video().DacEntry(9).red * 4);
+  EXPECT_EQ(green, m.video().DacEntry(9).green * 4);
+  EXPECT_EQ(blue, m.video().DacEntry(9).blue * 4);
+}
+
 TEST(ModeSetup, PaletteCopyIsTheDacTimesFour) {
   DeviceMachine m;
   rarido::SetGraphicsMode(m.lib, 19);
@@ -187,6 +231,9 @@ TEST(ModeSetup, PagesBeforeAnyMode) {
   rarido::SetActivePage(m.lib, 3);
   EXPECT_EQ(m.lib.gs.activePage, 3);
   EXPECT_EQ(m.lib.gs.activePageTop, 0);  // 3 x a screen height of 0
+  rarido::SetClipWindow(m.lib, 1, 2, 30, 40);
+  EXPECT_EQ(m.lib.gs.clipLeft, 1);
+  EXPECT_EQ(m.lib.gs.clipBottom, 40);
 }
 
 TEST(ModeSetup, PagesInADriverMode) {

@@ -133,7 +133,7 @@ TEST_P(CaptureThenDraw, LeavesTheScreenUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, CaptureThenDraw,
                          testing::Combine(testing::Values(int16_t{8}, int16_t{9}, int16_t{18}, int16_t{19}, int16_t{0x101},
-                                                          int16_t{0x110}, int16_t{0x111}),
+                                                          int16_t{0x110}, int16_t{0x111}, int16_t{0x112}),
                                           testing::Values(int16_t{0}, int16_t{1})));
 
 TEST(PictureString, MissingPixelsOfAShortStringDrawAsZero) {
