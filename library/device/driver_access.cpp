@@ -24,23 +24,40 @@ bool IsPlainRam(uint32_t linear, uint32_t length) {
 
 }  // namespace
 
+// The record is read in place when it lies in plain RAM inside the segment,
+// otherwise byte by byte through the memory map.
 DriverSettings::DriverSettings(platform::Memory& memory, uint16_t stackSegment, uint16_t basePointer)
-    : memory_(memory), segment_(stackSegment), base_(basePointer) {}
+    : memory_(memory), segment_(stackSegment), base_(basePointer) {
+  const platform::FarAddress start{stackSegment, basePointer};
+  if (basePointer + sizeof(GraphicsState) <= kWindowSize && IsPlainRam(start.Linear(), sizeof(GraphicsState))) {
+    record_ = memory.Ram(start.Linear(), sizeof(GraphicsState));
+  }
+}
 
 platform::FarAddress DriverSettings::At(size_t offset) const {
   return {segment_, static_cast<uint16_t>(base_ + offset)};
 }
 
+uint8_t DriverSettings::GetByte(size_t offset) const {
+  if (offset < record_.size()) return record_[offset];
+  return memory_.Read8(At(offset));
+}
+
 int16_t DriverSettings::Get(size_t offset) const {
-  return static_cast<int16_t>(memory_.Read8(At(offset)) | memory_.Read8(At(offset + 1)) << 8);
+  return static_cast<int16_t>(GetByte(offset) | GetByte(offset + 1) << 8);
 }
 
 void DriverSettings::Set(size_t offset, int16_t value) {
-  memory_.Write8(At(offset), static_cast<uint8_t>(value & 0xFF));
-  memory_.Write8(At(offset + 1), static_cast<uint8_t>((value >> 8) & 0xFF));
+  const auto low = static_cast<uint8_t>(value & 0xFF);
+  const auto high = static_cast<uint8_t>((value >> 8) & 0xFF);
+  if (offset + 1 < record_.size()) {
+    record_[offset] = low;
+    record_[offset + 1] = high;
+    return;
+  }
+  memory_.Write8(At(offset), low);
+  memory_.Write8(At(offset + 1), high);
 }
-
-uint8_t DriverSettings::GetByte(size_t offset) const { return memory_.Read8(At(offset)); }
 
 int16_t DriverSettings::GetScratch(size_t scratchOffset) const {
   return Get(offsetof(GraphicsState, driverScratch) + scratchOffset);

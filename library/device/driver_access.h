@@ -28,6 +28,7 @@ class DriverSettings {
   platform::Memory& memory_;
   uint16_t segment_;
   uint16_t base_;
+  std::span<uint8_t> record_;
 };
 
 // The 64 KB of one segment, with offsets wrapping inside it as a real-mode
