@@ -289,9 +289,9 @@ void BlitPicture(platform::Machine& machine, platform::RegisterBlock& regs, Driv
   const SourceKind kind = SourceKindFor(variant, clip->depth, bitsPerPixel);
   const SourceReader source(call, kind);
   const bool transparent = call.Field(offsetof(GraphicsState, transparencyOn)) != 0;
-  const auto transparentColour = static_cast<uint16_t>(call.Field(offsetof(GraphicsState, transparentColour)));
   // An 8-bit value is compared with the whole 16-bit transparent colour, so
   // one above 255 never matches.
+  const auto transparentColour = static_cast<uint16_t>(call.Field(offsetof(GraphicsState, transparentColour)));
   const int pixelSize = call.PixelSize();
   const bool runs = !transparent && RowsAreRuns(call) && SourceUnitBytes(kind) == static_cast<uint32_t>(pixelSize);
 
@@ -384,6 +384,7 @@ void FillRegion(platform::Machine& machine, platform::RegisterBlock& regs, Drive
     if (runs) {
       cursor.FillRun(colour, static_cast<size_t>(pixelSize), static_cast<size_t>(visibleWidth) * pixelSize);
     } else {
+      // Only word pixels on an odd line length get here.
       for (uint32_t i = 0; i < visibleWidth; ++i) {
         cursor.WriteWord(colour);
         cursor.Advance(2);
