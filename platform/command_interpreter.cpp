@@ -459,7 +459,8 @@ class CommandInterpreter::Session {
   std::string FullPath(const std::string& folder) {
     const std::filesystem::path host = drive_.HostPath(folder.empty() ? "." : folder, true);
     std::string text = "C:";
-    for (const auto& part : std::filesystem::relative(host, drive_.Root())) {
+    std::error_code error;
+    for (const auto& part : std::filesystem::relative(host, drive_.Root(), error)) {
       if (part == ".") continue;
       text += "\\" + part.string();
     }
