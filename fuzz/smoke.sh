@@ -7,12 +7,16 @@ build_dir="${1:-$source_dir/build-fuzz}"
 seconds="${2:-5}"
 targets=(gif bmp pcx ico qbp zrp_runs zrp_text palette)
 
-CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTARN_FUZZ=ON -DTARN_TESTS=OFF -DTARN_BENCH=OFF >/dev/null
-cmake --build "$build_dir" -j"$(nproc)" --target "${targets[@]/%/_fuzzer}" >/dev/null
-
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+
+if ! { CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+         -DTARN_FUZZ=ON -DTARN_TESTS=OFF -DTARN_BENCH=OFF &&
+       cmake --build "$build_dir" -j"$(nproc)" --target "${targets[@]/%/_fuzzer}"; } >"$work/build.log" 2>&1; then
+  tail -n 60 "$work/build.log"
+  echo "building the fuzz targets failed" >&2
+  exit 1
+fi
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
   echo "fuzzing $target for ${seconds}s"
