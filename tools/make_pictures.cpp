@@ -41,8 +41,7 @@ int main(int argc, char** argv) {
         const int zoom = picture.image.width > assets::kIconSize ? 2 : 6;
         std::filesystem::path preview = std::filesystem::path(argv[4]) / picture.fileName;
         preview.replace_extension(".png");
-        assets::WriteWholeFile(preview,
-                               assets::EncodePng(assets::Enlarge(ToRgb(picture.image, *palette), zoom)));
+        assets::WritePng(assets::Enlarge(ToRgb(picture.image, *palette), zoom), preview);
       }
     }
   } catch (const std::exception& error) {

@@ -21,8 +21,7 @@ int main(int argc, char** argv) {
       // The preview shows the file as written, read back.
       const auto font = assets::DecodeShellFont(bytes);
       if (!font) throw std::runtime_error("the written font does not read back");
-      assets::WriteWholeFile(argv[3],
-                             assets::EncodePng(assets::Enlarge(assets::MakeShellFontPreview(*font), 3)));
+      assets::WritePng(assets::Enlarge(assets::MakeShellFontPreview(*font), 3), argv[3]);
     }
   } catch (const std::exception& error) {
     std::cerr << "make_shell_font: " << error.what() << '\n';

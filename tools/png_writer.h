@@ -1,9 +1,9 @@
 #pragma once
-// Writes 8-bit RGB pictures as PNG files, for the previews of the assets.
+// 8-bit RGB pictures for the previews of the assets, written as PNG files
+// with the platform's writer.
 
 #include <cstdint>
 #include <filesystem>
-#include <string>
 #include <vector>
 
 namespace assets {
@@ -27,6 +27,6 @@ struct RgbImage {
 // Each pixel becomes a zoom x zoom square.
 RgbImage Enlarge(const RgbImage& image, int zoom);
 
-std::string EncodePng(const RgbImage& image);
+void WritePng(const RgbImage& image, const std::filesystem::path& path);
 
 }  // namespace assets

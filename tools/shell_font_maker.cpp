@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/cp437.h"
+#include "platform/cp437.h"
 #include "tools/font_face.h"
 
 namespace assets {
@@ -57,7 +57,8 @@ ShellFont RenderShellFont(const std::filesystem::path& fontFile, const ShellFont
   const FontFace face(fontFile, layout.pixelSize);
   ShellFont font;
   for (int g = 0; g < kShellGlyphCount; ++g) {
-    const char32_t character = Cp437ToUnicode(static_cast<std::uint8_t>(g + kShellFirstCode));
+    const char32_t character =
+        platform::Cp437ToUnicode(static_cast<std::uint8_t>(g + kShellFirstCode)).value_or(0);
     font[g] = face.Has(character) ? CellFromBitmap(face.Render(character, FT_LOAD_TARGET_MONO), layout)
                                   : MissingGlyph(layout);
   }
