@@ -66,6 +66,8 @@ void WriteQbp(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2, plat
   int64_t position = 0;
   file.WriteAt(position, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(header.data()), header.size()));
   position += static_cast<int64_t>(header.size());
+  // Corners in reverse order are outside the contract: the header alone says so.
+  if (width <= 0) return;
 
   for (int32_t r = y1; r <= y2; ++r) {
     std::string captured;
@@ -79,7 +81,7 @@ void WriteQbp(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2, plat
         row.push_back(static_cast<char>(value >> 4));
         row.push_back(static_cast<char>(value & 0x0F));
       }
-      if (width > 0) row.resize(std::min<size_t>(row.size(), static_cast<size_t>(width)));
+      row.resize(std::min<size_t>(row.size(), static_cast<size_t>(width)));
     } else {
       row = packed;
     }
