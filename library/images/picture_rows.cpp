@@ -20,6 +20,15 @@ int SourceBits(const Library& lib, uint8_t depth) {
   return depth == 24 ? 24 : 16;
 }
 
+void BuildAndDraw(Library& lib, int32_t x, int32_t y, uint8_t depth, int32_t width, int32_t height,
+                  std::span<const uint8_t> pixels, int64_t needed) {
+  std::string picture = PictureHeader(depth, width, height);
+  size_t copied = std::min(pixels.size(), static_cast<size_t>(needed));
+  picture.append(reinterpret_cast<const char*>(pixels.data()), copied);
+  picture.append(static_cast<size_t>(needed) - copied, '\0');
+  DrawPicture(lib, static_cast<int16_t>(x), static_cast<int16_t>(y), picture);
+}
+
 }  // namespace
 
 int64_t PicturePixelBytes(uint8_t depth, int32_t width, int32_t height) {
@@ -42,19 +51,6 @@ int64_t PicturePixelBytes(uint8_t depth, int32_t width, int32_t height) {
 bool RowOffScreen(const Library& lib, int32_t y) {
   return y < 0 || y >= lib.gs.screenHeight || y > INT16_MAX;
 }
-
-namespace {
-
-void BuildAndDraw(Library& lib, int32_t x, int32_t y, uint8_t depth, int32_t width, int32_t height,
-                  std::span<const uint8_t> pixels, int64_t needed) {
-  std::string picture = PictureHeader(depth, width, height);
-  size_t copied = std::min(pixels.size(), static_cast<size_t>(needed));
-  picture.append(reinterpret_cast<const char*>(pixels.data()), copied);
-  picture.append(static_cast<size_t>(needed) - copied, '\0');
-  DrawPicture(lib, static_cast<int16_t>(x), static_cast<int16_t>(y), picture);
-}
-
-}  // namespace
 
 void DrawPixels(Library& lib, int32_t x, int32_t y, uint8_t depth, int32_t width, int32_t height,
                 std::span<const uint8_t> pixels) {
