@@ -21,7 +21,10 @@ namespace {
 // Host milliseconds without a key, pointer or window event after which the
 // program counts as idle and its polls sleep.
 constexpr uint32_t kIdleAfterMs = 200;
-constexpr uint32_t kIdleSleepMs = 2;
+constexpr uint32_t kIdleSleepMs = 5;
+// While idle the screen changes only by the program's timers (a blinking
+// cursor, the boot's pauses), so a few frames a second show it.
+constexpr uint32_t kIdleFrameIntervalMs = 100;
 
 std::optional<platform::Key> BiosKey(SDL_Keycode key) {
   using platform::Key;
@@ -52,7 +55,8 @@ struct SdlWindow::Impl {
   SDL_Texture* texture = nullptr;
   int textureWidth = 0;
   int textureHeight = 0;
-  std::vector<uint8_t> pixels;  // RGB24 of the last frame presented
+  platform::Frame shown;        // the frame last presented
+  std::vector<uint8_t> pixels;  // it in RGB24
   SDL_Rect target{};
   uint32_t frameIntervalMs = 16;
   uint32_t lastPresent = 0;
@@ -113,31 +117,34 @@ struct SdlWindow::Impl {
   }
 
   void PresentFrame() {
-    const platform::Frame frame = machine.video().RenderVisiblePage();
-    std::vector<uint8_t> rgb(static_cast<size_t>(frame.width) * frame.height * 3);
-    if (frame.paletted) {
-      for (size_t i = 0; i < frame.indices.size(); ++i) {
-        const platform::Rgb colour = frame.palette[frame.indices[i]];
-        rgb[i * 3] = colour.red;
-        rgb[i * 3 + 1] = colour.green;
-        rgb[i * 3 + 2] = colour.blue;
+    platform::Frame frame = machine.video().RenderVisiblePage();
+    lastPresent = SDL_GetTicks();
+    const bool same = frame.width == shown.width && frame.height == shown.height &&
+                      frame.paletted == shown.paletted && frame.indices == shown.indices &&
+                      frame.rgb == shown.rgb && (!frame.paletted || frame.palette == shown.palette);
+    if (same && !dirty) return;
+    dirty = false;
+    shown = std::move(frame);
+    pixels.resize(static_cast<size_t>(shown.width) * shown.height * 3);
+    if (shown.paletted) {
+      for (size_t i = 0; i < shown.indices.size(); ++i) {
+        const platform::Rgb colour = shown.palette[shown.indices[i]];
+        pixels[i * 3] = colour.red;
+        pixels[i * 3 + 1] = colour.green;
+        pixels[i * 3 + 2] = colour.blue;
       }
     } else {
-      rgb = frame.rgb;
+      pixels = shown.rgb;
     }
-    lastPresent = SDL_GetTicks();
-    if (!dirty && rgb == pixels && frame.width == textureWidth && frame.height == textureHeight) return;
-    dirty = false;
-    pixels = std::move(rgb);
-    if (!texture || frame.width != textureWidth || frame.height != textureHeight) {
+    if (!texture || shown.width != textureWidth || shown.height != textureHeight) {
       if (texture) SDL_DestroyTexture(texture);
-      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, frame.width,
-                                  frame.height);
-      textureWidth = frame.width;
-      textureHeight = frame.height;
+      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, shown.width,
+                                  shown.height);
+      textureWidth = shown.width;
+      textureHeight = shown.height;
     }
-    Layout(frame);
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), frame.width * 3);
+    Layout(shown);
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), shown.width * 3);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
@@ -218,10 +225,11 @@ struct SdlWindow::Impl {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
     const uint32_t now = SDL_GetTicks();
-    if (now - lastPresent >= frameIntervalMs) PresentFrame();
+    const bool idle = now - lastActivity > kIdleAfterMs;
+    if (now - lastPresent >= (idle ? kIdleFrameIntervalMs : frameIntervalMs)) PresentFrame();
     // A retrace wait must see the bit change, so only input and clock polls
     // sleep.
-    if (kind != platform::PollKind::Retrace && now - lastActivity > kIdleAfterMs) SDL_Delay(kIdleSleepMs);
+    if (kind != platform::PollKind::Retrace && idle) SDL_Delay(kIdleSleepMs);
   }
 };
 
