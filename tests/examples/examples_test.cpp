@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/frontends/png_reader.h"
-#include "tests/frontends/run_command.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/run_command.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "tests/frontends/png_reader.h"
-#include "tests/frontends/run_command.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/run_command.h"
 #include "tests/support/test_machine.h"
 
 namespace {

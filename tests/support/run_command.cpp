@@ -1,4 +1,4 @@
-#include "tests/frontends/run_command.h"
+#include "tests/support/run_command.h"
 
 #include <sys/wait.h>
 
