@@ -18,6 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "tests/support/screen_probe.h"
 #include "tests/support/test_machine.h"
 
 namespace forms_tests {
@@ -52,20 +53,12 @@ struct FormsLibrary {
   const rarido::ControlRecord& Control(int index) const { return lib.Controls.at(index); }
   std::string ControlName(int index) const { return std::string(lib.Controls.at(index).NAME, 8); }
 
-  int16_t Pixel(int x, int y) {
-    int16_t value = -1;
-    rarido::GetPixel(lib, static_cast<int16_t>(x), static_cast<int16_t>(y), value);
-    return value;
-  }
+  int16_t Pixel(int x, int y) { return testing_support::ScreenPixel(lib, x, y); }
   void Fill(int x1, int y1, int x2, int y2, int16_t colour) {
-    rarido::DrawLine(lib, static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
-                     static_cast<int16_t>(y2), colour, "BF");
+    testing_support::FillScreenBox(lib, x1, y1, x2, y2, colour);
   }
   std::vector<int16_t> Pixels(int x1, int y1, int x2, int y2) {
-    std::vector<int16_t> pixels;
-    for (int y = y1; y <= y2; ++y)
-      for (int x = x1; x <= x2; ++x) pixels.push_back(Pixel(x, y));
-    return pixels;
+    return testing_support::ScreenPixels(lib, x1, y1, x2, y2);
   }
   // Paints a pattern of many colours over the whole screen, so that a
   // restored area can be told from a redrawn one.

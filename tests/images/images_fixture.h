@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 #include "platform/text_screen.h"
 #include "platform/video.h"
+#include "tests/support/screen_probe.h"
 #include "tests/support/test_machine.h"
 
 namespace images_tests {
@@ -51,11 +52,7 @@ struct ImagesLibrary {
     Load(name, x, y);
   }
 
-  int16_t Pixel(int x, int y) {
-    int16_t value = -1;
-    rarido::GetPixel(lib, static_cast<int16_t>(x), static_cast<int16_t>(y), value);
-    return value;
-  }
+  int16_t Pixel(int x, int y) { return testing_support::ScreenPixel(lib, x, y); }
   std::vector<int16_t> Row(int x, int y, int width) {
     std::vector<int16_t> values;
     for (int i = 0; i < width; ++i) values.push_back(Pixel(x + i, y));
@@ -69,8 +66,7 @@ struct ImagesLibrary {
     return values;
   }
   void Fill(int x1, int y1, int x2, int y2, int16_t colour) {
-    rarido::DrawLine(lib, static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
-                     static_cast<int16_t>(y2), colour, "BF");
+    testing_support::FillScreenBox(lib, x1, y1, x2, y2, colour);
   }
   void FillScreen(int16_t colour) { Fill(0, 0, lib.gs.screenWidth - 1, lib.gs.screenHeight - 1, colour); }
   Rgb8 Palette(int index) const {

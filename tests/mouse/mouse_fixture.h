@@ -11,6 +11,7 @@
 #include "library/mouse/mouse.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "tests/support/screen_probe.h"
 #include "tests/support/test_machine.h"
 
 namespace mouse_tests {
@@ -36,16 +37,9 @@ struct MouseLibrary {
     rarido::MouseCommand(lib, command, a, b, c);
     return {a, b, c};
   }
-  int16_t Pixel(int x, int y) {
-    int16_t value = -1;
-    rarido::GetPixel(lib, static_cast<int16_t>(x), static_cast<int16_t>(y), value);
-    return value;
-  }
+  int16_t Pixel(int x, int y) { return testing_support::ScreenPixel(lib, x, y); }
   std::vector<int16_t> Pixels(int x1, int y1, int x2, int y2) {
-    std::vector<int16_t> pixels;
-    for (int y = y1; y <= y2; ++y)
-      for (int x = x1; x <= x2; ++x) pixels.push_back(Pixel(x, y));
-    return pixels;
+    return testing_support::ScreenPixels(lib, x1, y1, x2, y2);
   }
 
   testing_support::TestMachine test;

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "tests/support/screen_probe.h"
 #include "tests/support/test_machine.h"
 
 namespace text_tests {
@@ -27,22 +28,12 @@ struct TextLibrary {
   explicit TextLibrary(double startSeconds = 9 * 3600.0)
       : machine(SettingsStartingAt(drive.Root(), startSeconds)), lib(machine) {}
 
-  int16_t Pixel(int x, int y) {
-    int16_t value = -1;
-    rarido::GetPixel(lib, static_cast<int16_t>(x), static_cast<int16_t>(y), value);
-    return value;
-  }
-  // Fills a rectangle with one colour, inclusive corners.
+  int16_t Pixel(int x, int y) { return testing_support::ScreenPixel(lib, x, y); }
   void Fill(int x1, int y1, int x2, int y2, int16_t colour) {
-    rarido::DrawLine(lib, static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
-                     static_cast<int16_t>(y2), colour, "BF");
+    testing_support::FillScreenBox(lib, x1, y1, x2, y2, colour);
   }
-  // The pixels of a rectangle, row by row.
   std::vector<int16_t> Pixels(int x1, int y1, int x2, int y2) {
-    std::vector<int16_t> pixels;
-    for (int y = y1; y <= y2; ++y)
-      for (int x = x1; x <= x2; ++x) pixels.push_back(Pixel(x, y));
-    return pixels;
+    return testing_support::ScreenPixels(lib, x1, y1, x2, y2);
   }
   // Row r of character code c in the current font.
   uint8_t GlyphRow(uint8_t code, int row) {
