@@ -10,7 +10,7 @@
 #include "platform/command_interpreter.h"
 #include "platform/dos_files.h"
 #include "tests/shell/shell_rig.h"
-#include "tests/shell/test_web_server.h"
+#include "tests/support/http_server.h"
 
 namespace shell_testing {
 namespace {
@@ -27,9 +27,9 @@ std::vector<LogLine> Section(const std::vector<LogLine>& log, const std::string&
 }
 
 TEST(BootSequence, PrintsTheBootLogLineByLineWithItsColours) {
-  TestWebServer server("/dorn/inet.txt\r\n");
+  testing_support::LoopbackHttpServer server(InetDocument("/dorn/inet.txt\r\n"));
   RigOptions options;
-  options.internetHost = server.Host();
+  options.internetHost = server.HostAndPort();
   options.fakeDownload = std::nullopt;
   ShellRig rig(options);
   rig.drive.WriteFile("system/idexe.dat", "an old index\r\n");
@@ -78,7 +78,7 @@ TEST(BootSequence, PrintsTheBootLogLineByLineWithItsColours) {
   EXPECT_EQ(rig.drive.ReadFile("system/idexe.dat"), "edit.exe\r\npaint.exe\r\n");
   EXPECT_EQ(rig.drive.ReadFile("system/idapp.dat"), "notes\r\n");
   EXPECT_FALSE(rig.drive.Exists("system/index.dat"));
-  EXPECT_EQ(server.RequestPaths(), std::vector<std::string>{"/dorn/inet.txt"});
+  EXPECT_EQ(server.RequestedPaths(), std::vector<std::string>{"/dorn/inet.txt"});
   EXPECT_EQ(rig.machine->drive().CurrentDirectory(), "\\");
   // The graphics phase ran: the mode of the height, the cursor on, the desktop.
   EXPECT_EQ(rig.lib->gs.mode, 0x101);
@@ -359,13 +359,13 @@ class InternetTest : public testing::TestWithParam<InternetCase> {};
 
 TEST_P(InternetTest, PassesOnlyOnTheExactDocument) {
   const InternetCase& c = GetParam();
-  TestWebServer server(c.body);
+  testing_support::LoopbackHttpServer server(InetDocument(c.body));
   RigOptions options;
-  options.internetHost = server.Host();
+  options.internetHost = server.HostAndPort();
   options.fakeDownload = std::nullopt;
   ShellRig rig(options);
   EXPECT_EQ(rig.shell->InternetTest(), c.result);
-  EXPECT_EQ(server.RequestPaths(), std::vector<std::string>{"/dorn/inet.txt"});
+  EXPECT_EQ(server.RequestedPaths(), std::vector<std::string>{"/dorn/inet.txt"});
   EXPECT_EQ(rig.drive.ReadFile("system/internet/out.dat"), c.body);
   EXPECT_EQ(rig.machine->drive().CurrentDirectory(), "\\");
 }
@@ -385,8 +385,8 @@ INSTANTIATE_TEST_SUITE_P(Bodies, InternetTest,
 TEST(InternetTestFailure, NoServerGivesAnEmptyOutDatAndAFailedTest) {
   std::string host;
   {
-    TestWebServer closed("");
-    host = closed.Host();
+    testing_support::LoopbackHttpServer closed(InetDocument(""));
+    host = closed.HostAndPort();
   }
   RigOptions options;
   options.internetHost = host;

@@ -16,7 +16,8 @@
 #include "platform/text_screen.h"
 #include "platform/video.h"
 #include "shell/shell.h"
-#include "tests/shell/test_web_server.h"
+#include "tests/shell/shell_rig.h"
+#include "tests/support/http_server.h"
 #include "tests/support/test_machine.h"
 
 namespace shell_testing {
@@ -45,9 +46,9 @@ TEST(SampleDrive, BootsAndShowsTheDesktopInEachTheme) {
   fs::copy(kSampleDrive, drive.Root(), fs::copy_options::recursive);
   fs::create_directories(kScreenshots);
 
-  TestWebServer server("/dorn/inet.txt\r\n");
+  testing_support::LoopbackHttpServer server(InetDocument("/dorn/inet.txt\r\n"));
   platform::MachineSettings settings = testing_support::TestSettings(drive.Root());
-  settings.internetHost = server.Host();
+  settings.internetHost = server.HostAndPort();
   platform::Machine machine(settings);
   std::vector<std::string> log;
   machine.text().SetMirror([&](const std::string& text, uint8_t, bool lineBreak) {

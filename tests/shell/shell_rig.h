@@ -17,9 +17,18 @@
 #include "platform/frame.h"
 #include "platform/machine.h"
 #include "shell/shell.h"
+#include "tests/support/http_server.h"
 #include "tests/support/test_machine.h"
 
 namespace shell_testing {
+
+// The routes of a test web server that serves the internet test's document
+// with the given body.
+inline std::map<std::string, testing_support::HttpResponse> InetDocument(const std::string& body) {
+  testing_support::HttpResponse response;
+  response.body = body;
+  return {{"/dorn/inet.txt", response}};
+}
 
 // One print call on the text screen.
 struct LogLine {
