@@ -8,7 +8,7 @@
 namespace forms_tests {
 namespace {
 
-struct ControlSpec {
+struct ControlSetup {
   const char* name;
   const char* formItem;  // "" for no form
   bool tabless;
@@ -16,7 +16,7 @@ struct ControlSpec {
 
 struct TabCase {
   const char* description;
-  std::vector<ControlSpec> controls;
+  std::vector<ControlSetup> controls;
   int16_t focusBefore;
   const char* command;
   int16_t focusAfter;
@@ -29,9 +29,9 @@ class TabMoves : public ::testing::TestWithParam<TabCase> {};
 TEST_P(TabMoves, Case) {
   const TabCase& c = GetParam();
   FormsLibrary f(false);
-  for (const ControlSpec& spec : c.controls) {
+  for (const ControlSetup& setup : c.controls) {
     f.Ctrl("NEW",
-           std::string("[NAME=") + spec.name + "] " + spec.formItem + (spec.tabless ? " [TABLESS=1]" : ""));
+           std::string("[NAME=") + setup.name + "] " + setup.formItem + (setup.tabless ? " [TABLESS=1]" : ""));
   }
   f.lib.focusIndex = c.focusBefore;
   f.Ctrl(c.command, "ignored");
@@ -39,7 +39,7 @@ TEST_P(TabMoves, Case) {
 }
 
 // 1 A, 2 B of form F; 3 C of form G; 4 D of F, TABLESS; 5 E of F.
-const std::vector<ControlSpec> kMixed{{"A", "[FORM=F]", false},
+const std::vector<ControlSetup> kMixed{{"A", "[FORM=F]", false},
                                       {"B", "[FORM=F]", false},
                                       {"C", "[FORM=G]", false},
                                       {"D", "[FORM=F]", true},
