@@ -3,23 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <memory>
-#include <sstream>
+#include <cstdlib>
 #include <string>
 
+#include "tests/support/run_command.h"
 #include "tests/tools/gif_test_decoder.h"
+#include "tools/file_io.h"
 #include "tools/pictures.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 struct PictureCase {
   const char* name;
@@ -34,11 +26,11 @@ constexpr PictureCase kPictures[] = {
 std::string GfxPath(const char* name) { return std::string(TARN_BUILT_DRIVE "/system/gfx/") + name; }
 
 TEST(DrivePictures, AreGif87aOfTheirSizeWithTheShellPaletteAsColourTable) {
-  const std::string palette = ReadFile(TARN_BUILT_DRIVE "/system/palette.pal");
+  const std::string palette = assets::ReadWholeFile(TARN_BUILT_DRIVE "/system/palette.pal");
   ASSERT_EQ(palette.size(), 1024u);
   for (const PictureCase& c : kPictures) {
     SCOPED_TRACE(c.name);
-    const std::string bytes = ReadFile(GfxPath(c.name));
+    const std::string bytes = assets::ReadWholeFile(GfxPath(c.name));
     ASSERT_GE(bytes.size(), 13u + 768u);
     EXPECT_EQ(bytes.substr(0, 6), "GIF87a");
     const auto gif = tools_test::DecodeGif(bytes);
@@ -69,7 +61,7 @@ TEST(DrivePictures, DecodeToThePicturesTheToolDraws) {
   for (std::size_t i = 0; i < drawn.size(); ++i) {
     SCOPED_TRACE(drawn[i].fileName);
     EXPECT_EQ(drawn[i].fileName, kPictures[i].name);
-    const auto gif = tools_test::DecodeGif(ReadFile(GfxPath(kPictures[i].name)));
+    const auto gif = tools_test::DecodeGif(assets::ReadWholeFile(GfxPath(kPictures[i].name)));
     ASSERT_TRUE(gif);
     EXPECT_EQ(gif->pixels, drawn[i].image.pixels);
   }
@@ -80,7 +72,7 @@ TEST(DrivePictures, DecodeToThePicturesTheToolDraws) {
 TEST(DrivePictures, IconsStandOnTheWindowGrey) {
   for (std::size_t i = 1; i < std::size(kPictures); ++i) {
     SCOPED_TRACE(kPictures[i].name);
-    const auto gif = tools_test::DecodeGif(ReadFile(GfxPath(kPictures[i].name)));
+    const auto gif = tools_test::DecodeGif(assets::ReadWholeFile(GfxPath(kPictures[i].name)));
     ASSERT_TRUE(gif);
     for (std::size_t corner : {std::size_t{0}, std::size_t{31}, std::size_t{32 * 31}}) {
       EXPECT_EQ(gif->pixels.at(corner), 29) << "pixel " << corner;
@@ -99,7 +91,7 @@ TEST(DrivePictures, IconsStandOnTheWindowGrey) {
 }
 
 TEST(DrivePictures, BootLogoHasRoundedCornersOnTheWindowGreyAndAWhiteWordmark) {
-  const auto gif = tools_test::DecodeGif(ReadFile(GfxPath("boot.gif")));
+  const auto gif = tools_test::DecodeGif(assets::ReadWholeFile(GfxPath("boot.gif")));
   ASSERT_TRUE(gif);
   const auto at = [&](int x, int y) { return gif->pixels.at(static_cast<std::size_t>(y) * 498 + x); };
   EXPECT_EQ(at(0, 0), 29);
@@ -116,20 +108,18 @@ TEST(DrivePictures, BootLogoHasRoundedCornersOnTheWindowGreyAndAWhiteWordmark) {
 // the palette's colours.
 TEST(DrivePictures, NetpbmReadsTheSameColours) {
   if (std::system("command -v giftopnm > /dev/null 2>&1") != 0) GTEST_SKIP() << "netpbm is not installed";
-  const std::string palette = ReadFile(TARN_BUILT_DRIVE "/system/palette.pal");
+  const std::string palette = assets::ReadWholeFile(TARN_BUILT_DRIVE "/system/palette.pal");
   for (const PictureCase& c : kPictures) {
     SCOPED_TRACE(c.name);
-    const std::string command = "giftopnm " + GfxPath(c.name) + " 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    ASSERT_TRUE(pipe);
-    std::string ppm;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) ppm.append(buffer, n);
+    // The braces keep giftopnm's messages out of the picture.
+    const std::string ppm =
+        testing_support::RunCommand("{ giftopnm " + testing_support::ShellQuote(GfxPath(c.name)) + " 2>/dev/null; }")
+            .output;
     const std::string header = "P6\n" + std::to_string(c.width) + " " + std::to_string(c.height) + "\n255\n";
     ASSERT_EQ(ppm.substr(0, header.size()), header);
     const std::string rgb = ppm.substr(header.size());
     ASSERT_EQ(rgb.size(), static_cast<std::size_t>(c.width) * c.height * 3);
-    const auto gif = tools_test::DecodeGif(ReadFile(GfxPath(c.name)));
+    const auto gif = tools_test::DecodeGif(assets::ReadWholeFile(GfxPath(c.name)));
     ASSERT_TRUE(gif);
     for (std::size_t p = 0; p < gif->pixels.size(); ++p) {
       const int index = gif->pixels[p];

@@ -6,8 +6,6 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "library/device/device.h"
 #include "library/images/images.h"
@@ -15,18 +13,12 @@
 #include "platform/machine.h"
 #include "platform/video.h"
 #include "tests/support/test_machine.h"
+#include "tools/file_io.h"
 #include "tools/pictures.h"
 
 namespace {
 
 constexpr int16_t kVesa640x480x8 = 0x101;
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 TEST(LibraryReadsDrivePictures, AtTheBootScreenPositions) {
   testing_support::TestMachine test;
@@ -68,7 +60,7 @@ TEST(LibraryReadsDrivePictures, AtTheBootScreenPositions) {
     }
   }
   // The palette file and the palette the pictures carry are one.
-  EXPECT_EQ(ReadFile(test.drive.Root() / "system/palette.pal"), assets::EncodeShellPalette(palette));
+  EXPECT_EQ(test.drive.ReadFile("system/palette.pal"), assets::EncodeShellPalette(palette));
 }
 
 }  // namespace

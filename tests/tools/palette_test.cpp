@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tools/file_io.h"
 #include "tools/shell_palette.h"
 
 namespace {
@@ -21,10 +20,7 @@ struct Entry {
 class BuiltPalette : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ifstream in(TARN_BUILT_DRIVE "/system/palette.pal", std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    bytes = content.str();
+    bytes = assets::ReadWholeFile(TARN_BUILT_DRIVE "/system/palette.pal");
   }
   Entry At(int i) const {
     const auto byte = [&](int k) { return static_cast<unsigned char>(bytes.at(4 * i + k)); };

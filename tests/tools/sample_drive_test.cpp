@@ -5,26 +5,18 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/machine.h"
 #include "tests/support/test_machine.h"
+#include "tools/file_io.h"
 #include "tools/shell_palette.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 // Lines of a DOS text file; false when a line ends without CR LF.
 bool DosLines(const std::string& text, std::vector<std::string>& lines) {
@@ -42,7 +34,7 @@ bool DosLines(const std::string& text, std::vector<std::string>& lines) {
 }
 
 TEST(SampleDrive, SettingsAreTenDosLinesEndingAfterTheLastValue) {
-  const std::string ini = ReadFile(TARN_BUILT_DRIVE "/system/ini/gfx.ini");
+  const std::string ini = assets::ReadWholeFile(TARN_BUILT_DRIVE "/system/ini/gfx.ini");
   std::vector<std::string> lines;
   ASSERT_TRUE(DosLines(ini, lines)) << "every line ends with CR LF";
   const std::vector<std::string> expected = {"bgcolour",   std::to_string(assets::colour::kDesktop),
@@ -58,23 +50,23 @@ TEST(SampleDrive, BuiltDriveHoldsTheSourceFilesUnchanged) {
   for (const char* file :
        {"system/ini/gfx.ini", "system/SEARCH.BAT", "system/internet/getnet.exe", "apps/WRITE/APP.INF"}) {
     SCOPED_TRACE(file);
-    const std::string source = ReadFile(fs::path(TARN_SOURCE_DIR) / "drive" / file);
+    const std::string source = assets::ReadWholeFile(fs::path(TARN_SOURCE_DIR) / "drive" / file);
     ASSERT_FALSE(source.empty());
-    EXPECT_EQ(ReadFile(fs::path(TARN_BUILT_DRIVE) / file), source);
+    EXPECT_EQ(assets::ReadWholeFile(fs::path(TARN_BUILT_DRIVE) / file), source);
   }
   EXPECT_FALSE(fs::exists(fs::path(TARN_BUILT_DRIVE) / "CMakeFiles")) << "build files on the drive";
 }
 
 TEST(SampleDrive, DownloaderStubNamesTheBuiltIn) {
   std::vector<std::string> lines;
-  ASSERT_TRUE(DosLines(ReadFile(TARN_BUILT_DRIVE "/system/internet/getnet.exe"), lines));
+  ASSERT_TRUE(DosLines(assets::ReadWholeFile(TARN_BUILT_DRIVE "/system/internet/getnet.exe"), lines));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "builtin getnet");
 }
 
 TEST(SampleDrive, BatchFileUsesDosLineEnds) {
   std::vector<std::string> lines;
-  EXPECT_TRUE(DosLines(ReadFile(TARN_BUILT_DRIVE "/system/SEARCH.BAT"), lines));
+  EXPECT_TRUE(DosLines(assets::ReadWholeFile(TARN_BUILT_DRIVE "/system/SEARCH.BAT"), lines));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "@echo off");
 }

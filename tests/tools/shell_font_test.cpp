@@ -3,22 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/file_io.h"
 #include "tools/shell_font_file.h"
 #include "tools/shell_font_maker.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 struct Glyph {
   std::vector<int> columns;
@@ -42,7 +34,7 @@ struct Glyph {
 class BuiltFont : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    bytes_ = ReadFile(TARN_BUILT_DRIVE "/system/sserif.fon");
+    bytes_ = assets::ReadWholeFile(TARN_BUILT_DRIVE "/system/sserif.fon");
     std::size_t position = 0;
     const auto word = [&]() {
       const int value = static_cast<std::int16_t>(static_cast<unsigned char>(bytes_.at(position)) |
@@ -183,7 +175,7 @@ TEST_F(BuiltFont, TextsFitWhereTheShellPlacesThem) {
 
 TEST(ShellFontMaker, MatchesTheBuiltFile) {
   const std::string rendered = assets::EncodeShellFont(assets::RenderShellFont(TARN_DEJAVU_SANS));
-  EXPECT_EQ(rendered, ReadFile(TARN_BUILT_DRIVE "/system/sserif.fon"));
+  EXPECT_EQ(rendered, assets::ReadWholeFile(TARN_BUILT_DRIVE "/system/sserif.fon"));
 }
 
 TEST(ShellFontMaker, AMissingFontIsAnError) {
