@@ -5,12 +5,12 @@
 #include "platform/command_interpreter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -19,11 +19,6 @@
 namespace platform {
 
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -94,9 +89,7 @@ bool Glob(const char* mask, const char* name) {
       }
     }
     if (*name == 0) return false;
-    if (*mask != '?' &&
-        std::toupper(static_cast<unsigned char>(*mask)) != std::toupper(static_cast<unsigned char>(*name)))
-      return false;
+    if (*mask != '?' && AsciiUpper(*mask) != AsciiUpper(*name)) return false;
   }
   return *name == 0;
 }
@@ -121,7 +114,7 @@ std::pair<std::string, std::string> SplitFolder(const std::string& path) {
 std::string Extension(const std::string& name) {
   const std::string last = SplitFolder(name).second;
   const size_t dot = last.find_last_of('.');
-  return dot == std::string::npos ? "" : Upper(last.substr(dot));
+  return dot == std::string::npos ? "" : AsciiUpper(last.substr(dot));
 }
 
 std::vector<std::string> SplitLines(const std::string& bytes) {
@@ -220,7 +213,7 @@ class CommandInterpreter::Session {
   int RunLine(const std::string& line, Batch* batch, Sink out, Sink err) {
     const std::string command = TrimLeft(line);
     try {
-      if (IsInternal(Upper(command), "IF", "")) return If(command.substr(2), batch, out, err);
+      if (IsInternal(AsciiUpper(command), "IF", "")) return If(command.substr(2), batch, out, err);
       struct Redirection {
         std::string target;
         bool append = false;
@@ -249,11 +242,11 @@ class CommandInterpreter::Session {
         }
         // Every target is created (or opened) as DOS does, the last one gets
         // the output.
-        if (Upper(next.target) != "NUL") drive_.OpenOutput(Unquote(next.target), next.append)->Close();
+        if (AsciiUpper(next.target) != "NUL") drive_.OpenOutput(Unquote(next.target), next.append)->Close();
         redirection = next;
       }
       if (!redirection) return Dispatch(command, batch, out, err);
-      if (Upper(redirection->target) == "NUL")
+      if (AsciiUpper(redirection->target) == "NUL")
         return Dispatch(command, batch, Sink{Channel::Discard, nullptr}, err);
       std::string captured;
       const int status = Dispatch(command, batch, Sink{Channel::Capture, &captured}, err);
@@ -278,7 +271,7 @@ class CommandInterpreter::Session {
 
   int Dispatch(const std::string& text, Batch* batch, Sink out, Sink err) {
     const std::string command = TrimLeft(text);
-    const std::string upper = Upper(command);
+    const std::string upper = AsciiUpper(command);
     if (command.empty()) return interpreter_.errorLevel_;
     auto rest = [&](size_t nameLength) { return command.substr(nameLength); };
     if (IsInternal(upper, "REM", "")) return 0;
@@ -312,7 +305,7 @@ class CommandInterpreter::Session {
     }
     const std::string text = rest.substr(1);
     if (IsBlank(rest[0])) {
-      const std::string word = Upper(Trim(text));
+      const std::string word = AsciiUpper(Trim(text));
       if (word == "OFF" || word == "ON") {
         echoOn_ = word == "ON";
         return 0;
@@ -342,18 +335,18 @@ class CommandInterpreter::Session {
     bool negate = false;
     bool ignoreCase = false;
     std::string word = TakeWord(text);
-    if (Upper(word) == "/I") {
+    if (AsciiUpper(word) == "/I") {
       ignoreCase = true;
       word = TakeWord(text);
     }
-    if (Upper(word) == "NOT") {
+    if (AsciiUpper(word) == "NOT") {
       negate = true;
       word = TakeWord(text);
     }
     bool condition = false;
-    if (Upper(word) == "EXIST") {
+    if (AsciiUpper(word) == "EXIST") {
       condition = Exists(Unquote(TakeWord(text)));
-    } else if (Upper(word) == "ERRORLEVEL") {
+    } else if (AsciiUpper(word) == "ERRORLEVEL") {
       const std::string number = TakeWord(text);
       condition = !number.empty() &&
                   std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
@@ -374,7 +367,7 @@ class CommandInterpreter::Session {
         Emit(err, "Syntax error");
         return 1;
       }
-      condition = ignoreCase ? Upper(left) == Upper(rightWord) : left == rightWord;
+      condition = ignoreCase ? AsciiUpper(left) == AsciiUpper(rightWord) : left == rightWord;
     }
     if (condition == negate) return 0;
     if (Trim(text).empty()) {
@@ -474,7 +467,7 @@ class CommandInterpreter::Session {
     for (const std::string& word : SplitWords(rest, kBlanks)) {
       // Options may be run together, as in "/b/s".
       if (word[0] == '/') {
-        for (const std::string& option : SplitWords(Upper(word), "/")) {
+        for (const std::string& option : SplitWords(AsciiUpper(word), "/")) {
           if (option == "B") bare = true;
           if (option == "S") subfolders = true;
         }
@@ -566,7 +559,7 @@ class CommandInterpreter::Session {
   int Goto(const std::string& rest, Batch* batch, Sink err) {
     if (!batch) return 0;
     std::string text = rest;
-    std::string label = Upper(TakeWord(text));
+    std::string label = AsciiUpper(TakeWord(text));
     while (!label.empty() && label[0] == ':') label.erase(0, 1);
     if (label == "EOF") {
       batch->ended = true;
@@ -576,7 +569,7 @@ class CommandInterpreter::Session {
       std::string line = TrimLeft(batch->lines[i]);
       if (line.empty() || line[0] != ':') continue;
       line.erase(0, 1);
-      if (Upper(TakeWord(line)) == label) {
+      if (AsciiUpper(TakeWord(line)) == label) {
         batch->next = i + 1;
         return 0;
       }
@@ -640,9 +633,9 @@ class CommandInterpreter::Session {
     // large.
     const std::vector<std::string> lines = SplitLines(ReadFileStart(drive_, path, kStubBytes));
     std::string first = lines.empty() ? "" : lines[0];
-    const std::string keyword = Upper(TakeWord(first));
+    const std::string keyword = AsciiUpper(TakeWord(first));
     const auto found =
-        keyword == "BUILTIN" ? interpreter_.builtins_.find(Upper(Trim(first))) : interpreter_.builtins_.end();
+        keyword == "BUILTIN" ? interpreter_.builtins_.find(AsciiUpper(Trim(first))) : interpreter_.builtins_.end();
     if (found == interpreter_.builtins_.end()) {
       Emit(err, "Bad command or file name");
       return 1;
@@ -704,7 +697,7 @@ CommandInterpreter::CommandInterpreter(Machine& machine) : machine_(machine) {}
 int CommandInterpreter::Run(const std::string& line) { return Session(*this).Run(line); }
 
 void CommandInterpreter::RegisterBuiltin(const std::string& name, BuiltinProgram program) {
-  builtins_[Upper(name)] = std::move(program);
+  builtins_[AsciiUpper(name)] = std::move(program);
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_input_file.h"
 
 namespace platform {
@@ -23,18 +24,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
 }
 
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
   const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                                 [](char x, char y) { return FoldCase(x) < FoldCase(y); });
+                                                 [](char x, char y) { return AsciiUpper(x) < AsciiUpper(y); });
   const bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
-                                                    [](char x, char y) { return FoldCase(x) < FoldCase(y); });
+                                                    [](char x, char y) { return AsciiUpper(x) < AsciiUpper(y); });
   return less || (!greater && a < b);
 }
 
@@ -167,7 +166,7 @@ DosDrive::Resolved DosDrive::Resolve(const std::string& dosPath) const {
   if (dosPath.empty()) throw DosError(DosErrorCode::BadFileName);
   std::string path = dosPath;
   if (path.size() >= 2 && path[1] == ':') {
-    if (FoldCase(path[0]) != 'C') throw DosError(DosErrorCode::PathNotFound);
+    if (AsciiUpper(path[0]) != 'C') throw DosError(DosErrorCode::PathNotFound);
     path = path.substr(2);
   }
   std::vector<std::string> components;

@@ -7,8 +7,8 @@
 #include "platform/keyboard.h"
 
 #include <array>
-#include <cctype>
 
+#include "platform/ascii_case.h"
 #include "platform/memory.h"
 
 namespace platform {
@@ -59,12 +59,6 @@ uint8_t ScanCodeOf(uint8_t c) {
   return 0;
 }
 
-std::string Upper(const std::string& s) {
-  std::string out = s;
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 }  // namespace
 
 Key KeyForCharacter(uint8_t character) { return Key{ScanCodeOf(character), character}; }
@@ -82,7 +76,7 @@ std::optional<Key> KeyByName(const std::string& name) {
       {"PAGEDOWN", {81, 0}}, {"INSERT", {82, 0}}, {"DELETE", {83, 0}}, {"F11", {133, 0}},
       {"F12", {134, 0}},
   };
-  const std::string upper = Upper(name);
+  const std::string upper = AsciiUpper(name);
   for (const Named& named : kNamed)
     if (upper == named.name) return named.key;
   // F1..F10 have the scan codes 59..68.

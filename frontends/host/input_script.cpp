@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/ascii_case.h"
 #include "platform/clock.h"
 #include "platform/frame.h"
 #include "platform/program_end.h"
@@ -10,13 +11,6 @@
 namespace frontends {
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 int ParseInteger(const std::string& word, int lineNumber, const char* what) {
   size_t used = 0;
@@ -33,7 +27,7 @@ int ParseInteger(const std::string& word, int lineNumber, const char* what) {
 }
 
 platform::MouseButton ParseButton(const std::string& word, int lineNumber) {
-  const std::string name = Lower(word);
+  const std::string name = platform::AsciiLower(word);
   if (name == "left") return platform::MouseButton::Left;
   if (name == "right") return platform::MouseButton::Right;
   if (name == "middle") return platform::MouseButton::Middle;
@@ -63,7 +57,7 @@ std::vector<ScriptCommand> ParseScriptLine(const std::string& rawLine, int lineN
   std::string verb;
   words >> verb;
   if (verb.empty() || verb[0] == '#') return {};
-  verb = Lower(verb);
+  verb = platform::AsciiLower(verb);
 
   // The rest of the line after the verb and one separating blank.
   const size_t verbEnd = line.find_first_not_of(" \t") + verb.size();

@@ -16,6 +16,7 @@
 #include "library/device/device.h"
 #include "library/images/images.h"
 #include "library/library.h"
+#include "platform/ascii_case.h"
 #include "platform/frame.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -164,8 +165,7 @@ int Convert(const std::vector<std::string>& arguments, const frontends::MachineO
   if (arguments.size() != 2) throw UsageError("convert needs IN and OUT");
   const std::string& in = arguments[0];
   const std::string& out = arguments[1];
-  std::string extension = fs::path(out).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+  const std::string extension = platform::AsciiLower(fs::path(out).extension().string());
   if (extension != ".png" && extension != ".bmp" && extension != ".qbp") {
     throw UsageError("OUT must end in .png, .bmp or .qbp");
   }

@@ -1,0 +1,22 @@
+#pragma once
+// Letter case as DOS folds it for names, commands and options: only the ASCII
+// letters change, whatever the host's locale; bytes 128..255 stay as they are.
+
+#include <string>
+
+namespace platform {
+
+inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+inline std::string AsciiUpper(std::string text) {
+  for (char& c : text) c = AsciiUpper(c);
+  return text;
+}
+
+inline std::string AsciiLower(std::string text) {
+  for (char& c : text) c = AsciiLower(c);
+  return text;
+}
+
+}  // namespace platform
