@@ -211,9 +211,9 @@ class CommandInterpreter::Session {
   // An "if" first decides whether its command runs at all; a redirection
   // belongs to the command that runs, so a false condition creates no file.
   int RunLine(const std::string& line, Batch* batch, Sink out, Sink err) {
-    const std::string command = TrimLeft(line);
+    const std::string trimmed = TrimLeft(line);
     try {
-      if (IsInternal(AsciiUpper(command), "IF", "")) return If(command.substr(2), batch, out, err);
+      if (IsInternal(AsciiUpper(trimmed), "IF", "")) return If(trimmed.substr(2), batch, out, err);
       struct Redirection {
         std::string target;
         bool append = false;
