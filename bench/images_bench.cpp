@@ -149,9 +149,9 @@ void BM_GiflibSlurpAndCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_GiflibSlurpAndCopy)->Unit(benchmark::kMillisecond);
 
-void BM_StbImageGif(benchmark::State& state) {
-  Setup& setup = TheSetup();
-  std::string path = setup.Host("BENCH.GIF");
+// stb_image decoding one of the files into a buffer of its own.
+void StbImageLoad(benchmark::State& state, const char* name) {
+  const std::string path = TheSetup().Host(name);
   for (auto _ : state) {
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 0);
@@ -160,6 +160,8 @@ void BM_StbImageGif(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
+
+void BM_StbImageGif(benchmark::State& state) { StbImageLoad(state, "BENCH.GIF"); }
 BENCHMARK(BM_StbImageGif)->Unit(benchmark::kMillisecond);
 
 void BM_LoadPictureBmp(benchmark::State& state) {
@@ -169,17 +171,7 @@ void BM_LoadPictureBmp(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadPictureBmp)->Unit(benchmark::kMillisecond);
 
-void BM_StbImageBmp(benchmark::State& state) {
-  Setup& setup = TheSetup();
-  std::string path = setup.Host("BENCH.BMP");
-  for (auto _ : state) {
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 0);
-    benchmark::DoNotOptimize(pixels);
-    stbi_image_free(pixels);
-  }
-  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-}
+void BM_StbImageBmp(benchmark::State& state) { StbImageLoad(state, "BENCH.BMP"); }
 BENCHMARK(BM_StbImageBmp)->Unit(benchmark::kMillisecond);
 
 }  // namespace
