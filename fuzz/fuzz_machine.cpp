@@ -74,18 +74,14 @@ void LoadPictureEverywhere(const std::string& fileName, const std::string& bytes
   // Positions near every edge of the screen, and off it, as the input varies.
   int16_t x = static_cast<int16_t>(static_cast<int>(bytes.size() * 37 % 720) - 40);
   int16_t y = static_cast<int16_t>(static_cast<int>(bytes.size() * 53 % 280) - 40);
-  for (Station& station : machines.Stations()) {
-    machines.WriteFile(fileName, bytes);
-    rarido::LoadPicture(*station.lib, x, y, fileName);
-  }
+  machines.WriteFile(fileName, bytes);
+  for (Station& station : machines.Stations()) rarido::LoadPicture(*station.lib, x, y, fileName);
 }
 
 void LoadPaletteEverywhere(const std::string& fileName, const std::string& bytes) {
   Machines& machines = TheMachines();
-  for (Station& station : machines.Stations()) {
-    machines.WriteFile(fileName, bytes);
-    rarido::LoadPaletteFile(*station.lib, fileName);
-  }
+  machines.WriteFile(fileName, bytes);
+  for (Station& station : machines.Stations()) rarido::LoadPaletteFile(*station.lib, fileName);
 }
 
 }  // namespace fuzzing
