@@ -49,27 +49,56 @@ void Machine::SetVector(uint8_t number, FarAddress address) {
 }
 
 void Machine::RegisterHandler(FarAddress address, InterruptHandler handler) {
-  if (handler) {
-    handlers_[address.Linear()] = std::move(handler);
-  } else {
-    handlers_.erase(address.Linear());
+  cachedAddress_ = kNoCachedAddress;
+  const auto found = handlers_.find(address.Linear());
+  if (found != handlers_.end()) {
+    if (runningCalls_ > 0) retiredHandlers_.push_back(std::move(found->second));
+    handlers_.erase(found);
   }
+  if (handler) handlers_.emplace(address.Linear(), std::make_unique<InterruptHandler>(std::move(handler)));
 }
+
+namespace {
+
+// Counts the interrupt calls in progress; the outermost one, on its way out
+// (also by an exception), frees the handlers retired meanwhile.
+class RunningCall {
+ public:
+  RunningCall(int& running, std::vector<std::unique_ptr<InterruptHandler>>& retired)
+      : running_(running), retired_(retired) {
+    ++running_;
+  }
+  ~RunningCall() {
+    if (--running_ == 0 && !retired_.empty()) retired_.clear();
+  }
+  RunningCall(const RunningCall&) = delete;
+  RunningCall& operator=(const RunningCall&) = delete;
+
+ private:
+  int& running_;
+  std::vector<std::unique_ptr<InterruptHandler>>& retired_;
+};
+
+}  // namespace
 
 void Machine::CallInterrupt(uint8_t number, RegisterBlock& regs) {
   if (regs.ds != kNoSegmentLoad) ds_ = regs.ds;
   if (regs.es != kNoSegmentLoad) es_ = regs.es;
-  const auto found = handlers_.find(Vector(number).Linear());
-  if (found == handlers_.end()) return;
-  // A copy, so a handler that registers handlers cannot pull itself away.
-  const InterruptHandler handler = found->second;
-  RegisterBlock working = regs;
-  working.ds = ds_;
-  working.es = es_;
-  handler(working);
-  ds_ = working.ds;
-  es_ = working.es;
-  regs = working;
+  const InterruptHandler* handler = HandlerAt(Vector(number).Linear());
+  if (handler == nullptr) return;
+  const RunningCall running(runningCalls_, retiredHandlers_);
+  // The handler works on regs in place; one that fails leaves them as they were.
+  const RegisterBlock before = regs;
+  regs.ds = ds_;
+  regs.es = es_;
+  try {
+    (*handler)(regs);
+  } catch (...) {
+    regs = before;
+    throw;
+  }
+  ds_ = regs.ds;
+  es_ = regs.es;
 }
 
 uint8_t Machine::In(uint16_t port) {

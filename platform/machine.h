@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/memory.h"
@@ -55,6 +56,8 @@ inline constexpr FarAddress kUnhandledEntry{0xF000, 0xFF53};
 enum class PollKind { Keyboard, Mouse, Clock, Retrace };
 
 class Machine {
+  static constexpr uint32_t kNoCachedAddress = 0xFFFFFFFF;  // no linear address is this large
+
  public:
   explicit Machine(MachineSettings settings);
   ~Machine();
@@ -112,6 +115,16 @@ class Machine {
   [[noreturn]] void EndProgram(const std::string& message, int status);
 
  private:
+  // The handler registered at a linear address, or nullptr; the last lookup
+  // is remembered until the handlers change.
+  const InterruptHandler* HandlerAt(uint32_t linear) {
+    if (linear != cachedAddress_) {
+      const auto found = handlers_.find(linear);
+      cachedHandler_ = found == handlers_.end() ? nullptr : found->second.get();
+      cachedAddress_ = linear;
+    }
+    return cachedHandler_;
+  }
   void InstallBios();
   void HandleKeyboard(RegisterBlock& regs);
   void HandleDos(RegisterBlock& regs);
@@ -125,7 +138,13 @@ class Machine {
   std::unique_ptr<DosDrive> drive_;
   std::unique_ptr<TextScreen> text_;
   std::unique_ptr<CommandInterpreter> commands_;
-  std::map<uint32_t, InterruptHandler> handlers_;  // by linear address
+  std::map<uint32_t, std::unique_ptr<InterruptHandler>> handlers_;  // by linear address
+  uint32_t cachedAddress_ = kNoCachedAddress;
+  const InterruptHandler* cachedHandler_ = nullptr;
+  // Handlers replaced while interrupts run are kept until the outermost call
+  // returns, so that a handler that registers handlers cannot pull itself away.
+  int runningCalls_ = 0;
+  std::vector<std::unique_ptr<InterruptHandler>> retiredHandlers_;
   std::function<void(PollKind)> pollHook_;
   uint16_t ds_ = kProgramDataSegment;
   uint16_t es_ = kProgramDataSegment;

@@ -47,13 +47,13 @@ Memory::Memory()
 
 Memory::~Memory() = default;
 
-uint8_t Memory::Read8(uint32_t linear) const {
+uint8_t Memory::MappedRead8(uint32_t linear) const {
   linear = Wrap(linear);
   if (InWindow(linear)) return window_->ReadWindow(static_cast<uint16_t>(linear - kVideoWindowStart));
   return bytes_[linear];
 }
 
-void Memory::Write8(uint32_t linear, uint8_t value) {
+void Memory::MappedWrite8(uint32_t linear, uint8_t value) {
   linear = Wrap(linear);
   if (InWindow(linear)) {
     window_->WriteWindow(static_cast<uint16_t>(linear - kVideoWindowStart), value);
@@ -62,17 +62,8 @@ void Memory::Write8(uint32_t linear, uint8_t value) {
   bytes_[linear] = value;
 }
 
-uint16_t Memory::Read16(uint32_t linear) const {
-  return static_cast<uint16_t>(Read8(linear) | (Read8(linear + 1) << 8));
-}
-
 uint32_t Memory::Read32(uint32_t linear) const {
   return static_cast<uint32_t>(Read16(linear)) | (static_cast<uint32_t>(Read16(linear + 2)) << 16);
-}
-
-void Memory::Write16(uint32_t linear, uint16_t value) {
-  Write8(linear, static_cast<uint8_t>(value & 0xFF));
-  Write8(linear + 1, static_cast<uint8_t>(value >> 8));
 }
 
 void Memory::Write32(uint32_t linear, uint32_t value) {
@@ -110,17 +101,11 @@ void Memory::WriteBlock(uint32_t linear, std::span<const uint8_t> in) {
   }
 }
 
-std::span<uint8_t> Memory::Ram(uint32_t linear, size_t length) {
-  if (linear > kMemorySize || length > kMemorySize - linear)
-    throw std::out_of_range("memory span beyond 1 MiB");
-  const uint64_t end = static_cast<uint64_t>(linear) + length;
-  if (length > 0 && linear < kVideoWindowStart + kVideoWindowSize && end > kVideoWindowStart)
-    throw std::out_of_range("memory span overlaps the video window");
-  return {bytes_.get() + linear, length};
+void Memory::RefuseSpan(bool overlapsWindow) {
+  if (overlapsWindow) throw std::out_of_range("memory span overlaps the video window");
+  throw std::out_of_range("memory span beyond 1 MiB");
 }
 
 void Memory::AttachVideoWindow(VideoWindow* window) { window_ = window ? window : plainWindow_.get(); }
-
-VideoWindow& Memory::Window() const { return *window_; }
 
 }  // namespace platform

@@ -56,11 +56,33 @@ class Memory {
   Memory(const Memory&) = delete;
   Memory& operator=(const Memory&) = delete;
 
-  uint8_t Read8(uint32_t linear) const;
-  uint16_t Read16(uint32_t linear) const;
+  // Plain RAM below the video window is reached in place; everything else
+  // goes through the memory map.
+  uint8_t Read8(uint32_t linear) const {
+    if (linear < kVideoWindowStart) return bytes_[linear];
+    return MappedRead8(linear);
+  }
+  uint16_t Read16(uint32_t linear) const {
+    if (linear < kVideoWindowStart - 1) return static_cast<uint16_t>(bytes_[linear] | bytes_[linear + 1] << 8);
+    return static_cast<uint16_t>(MappedRead8(linear) | MappedRead8(linear + 1) << 8);
+  }
   uint32_t Read32(uint32_t linear) const;
-  void Write8(uint32_t linear, uint8_t value);
-  void Write16(uint32_t linear, uint16_t value);
+  void Write8(uint32_t linear, uint8_t value) {
+    if (linear < kVideoWindowStart) {
+      bytes_[linear] = value;
+      return;
+    }
+    MappedWrite8(linear, value);
+  }
+  void Write16(uint32_t linear, uint16_t value) {
+    if (linear < kVideoWindowStart - 1) {
+      bytes_[linear] = static_cast<uint8_t>(value & 0xFF);
+      bytes_[linear + 1] = static_cast<uint8_t>(value >> 8);
+      return;
+    }
+    MappedWrite8(linear, static_cast<uint8_t>(value & 0xFF));
+    MappedWrite8(linear + 1, static_cast<uint8_t>(value >> 8));
+  }
   void Write32(uint32_t linear, uint32_t value);
 
   uint8_t Read8(FarAddress a) const { return Read8(a.Linear()); }
@@ -79,12 +101,22 @@ class Memory {
   // its own records in memory (the program's data segment, the ROM tables).
   // The whole span must lie outside A000:0000-A000:FFFF; otherwise this throws
   // std::out_of_range.
-  std::span<uint8_t> Ram(uint32_t linear, size_t length);
+  std::span<uint8_t> Ram(uint32_t linear, size_t length) {
+    if (linear > kMemorySize || length > kMemorySize - linear) RefuseSpan(false);
+    if (length > 0 && linear < kVideoWindowStart + kVideoWindowSize && linear + length > kVideoWindowStart)
+      RefuseSpan(true);
+    return {bytes_.get() + linear, length};
+  }
 
   void AttachVideoWindow(VideoWindow* window);
-  VideoWindow& Window() const;
+  VideoWindow& Window() const { return *window_; }
 
  private:
+  // Any address, wrapped at 1 MiB, through the video window where it lies in it.
+  uint8_t MappedRead8(uint32_t linear) const;
+  void MappedWrite8(uint32_t linear, uint8_t value);
+  [[noreturn]] static void RefuseSpan(bool overlapsWindow);
+
   std::unique_ptr<uint8_t[]> bytes_;
   class PlainWindow;
   std::unique_ptr<PlainWindow> plainWindow_;

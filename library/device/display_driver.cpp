@@ -13,6 +13,11 @@ namespace {
 
 constexpr uint16_t kPictureHeaderSize = 5;
 
+// 1 byte per pixel when extraPixelBytes is 0, otherwise a 2-byte word.
+int PixelSizeOf(const DriverSettings& settings) {
+  return settings.Get(offsetof(GraphicsState, extraPixelBytes)) == 0 ? 1 : 2;
+}
+
 // One call of the driver: the caller's registers, the settings through SS:BP
 // and the data segment of DS:SI.
 struct DriverCall {
@@ -24,8 +29,7 @@ struct DriverCall {
         data(m.memory(), r.ds != 0xFFFF ? r.ds : m.DataSegment()) {}
 
   int16_t Field(size_t offset) const { return settings.Get(offset); }
-  // 1 byte per pixel when extraPixelBytes is 0, otherwise a 2-byte word.
-  int PixelSize() const { return Field(offsetof(GraphicsState, extraPixelBytes)) == 0 ? 1 : 2; }
+  int PixelSize() const { return PixelSizeOf(settings); }
 
   platform::Machine& machine;
   platform::RegisterBlock& regs;
@@ -42,12 +46,12 @@ struct WindowAddress {
 // (y + activePageTop) * bytesPerLine as a 32-bit product; its low word plus
 // the x part is the window offset, its high word times bankStep the bank, one
 // bankStep more when adding the x part carries.
-WindowAddress PixelAddressOf(const DriverCall& call, int16_t x, int16_t y) {
-  const auto line = static_cast<uint16_t>(y + call.Field(offsetof(GraphicsState, activePageTop)));
-  const auto bytesPerLine = static_cast<uint16_t>(call.Field(offsetof(GraphicsState, bytesPerLine)));
-  const auto bankStep = static_cast<uint16_t>(call.Field(offsetof(GraphicsState, bankStep)));
+inline WindowAddress PixelAddressOf(const DriverSettings& settings, int16_t x, int16_t y) {
+  const auto line = static_cast<uint16_t>(y + settings.Get(offsetof(GraphicsState, activePageTop)));
+  const auto bytesPerLine = static_cast<uint16_t>(settings.Get(offsetof(GraphicsState, bytesPerLine)));
+  const auto bankStep = static_cast<uint16_t>(settings.Get(offsetof(GraphicsState, bankStep)));
   const uint32_t product = static_cast<uint32_t>(line) * bytesPerLine;
-  const auto xPart = static_cast<uint16_t>(x * call.PixelSize());
+  const auto xPart = static_cast<uint16_t>(x * PixelSizeOf(settings));
   const uint32_t sum = (product & 0xFFFF) + xPart;
   auto bank = static_cast<uint16_t>((product >> 16) * bankStep);
   if (sum > 0xFFFF) bank = static_cast<uint16_t>(bank + bankStep);
@@ -55,31 +59,33 @@ WindowAddress PixelAddressOf(const DriverCall& call, int16_t x, int16_t y) {
 }
 
 // WritePixel and ReadPixel touch only pixels of the active page.
-bool OnActivePage(const DriverCall& call, int16_t x, int16_t y) {
-  return x >= 0 && y >= 0 && x < call.Field(offsetof(GraphicsState, screenWidth)) &&
-         y < call.Field(offsetof(GraphicsState, screenHeight));
+bool OnActivePage(const DriverSettings& settings, int16_t x, int16_t y) {
+  return x >= 0 && y >= 0 && x < settings.Get(offsetof(GraphicsState, screenWidth)) &&
+         y < settings.Get(offsetof(GraphicsState, screenHeight));
+}
+
+DriverSettings SettingsOf(platform::Machine& machine, const platform::RegisterBlock& regs) {
+  return DriverSettings(machine.memory(), machine.StackSegment(), regs.bp);
 }
 
 void DriverIdentify(platform::Machine&, platform::RegisterBlock& regs, DriverVariant) { regs.ax = 0x0104; }
 
-void PixelAddress(platform::Machine& machine, platform::RegisterBlock& regs, DriverVariant variant) {
-  DriverCall call(machine, regs, variant);
+void PixelAddress(platform::Machine& machine, platform::RegisterBlock& regs, DriverVariant) {
   const WindowAddress address =
-      PixelAddressOf(call, static_cast<int16_t>(regs.bx), static_cast<int16_t>(regs.cx));
+      PixelAddressOf(SettingsOf(machine, regs), static_cast<int16_t>(regs.bx), static_cast<int16_t>(regs.cx));
   regs.di = address.offset;
   regs.dx = address.bank;
   regs.es = platform::kVideoWindowSegment;
 }
 
-void WritePixel(platform::Machine& machine, platform::RegisterBlock& regs, DriverVariant variant) {
-  DriverCall call(machine, regs, variant);
+void WritePixel(platform::Machine& machine, platform::RegisterBlock& regs, DriverVariant) {
+  DriverSettings settings = SettingsOf(machine, regs);
   const auto x = static_cast<int16_t>(regs.bx);
   const auto y = static_cast<int16_t>(regs.cx);
-  if (!OnActivePage(call, x, y)) return;
-  const WindowAddress address = PixelAddressOf(call, x, y);
-  VideoCursor cursor(machine, call.settings);
-  cursor.Seek(address.offset, address.bank);
-  if (call.PixelSize() == 1) {
+  if (!OnActivePage(settings, x, y)) return;
+  const WindowAddress address = PixelAddressOf(settings, x, y);
+  VideoCursor cursor(machine, settings, address.offset, address.bank);
+  if (PixelSizeOf(settings) == 1) {
     cursor.WriteByte(regs.dl());
   } else {
     cursor.WriteWord(regs.dx);
@@ -88,18 +94,17 @@ void WritePixel(platform::Machine& machine, platform::RegisterBlock& regs, Drive
   regs.es = platform::kVideoWindowSegment;
 }
 
-void ReadPixel(platform::Machine& machine, platform::RegisterBlock& regs, DriverVariant variant) {
-  DriverCall call(machine, regs, variant);
+void ReadPixel(platform::Machine& machine, platform::RegisterBlock& regs, DriverVariant) {
+  DriverSettings settings = SettingsOf(machine, regs);
   const auto x = static_cast<int16_t>(regs.bx);
   const auto y = static_cast<int16_t>(regs.cx);
-  if (!OnActivePage(call, x, y)) {
+  if (!OnActivePage(settings, x, y)) {
     regs.ax = 0;
     return;
   }
-  const WindowAddress address = PixelAddressOf(call, x, y);
-  VideoCursor cursor(machine, call.settings);
-  cursor.Seek(address.offset, address.bank);
-  regs.ax = call.PixelSize() == 1 ? cursor.ReadByte() : cursor.ReadWord();
+  const WindowAddress address = PixelAddressOf(settings, x, y);
+  const VideoCursor cursor(machine, settings, address.offset, address.bank);
+  regs.ax = PixelSizeOf(settings) == 1 ? cursor.ReadByte() : cursor.ReadWord();
   regs.di = address.offset;
   regs.es = platform::kVideoWindowSegment;
 }
@@ -162,11 +167,11 @@ std::optional<Clip> ClipPrologue(DriverCall& call) {
   return clip;
 }
 
-// Puts the cursor on the first visible pixel.
-void SeekVisibleStart(DriverCall& call, const Clip& clip, VideoCursor& cursor) {
+// A cursor on the first visible pixel.
+VideoCursor CursorAtVisibleStart(DriverCall& call, const Clip& clip) {
   const WindowAddress start =
-      PixelAddressOf(call, static_cast<int16_t>(clip.visibleX), static_cast<int16_t>(clip.visibleY));
-  cursor.Seek(start.offset, start.bank);
+      PixelAddressOf(call.settings, static_cast<int16_t>(clip.visibleX), static_cast<int16_t>(clip.visibleY));
+  return VideoCursor(call.machine, call.settings, start.offset, start.bank);
 }
 
 // Whole rows may be moved as byte runs when no word pixel can straddle a
@@ -295,8 +300,7 @@ void BlitPicture(platform::Machine& machine, platform::RegisterBlock& regs, Driv
   const int pixelSize = call.PixelSize();
   const bool runs = !transparent && RowsAreRuns(call) && SourceUnitBytes(kind) == static_cast<uint32_t>(pixelSize);
 
-  VideoCursor cursor(machine, call.settings);
-  SeekVisibleStart(call, *clip, cursor);
+  VideoCursor cursor = CursorAtVisibleStart(call, *clip);
   uint64_t p = clip->firstPixel;
   if (runs && IsOneBlock(*clip)) {
     // Rows follow each other without a gap on screen and in the picture.
@@ -338,8 +342,7 @@ void GrabRegion(platform::Machine& machine, platform::RegisterBlock& regs, Drive
   const int pixelSize = call.PixelSize();
   const auto pixels = static_cast<uint16_t>(regs.si + kPictureHeaderSize);
   const bool runs = RowsAreRuns(call);
-  VideoCursor cursor(machine, call.settings);
-  SeekVisibleStart(call, *clip, cursor);
+  VideoCursor cursor = CursorAtVisibleStart(call, *clip);
   uint64_t p = clip->firstPixel;
   const auto visibleWidth = static_cast<uint32_t>(clip->visibleWidth);
   const size_t rowBytes = static_cast<size_t>(visibleWidth) * static_cast<size_t>(pixelSize);
@@ -372,8 +375,7 @@ void FillRegion(platform::Machine& machine, platform::RegisterBlock& regs, Drive
   const int pixelSize = call.PixelSize();
   const auto colour = static_cast<uint16_t>(call.settings.GetScratch(kScratchFillColour));
   const bool runs = RowsAreRuns(call);
-  VideoCursor cursor(machine, call.settings);
-  SeekVisibleStart(call, *clip, cursor);
+  VideoCursor cursor = CursorAtVisibleStart(call, *clip);
   const auto visibleWidth = static_cast<uint32_t>(clip->visibleWidth);
   if (runs && IsOneBlock(*clip)) {
     cursor.FillRun(colour, static_cast<size_t>(pixelSize),
@@ -456,19 +458,43 @@ DriverRoutine RoutineAt(DriverVariant variant, uint16_t offset) {
   return nullptr;
 }
 
-// The handler captures only what fits a handler's small inline storage, since
-// every interrupt call copies it.
+namespace {
+
+// The driver's native handler. The routine offsets of its variant are looked
+// up once; an entry that still leads to the function of its own number is
+// found at once, any other one by a search.
+class DriverHandler {
+ public:
+  DriverHandler(platform::Machine& machine, platform::FarAddress buffer, DriverVariant variant)
+      : machine_(&machine), buffer_(buffer), variant_(variant) {
+    for (int function = 0; function < kFunctionCount; ++function)
+      offsets_[static_cast<size_t>(function)] = FunctionOffset(variant, function);
+  }
+
+  void operator()(platform::RegisterBlock& regs) const {
+    const uint8_t function = regs.ah();
+    const platform::FarAddress entryAddress{
+        buffer_.segment, static_cast<uint16_t>(buffer_.offset + kDispatchTableOffset + 2 * function)};
+    const auto target = static_cast<uint16_t>(machine_->memory().Read16(entryAddress) + kJumpBias);
+    if (target == kReturnStubOffset) return;
+    const DriverRoutine routine = function < kFunctionCount && offsets_[function] == target
+                                      ? kRoutines[function]
+                                      : RoutineAt(variant_, target);
+    if (routine != nullptr) routine(*machine_, regs, variant_);
+  }
+
+ private:
+  platform::Machine* machine_;
+  platform::FarAddress buffer_;
+  DriverVariant variant_;
+  std::array<uint16_t, kFunctionCount> offsets_{};
+};
+
+}  // namespace
+
 platform::InterruptHandler MakeDriverHandler(platform::Machine& machine, platform::FarAddress buffer,
                                              DriverVariant variant) {
-  platform::Machine* const host = &machine;
-  return [host, buffer, variant](platform::RegisterBlock& regs) {
-    const platform::FarAddress entryAddress{
-        buffer.segment, static_cast<uint16_t>(buffer.offset + kDispatchTableOffset + 2 * regs.ah())};
-    const auto target = static_cast<uint16_t>(host->memory().Read16(entryAddress) + kJumpBias);
-    if (target == kReturnStubOffset) return;
-    const DriverRoutine routine = RoutineAt(variant, target);
-    if (routine != nullptr) routine(*host, regs, variant);
-  };
+  return DriverHandler(machine, buffer, variant);
 }
 
 }  // namespace rarido::driver

@@ -24,28 +24,11 @@ bool IsPlainRam(uint32_t linear, uint32_t length) {
 
 }  // namespace
 
-// The record is read in place when it lies in plain RAM inside the segment,
-// otherwise byte by byte through the memory map.
-DriverSettings::DriverSettings(platform::Memory& memory, uint16_t stackSegment, uint16_t basePointer)
-    : memory_(memory), segment_(stackSegment), base_(basePointer) {
-  const platform::FarAddress start{stackSegment, basePointer};
-  if (basePointer + sizeof(GraphicsState) <= kWindowSize && IsPlainRam(start.Linear(), sizeof(GraphicsState))) {
-    record_ = memory.Ram(start.Linear(), sizeof(GraphicsState));
-  }
-}
-
 platform::FarAddress DriverSettings::At(size_t offset) const {
   return {segment_, static_cast<uint16_t>(base_ + offset)};
 }
 
-uint8_t DriverSettings::GetByte(size_t offset) const {
-  if (offset < record_.size()) return record_[offset];
-  return memory_.Read8(At(offset));
-}
-
-int16_t DriverSettings::Get(size_t offset) const {
-  return static_cast<int16_t>(GetByte(offset) | GetByte(offset + 1) << 8);
-}
+uint8_t DriverSettings::MappedByte(size_t offset) const { return memory_.Read8(At(offset)); }
 
 void DriverSettings::Set(size_t offset, int16_t value) {
   const auto low = static_cast<uint8_t>(value & 0xFF);
@@ -99,12 +82,18 @@ uint8_t* SegmentBytes::Contiguous(uint16_t offset, size_t length) const {
   return ram_.data() + offset;
 }
 
-VideoCursor::VideoCursor(platform::Machine& machine, DriverSettings& settings)
+VideoCursor::VideoCursor(platform::Machine& machine, DriverSettings& settings, uint16_t offset, uint16_t bank)
     : machine_(machine),
       settings_(settings),
-      bank_(static_cast<uint16_t>(settings.Get(offsetof(GraphicsState, currentBank)))),
+      offset_(offset),
+      bank_(bank),
       bankStep_(static_cast<uint16_t>(settings.Get(offsetof(GraphicsState, bankStep)))) {
-  RefreshWindow();
+  const auto current = static_cast<uint16_t>(settings.Get(offsetof(GraphicsState, currentBank)));
+  if (bank != current) {
+    SelectBank(bank);
+  } else {
+    RefreshWindow();
+  }
 }
 
 void VideoCursor::SelectBank(uint16_t bank) {
@@ -132,17 +121,6 @@ void VideoCursor::RefreshWindow() {
 
 void VideoCursor::NextBank() { SelectBank(static_cast<uint16_t>(bank_ + bankStep_)); }
 
-void VideoCursor::Seek(uint16_t offset, uint16_t bank) {
-  offset_ = offset;
-  const auto current = static_cast<uint16_t>(settings_.Get(offsetof(GraphicsState, currentBank)));
-  if (bank != current) {
-    SelectBank(bank);
-  } else if (bank != bank_) {
-    bank_ = bank;
-    RefreshWindow();
-  }
-}
-
 void VideoCursor::Advance(uint32_t bytes) {
   offset_ += bytes;
   if (offset_ >= kWindowSize) {
@@ -151,21 +129,11 @@ void VideoCursor::Advance(uint32_t bytes) {
   }
 }
 
-uint8_t VideoCursor::ByteAt(uint32_t offset) const { return offset < window_.size() ? window_[offset] : 0; }
-
-void VideoCursor::PutByteAt(uint32_t offset, uint8_t value) {
-  if (offset < window_.size()) window_[offset] = value;
-}
-
-uint8_t VideoCursor::ReadByte() const { return ByteAt(offset_); }
-
 // A word at FFFFh takes its high byte from offset 0 of the same window, as a
 // real-mode word access wraps inside its segment.
 uint16_t VideoCursor::ReadWord() const {
   return static_cast<uint16_t>(ByteAt(offset_) | ByteAt((offset_ + 1) & 0xFFFF) << 8);
 }
-
-void VideoCursor::WriteByte(uint8_t value) { PutByteAt(offset_, value); }
 
 void VideoCursor::WriteWord(uint16_t value) {
   PutByteAt(offset_, static_cast<uint8_t>(value & 0xFF));

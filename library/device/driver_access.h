@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "library/device/graphics_state.h"
 #include "platform/machine.h"
 
 namespace rarido::driver {
@@ -15,16 +16,37 @@ namespace rarido::driver {
 // BP in the stack segment.
 class DriverSettings {
  public:
-  DriverSettings(platform::Memory& memory, uint16_t stackSegment, uint16_t basePointer);
+  // The record is read in place when it lies in plain RAM inside the segment,
+  // otherwise byte by byte through the memory map.
+  DriverSettings(platform::Memory& memory, uint16_t stackSegment, uint16_t basePointer)
+      : memory_(memory), segment_(stackSegment), base_(basePointer) {
+    const uint32_t start = platform::FarAddress{stackSegment, basePointer}.Linear();
+    const uint32_t end = start + kRecordSize;
+    const bool belowWindow = end <= platform::kVideoWindowStart;
+    const bool aboveWindow =
+        start >= platform::kVideoWindowStart + platform::kVideoWindowSize && end <= platform::kMemorySize;
+    if (basePointer + kRecordSize <= kSegmentSize && (belowWindow || aboveWindow))
+      record_ = memory.Ram(start, kRecordSize);
+  }
 
-  int16_t Get(size_t offset) const;
+  // Read in place when the record lies in plain RAM (as it always does for the
+  // library's own record), otherwise through the memory map.
+  int16_t Get(size_t offset) const {
+    if (offset + 1 < record_.size())
+      return static_cast<int16_t>(record_[offset] | record_[offset + 1] << 8);
+    return static_cast<int16_t>(MappedByte(offset) | MappedByte(offset + 1) << 8);
+  }
   void Set(size_t offset, int16_t value);
-  uint8_t GetByte(size_t offset) const;
+  uint8_t GetByte(size_t offset) const { return offset < record_.size() ? record_[offset] : MappedByte(offset); }
   int16_t GetScratch(size_t scratchOffset) const;
   void SetScratch(size_t scratchOffset, int16_t value);
 
  private:
+  static constexpr uint32_t kRecordSize = sizeof(GraphicsState);
+  static constexpr uint32_t kSegmentSize = 0x10000;
+
   platform::FarAddress At(size_t offset) const;
+  uint8_t MappedByte(size_t offset) const;
   platform::Memory& memory_;
   uint16_t segment_;
   uint16_t base_;
@@ -57,16 +79,15 @@ class SegmentBytes {
 // end of the video memory are dropped on writing and read as 0.
 class VideoCursor {
  public:
-  VideoCursor(platform::Machine& machine, DriverSettings& settings);
+  // Starts at offset in bank; the bank is selected unless currentBank has it.
+  VideoCursor(platform::Machine& machine, DriverSettings& settings, uint16_t offset, uint16_t bank);
 
-  // Goes to offset in bank; the bank is selected unless currentBank has it.
-  void Seek(uint16_t offset, uint16_t bank);
   // Moves on by bytes (at most FFFFh), changing the bank on a carry.
   void Advance(uint32_t bytes);
 
-  uint8_t ReadByte() const;
+  uint8_t ReadByte() const { return ByteAt(offset_); }
   uint16_t ReadWord() const;
-  void WriteByte(uint8_t value);
+  void WriteByte(uint8_t value) { PutByteAt(offset_, value); }
   void WriteWord(uint16_t value);
 
   // Runs of bytes from the current position on, continued across banks; the
@@ -80,8 +101,10 @@ class VideoCursor {
   void SelectBank(uint16_t bank);
   void NextBank();
   void RefreshWindow();
-  uint8_t ByteAt(uint32_t offset) const;
-  void PutByteAt(uint32_t offset, uint8_t value);
+  uint8_t ByteAt(uint32_t offset) const { return offset < window_.size() ? window_[offset] : 0; }
+  void PutByteAt(uint32_t offset, uint8_t value) {
+    if (offset < window_.size()) window_[offset] = value;
+  }
 
   platform::Machine& machine_;
   DriverSettings& settings_;
