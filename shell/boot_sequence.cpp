@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/clock.h"
 #include "platform/dos_files.h"
 #include "platform/program_end.h"
@@ -39,13 +40,6 @@ bool IsPlainHost(const std::string& host) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
            c == '-' || c == ':' || c == '[' || c == ']';
   });
-}
-
-std::string UpperCased(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 }  // namespace
@@ -85,7 +79,7 @@ void Shell::BootTextPhase() {
   // The tail without its leading blanks, trailing blanks kept.
   const std::string& tail = machine.CommandTail();
   const size_t start = std::min(tail.find_first_not_of(' '), tail.size());
-  if (UpperCased(tail.substr(start)) == "-DOS") DosMode = 1;
+  if (platform::AsciiUpper(tail.substr(start)) == "-DOS") DosMode = 1;
 
   text.Print("");
   text.Print("Reading gfx.ini");

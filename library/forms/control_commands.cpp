@@ -4,10 +4,10 @@
 #include "library/forms/control_parts.h"
 #include "library/forms/forms.h"
 #include "library/forms/text_fields.h"
+#include "platform/ascii_case.h"
 
 namespace rarido {
 
-using forms_detail::UpperCase;
 using forms_detail::UpperTrim;
 
 int16_t FindControl(Library& lib, const std::string& name) {
@@ -66,7 +66,7 @@ void KillControl(Library& lib, const std::string& text) {
 
 void CtrlCommand(Library& lib, const std::string& command, std::string& text, int16_t& event, int16_t& x,
                  int16_t& y) {
-  const std::string word = UpperCase(command);
+  const std::string word = platform::AsciiUpper(command);
   if (word.starts_with("CTRL")) {
     forms_detail::PollControls(lib, word, text, event, x, y);
   } else if (word == "NEW") {

@@ -6,6 +6,7 @@
 #include "library/forms/forms.h"
 #include "library/forms/text_fields.h"
 #include "library/mouse/mouse.h"
+#include "platform/ascii_case.h"
 
 namespace rarido::forms_detail {
 
@@ -35,7 +36,7 @@ void PollControls(Library& lib, const std::string& command, std::string& text, i
                   int16_t& y) {
   // The filter is everything after "CTRL." (the first five characters).
   const bool filtered = command.find('.') != std::string::npos;
-  const std::string filter = filtered && command.size() > 5 ? UpperCase(command.substr(5)) : "";
+  const std::string filter = filtered && command.size() > 5 ? platform::AsciiUpper(command.substr(5)) : "";
 
   int16_t buttons = 0;
   MouseCommand(lib, "CTRL", buttons, x, y);

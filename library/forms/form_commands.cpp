@@ -8,13 +8,13 @@
 #include "library/forms/text_fields.h"
 #include "library/images/images.h"
 #include "library/text/text.h"
+#include "platform/ascii_case.h"
 
 namespace rarido {
 
 using forms_detail::FieldText;
 using forms_detail::Saturate16;
 using forms_detail::TrimSpaces;
-using forms_detail::UpperCase;
 using forms_detail::UpperTrim;
 
 int16_t FindForm(Library& lib, const std::string& name) {
@@ -144,7 +144,7 @@ void KillForm(Library& lib, const std::string& text) {
 
 // event, x and y give FormCommand the call shape of CtrlCommand; they are not used.
 void FormCommand(Library& lib, const std::string& command, std::string& text, int16_t&, int16_t&, int16_t&) {
-  const std::string word = UpperCase(command);
+  const std::string word = platform::AsciiUpper(command);
   if (word == "NEW") {
     NewForm(lib, text);
   } else if (word == "CHANGE") {

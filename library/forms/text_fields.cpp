@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace rarido::forms_detail {
+#include "platform/ascii_case.h"
 
-std::string UpperCase(const std::string& text) {
-  std::string upper = text;
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
+namespace rarido::forms_detail {
 
 std::string TrimSpaces(const std::string& text) {
   size_t first = text.find_first_not_of(' ');
@@ -20,7 +14,7 @@ std::string TrimSpaces(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-std::string UpperTrim(const std::string& text) { return TrimSpaces(UpperCase(text)); }
+std::string UpperTrim(const std::string& text) { return TrimSpaces(platform::AsciiUpper(text)); }
 
 void StoreText(char* field, size_t width, const std::string& text) {
   size_t copied = std::min(width, text.size());

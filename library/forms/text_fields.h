@@ -10,7 +10,6 @@
 
 namespace rarido::forms_detail {
 
-std::string UpperCase(const std::string& text);
 // Removes spaces (ASCII 32 only) at both ends.
 std::string TrimSpaces(const std::string& text);
 std::string UpperTrim(const std::string& text);

@@ -37,7 +37,4 @@ void SetDacColour(Library& lib, int index, uint8_t red, uint8_t green, uint8_t b
 void ApplyColourTable(Library& lib, std::span<const uint8_t> table, size_t entrySize, size_t redAt,
                       size_t greenAt, size_t blueAt);
 
-// The name's letters a to z in upper case, as the system compares names.
-std::string UpperCase(std::string text);
-
 }  // namespace rarido

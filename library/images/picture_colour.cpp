@@ -51,11 +51,4 @@ void ApplyColourTable(Library& lib, std::span<const uint8_t> table, size_t entry
   }
 }
 
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 }  // namespace rarido

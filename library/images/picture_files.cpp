@@ -7,6 +7,7 @@
 
 #include "library/images/decoders.h"
 #include "library/images/images.h"
+#include "platform/ascii_case.h"
 
 namespace rarido {
 
@@ -24,7 +25,7 @@ constexpr ReaderEntry kReaders[] = {
 };
 
 std::string Ending(const std::string& fileName, size_t length) {
-  return UpperCase(fileName.size() > length ? fileName.substr(fileName.size() - length) : fileName);
+  return platform::AsciiUpper(fileName.size() > length ? fileName.substr(fileName.size() - length) : fileName);
 }
 
 }  // namespace

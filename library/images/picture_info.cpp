@@ -8,6 +8,7 @@
 
 #include "library/images/decoders.h"
 #include "library/images/images.h"
+#include "platform/ascii_case.h"
 
 namespace rarido {
 
@@ -87,8 +88,8 @@ void Answer(PictureFile& file, const Field& field, std::string& text, double& nu
 
 void PictureInfo(Library& lib, const std::string& key, const std::string& query, std::string& text,
                  double& number) {
-  std::string upperKey = Trim(UpperCase(key));
-  std::string upperQuery = Trim(UpperCase(query));
+  std::string upperKey = Trim(platform::AsciiUpper(key));
+  std::string upperQuery = Trim(platform::AsciiUpper(query));
   if (upperKey.rfind("PIC.", 0) != 0) return;
   std::string fileName = Trim(upperKey.substr(4));
 

@@ -9,7 +9,7 @@
 
 #include "library/device/device.h"
 #include "library/mouse/mouse.h"
-#include "library/text/command_word.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_files.h"
 
 namespace rarido {
@@ -151,7 +151,7 @@ void LoadCursorFile(Library& lib, const std::string& name) {
 }  // namespace
 
 void SetMouseCursor(Library& lib, const std::string& name) {
-  if (UpperCaseWord(name) == "NORMAL") {
+  if (platform::AsciiUpper(name) == "NORMAL") {
     LoadArrow(lib);
   } else {
     LoadCursorFile(lib, name);

@@ -8,7 +8,7 @@
 
 #include "library/device/device.h"
 #include "library/mouse/mouse.h"
-#include "library/text/command_word.h"
+#include "platform/ascii_case.h"
 
 namespace rarido {
 
@@ -81,7 +81,7 @@ void DrawCursorAt(Library& lib, int16_t x, int16_t y) {
 }  // namespace
 
 void MouseCommand(Library& lib, const std::string& command, int16_t& a, int16_t& b, int16_t& c) {
-  const std::string word = UpperCaseWord(command);
+  const std::string word = platform::AsciiUpper(command);
   if (word == "STATUS") {
     ReadMouse(lib, a, b, c);
     ApplyClickLatch(lib, a);

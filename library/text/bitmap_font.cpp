@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "library/text/command_word.h"
+#include "platform/ascii_case.h"
 #include "library/text/text.h"
 #include "platform/dos_files.h"
 
@@ -69,7 +69,7 @@ BitmapFont CurrentFont(const Library& lib) {
 }
 
 void LoadBitmapFont(Library& lib, const std::string& name) {
-  const std::string word = UpperCaseWord(name);
+  const std::string word = platform::AsciiUpper(name);
   if (word == "8X8") {
     LoadBiosFont(lib, kBiosTable8x8, 8);
   } else if (word == "8X16") {

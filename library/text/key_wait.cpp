@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "library/text/command_word.h"
+#include "platform/ascii_case.h"
 #include "library/text/text.h"
 
 namespace rarido {
@@ -29,7 +29,7 @@ void WaitKey(Library& lib, int16_t timeout) {
 }
 
 void BlinkTimer(Library& lib, const std::string& command, int16_t period, int16_t& variable) {
-  if (period == 0 || UpperCaseWord(command) != "CTRL") return;
+  if (period == 0 || platform::AsciiUpper(command) != "CTRL") return;
   const float now = NowMilliseconds(lib);
   if (lib.NextBlinkTime > now) return;
   lib.NextBlinkTime = now + static_cast<float>(period);
