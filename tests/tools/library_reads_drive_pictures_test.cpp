@@ -12,8 +12,8 @@
 #include "library/library.h"
 #include "platform/machine.h"
 #include "platform/video.h"
+#include "tests/support/screen_probe.h"
 #include "tests/support/test_machine.h"
-#include "tools/file_io.h"
 #include "tools/pictures.h"
 
 namespace {
@@ -43,8 +43,7 @@ TEST(LibraryReadsDrivePictures, AtTheBootScreenPositions) {
     int wrong = 0;
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) {
-        int16_t value = -1;
-        rarido::GetPixel(lib, static_cast<int16_t>(p.x + x), static_cast<int16_t>(p.y + y), value);
+        const int16_t value = testing_support::ScreenPixel(lib, p.x + x, p.y + y);
         if (value != image.At(x, y) && ++wrong <= 3) {
           ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << value << ", drawn "
                         << int{image.At(x, y)};
