@@ -60,7 +60,7 @@ void DrawControlFace(Library& lib, int16_t index) {
     const std::string caption =
         forms_detail::TrimSpaces(forms_detail::FieldText(control.CAPTION, sizeof control.CAPTION));
     control.ENABLED = 1;
-    const forms_detail::TextColourSettings colours = forms_detail::SaveTextColours(lib);
+    const TextColours colours = CurrentTextColours(lib);
     SetTextColours(lib, control.TC, 255, 0);
     const int captionWidth = static_cast<int>(caption.size()) * lib.gs.glyphWidth;
     const int tx = box.x1 - captionWidth / 2 + control.XLEN / 2;

@@ -17,11 +17,7 @@ void ShowCursor(Library& lib, bool hidden) {
   MouseCommand(lib, "ON", buttons, x, y);
 }
 
-TextColourSettings SaveTextColours(const Library& lib) {
-  return {lib.gs.textColour, lib.gs.textBackground, lib.gs.textOpaque};
-}
-
-void RestoreTextColours(Library& lib, const TextColourSettings& saved) {
+void RestoreTextColours(Library& lib, const TextColours& saved) {
   lib.gs.textColour = saved.foreground;
   lib.gs.textBackground = saved.background;
   lib.gs.textOpaque = saved.opaque;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "library/library.h"
+#include "library/text/text.h"
 
 namespace rarido::forms_detail {
 
@@ -14,14 +15,9 @@ bool HideCursor(Library& lib);
 // Switches the cursor on again when HideCursor had switched it off.
 void ShowCursor(Library& lib, bool hidden);
 
-// The three text colour settings: foreground, background, opaque flag.
-struct TextColourSettings {
-  int16_t foreground;
-  int16_t background;
-  int16_t opaque;
-};
-TextColourSettings SaveTextColours(const Library& lib);
-void RestoreTextColours(Library& lib, const TextColourSettings& saved);
+// Puts back text colours taken with CurrentTextColours, the opaque flag
+// included.
+void RestoreTextColours(Library& lib, const TextColours& saved);
 
 // The four clip fields.
 struct ClipFields {

@@ -76,7 +76,7 @@ void DrawWindow(Library& lib, const FormRecord& form, const FormBox& b) {
 
 // The title is drawn left-aligned in the theme's light colour, not the form's HC.
 void DrawTitle(Library& lib, const FormRecord& form, const FormBox& b) {
-  const forms_detail::TextColourSettings colours = forms_detail::SaveTextColours(lib);
+  const TextColours colours = CurrentTextColours(lib);
   SetTextColours(lib, lib.lightColour, 255, 0);
   DrawBitmapText(lib, Saturate16(b.x1 + 8), Saturate16(b.y1 + 5),
                  TrimSpaces(FieldText(form.CAPTION, sizeof form.CAPTION)));

@@ -108,7 +108,7 @@ void DrawFrame(Library& lib, int left, int right, int top, int bottom, int cy) {
 }
 
 void DrawTexts(Library& lib, int left, int cy, const std::string& title, const std::string& text) {
-  const forms_detail::TextColourSettings colours = forms_detail::SaveTextColours(lib);
+  const TextColours colours = CurrentTextColours(lib);
   SetTextColours(lib, lib.lightColour, 255, 0);
   DrawBitmapText(lib, Saturate16(left + 10), Saturate16(cy - 25), title);
   SetTextColours(lib, 0, 255, 0);
