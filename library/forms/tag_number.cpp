@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "library/forms/text_fields.h"
+
 namespace rarido::forms_detail {
 
 namespace {
@@ -79,8 +81,7 @@ int16_t ReadTagNumber(const std::string& value) {
     ++magnitude;
   }
 
-  const long signedValue = negative ? -magnitude : magnitude;
-  return static_cast<int16_t>(std::clamp(signedValue, -32768L, 32767L));
+  return Saturate16(static_cast<int>(negative ? -magnitude : magnitude));
 }
 
 }  // namespace rarido::forms_detail
