@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/support/png_reader.h"
@@ -27,9 +26,8 @@ struct SampleDriveCopy {
   fs::path C() const { return drive.Root() / "c"; }
   fs::path Shots() const { return drive.Root() / "shots"; }
   fs::path Script(const std::string& text) const {
-    const fs::path path = drive.Root() / "script.txt";
-    std::ofstream(path) << text;
-    return path;
+    drive.WriteFile("script.txt", text);
+    return drive.Root() / "script.txt";
   }
   std::string Tarn(const std::string& options) const {
     return std::string(TARN_EXECUTABLE) + " --headless --log plain --drive " + ShellQuote(C().string()) +
