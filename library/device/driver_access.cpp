@@ -82,20 +82,6 @@ uint8_t* SegmentBytes::Contiguous(uint16_t offset, size_t length) const {
   return ram_.data() + offset;
 }
 
-VideoCursor::VideoCursor(platform::Machine& machine, DriverSettings& settings, uint16_t offset, uint16_t bank)
-    : machine_(machine),
-      settings_(settings),
-      offset_(offset),
-      bank_(bank),
-      bankStep_(static_cast<uint16_t>(settings.Get(offsetof(GraphicsState, bankStep)))) {
-  const auto current = static_cast<uint16_t>(settings.Get(offsetof(GraphicsState, currentBank)));
-  if (bank != current) {
-    SelectBank(bank);
-  } else {
-    RefreshWindow();
-  }
-}
-
 void VideoCursor::SelectBank(uint16_t bank) {
   platform::RegisterBlock call;
   call.ax = 0x4F05;
@@ -107,16 +93,6 @@ void VideoCursor::SelectBank(uint16_t bank) {
   settings_.Set(offsetof(GraphicsState, currentBank), static_cast<int16_t>(bank));
   bank_ = bank;
   RefreshWindow();
-}
-
-// A bank past the end of the video memory is refused and the window stays
-// where it was; pixels meant for that bank must not land in another one, so
-// the window is only used while it shows the bank the cursor is in.
-void VideoCursor::RefreshWindow() {
-  const auto granularityKB = static_cast<uint16_t>(settings_.Get(offsetof(GraphicsState, windowGranularity)));
-  const uint64_t bankStart = uint64_t{bank_} * granularityKB * 1024;
-  window_ = machine_.video().WindowBase() == bankStart ? machine_.memory().Window().WindowBytes()
-                                                       : std::span<uint8_t>{};
 }
 
 void VideoCursor::NextBank() { SelectBank(static_cast<uint16_t>(bank_ + bankStep_)); }

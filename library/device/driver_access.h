@@ -9,6 +9,7 @@
 
 #include "library/device/graphics_state.h"
 #include "platform/machine.h"
+#include "platform/video.h"
 
 namespace rarido::driver {
 
@@ -80,7 +81,19 @@ class SegmentBytes {
 class VideoCursor {
  public:
   // Starts at offset in bank; the bank is selected unless currentBank has it.
-  VideoCursor(platform::Machine& machine, DriverSettings& settings, uint16_t offset, uint16_t bank);
+  VideoCursor(platform::Machine& machine, DriverSettings& settings, uint16_t offset, uint16_t bank)
+      : machine_(machine),
+        settings_(settings),
+        offset_(offset),
+        bank_(bank),
+        bankStep_(static_cast<uint16_t>(settings.Get(offsetof(GraphicsState, bankStep)))) {
+    const auto current = static_cast<uint16_t>(settings.Get(offsetof(GraphicsState, currentBank)));
+    if (bank != current) {
+      SelectBank(bank);
+    } else {
+      RefreshWindow();
+    }
+  }
 
   // Moves on by bytes (at most FFFFh), changing the bank on a carry.
   void Advance(uint32_t bytes);
@@ -100,7 +113,15 @@ class VideoCursor {
  private:
   void SelectBank(uint16_t bank);
   void NextBank();
-  void RefreshWindow();
+  // A bank past the end of the video memory is refused and the window stays
+  // where it was; pixels meant for that bank must not land in another one, so
+  // the window is only used while it shows the bank the cursor is in.
+  void RefreshWindow() {
+    const auto granularityKB = static_cast<uint16_t>(settings_.Get(offsetof(GraphicsState, windowGranularity)));
+    const uint64_t bankStart = uint64_t{bank_} * granularityKB * 1024;
+    window_ = machine_.video().WindowBase() == bankStart ? machine_.memory().Window().WindowBytes()
+                                                         : std::span<uint8_t>{};
+  }
   uint8_t ByteAt(uint32_t offset) const { return offset < window_.size() ? window_[offset] : 0; }
   void PutByteAt(uint32_t offset, uint8_t value) {
     if (offset < window_.size()) window_[offset] = value;
