@@ -150,6 +150,20 @@ int HexDigit(char c) {
 
 }  // namespace
 
+std::optional<long> ParseConsoleInteger(const std::string& word) {
+  const bool hex = word.size() > 2 && word[0] == '&' && (word[1] == 'H' || word[1] == 'h');
+  const std::string digits = hex ? word.substr(2) : word;
+  size_t used = 0;
+  long number = 0;
+  try {
+    number = std::stol(digits, &used, hex ? 16 : 10);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (used == 0 || used != digits.size()) return std::nullopt;
+  return number;
+}
+
 ProcedureConsole::ProcedureConsole(rarido::Library& library, std::ostream& out, std::filesystem::path shotsFolder)
     : library_(library), out_(out), player_(library.machine, std::move(shotsFolder)) {
   library_.machine.SetPollHook([this](platform::PollKind) { player_.OnPoll(); });
@@ -208,17 +222,9 @@ std::vector<ProcedureConsole::Argument> ProcedureConsole::ParseArguments(const s
         argument.unset = value == nullptr;
         argument.value = value ? *value : ConsoleValue{0L};
       } else {
-        size_t used = 0;
-        long number = 0;
-        try {
-          const bool hex = word.size() > 2 && (word[0] == '&') && (word[1] == 'H' || word[1] == 'h');
-          number = hex ? std::stol(word.substr(2), &used, 16) : std::stol(word, &used, 10);
-          if (hex) used += 2;
-        } catch (const std::exception&) {
-          used = 0;
-        }
-        if (used == 0 || used != word.size()) throw ConsoleError("\"" + word + "\" is not a number, string or variable");
-        argument.value = number;
+        const std::optional<long> number = ParseConsoleInteger(word);
+        if (!number) throw ConsoleError("\"" + word + "\" is not a number, string or variable");
+        argument.value = *number;
       }
     }
     arguments.push_back(std::move(argument));

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -29,6 +30,10 @@ namespace frontends {
 
 // A console value: an integer, a string of bytes or a real.
 using ConsoleValue = std::variant<long, std::string, double>;
+
+// An integer in decimal or &H hex, as console arguments and rarido's --mode
+// give it; nothing when the whole word is not one.
+std::optional<long> ParseConsoleInteger(const std::string& word);
 
 class ConsoleError : public std::runtime_error {
  public:

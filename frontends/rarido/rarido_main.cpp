@@ -36,23 +36,11 @@ constexpr const char* kUsage =
     "Picture files are DOS paths on the drive; PNG files are host paths.\n";
 
 int ParseMode(const std::string& text) {
-  std::string digits = text;
-  int base = 10;
-  if (digits.size() > 2 && digits[0] == '&' && (digits[1] == 'H' || digits[1] == 'h')) {
-    digits = digits.substr(2);
-    base = 16;
-  }
-  size_t used = 0;
-  long mode = -1;
-  try {
-    mode = std::stol(digits, &used, base);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != digits.size() || mode < 0 || mode > 0x7FFF) {
+  const std::optional<long> mode = frontends::ParseConsoleInteger(text);
+  if (!mode || *mode < 0 || *mode > 0x7FFF) {
     throw UsageError("--mode needs a mode number in decimal or &H hex, not \"" + text + "\"");
   }
-  return static_cast<int>(mode);
+  return static_cast<int>(*mode);
 }
 
 struct Tool {
