@@ -8,10 +8,11 @@
 
 #include <curl/curl.h>
 
-#include <cctype>
 #include <memory>
 #include <optional>
+#include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 
@@ -41,11 +42,8 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user) {
 }
 
 bool IsHttpAddress(const std::string& address) {
-  constexpr const char* kScheme = "http://";
-  if (address.size() <= 7) return false;
-  for (size_t i = 0; i < 7; ++i)
-    if (std::tolower(static_cast<unsigned char>(address[i])) != kScheme[i]) return false;
-  return true;
+  constexpr std::string_view kScheme = "http://";
+  return address.size() > kScheme.size() && AsciiLower(address.substr(0, kScheme.size())) == kScheme;
 }
 
 // The body of the document at address, or nothing on any failure.
