@@ -34,4 +34,12 @@ void InitGraphicsLibrary(Library& lib) {
   lib.Forms.assign(1, FormRecord{});
 }
 
+std::unique_ptr<platform::DosFile> OpenPresentFile(Library& lib, const std::string& name) {
+  std::unique_ptr<platform::DosFile> file = lib.machine.drive().OpenBinary(name);
+  if (file->Length() != 0) return file;
+  file->Close();
+  lib.machine.drive().Delete(name);
+  return nullptr;
+}
+
 }  // namespace rarido

@@ -6,11 +6,13 @@
 // library procedure.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "library/device/graphics_state.h"
 #include "library/forms/records.h"
+#include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "platform/registers.h"
 
@@ -67,5 +69,10 @@ class Library {
 
 // InitGraphicsLibrary: the font table, the control table and the form table.
 void InitGraphicsLibrary(Library& lib);
+
+// Opens a file of the drive for byte access when it holds any bytes, else
+// gives null. The open creates a missing file, so a missing or empty file is
+// deleted again: looking for a file leaves nothing behind.
+std::unique_ptr<platform::DosFile> OpenPresentFile(Library& lib, const std::string& name);
 
 }  // namespace rarido

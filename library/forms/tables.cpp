@@ -64,12 +64,8 @@ void SaveControl(Library& lib, const std::string& name, const std::string& fileN
 }
 
 void LoadControl(Library& lib, const std::string& fileName) {
-  auto file = lib.machine.drive().OpenBinary(fileName);
-  if (file->Length() == 0) {
-    file->Close();
-    lib.machine.drive().Delete(fileName);
-    return;
-  }
+  auto file = OpenPresentFile(lib, fileName);
+  if (!file) return;
   // A file shorter than a record leaves the rest of the record zero.
   std::array<uint8_t, sizeof(ControlRecord)> bytes{};
   file->ReadAt(0, bytes);

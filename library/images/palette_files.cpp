@@ -19,13 +19,8 @@ constexpr size_t kPaletteFileBytes = 768;
 }  // namespace
 
 void LoadPaletteFile(Library& lib, const std::string& fileName) {
-  platform::DosDrive& drive = lib.machine.drive();
-  std::unique_ptr<platform::DosFile> file = drive.OpenBinary(fileName);
-  if (file->Length() == 0) {
-    file->Close();
-    drive.Delete(fileName);
-    return;
-  }
+  std::unique_ptr<platform::DosFile> file = OpenPresentFile(lib, fileName);
+  if (!file) return;
   std::array<uint8_t, kPaletteFileBytes> values{};
   PictureFile reader(*file);
   size_t got = reader.ReadUpTo(0, values);

@@ -32,14 +32,8 @@ std::string Ending(const std::string& fileName, size_t length) {
 
 void LoadPicture(Library& lib, int16_t x, int16_t y, const std::string& fileName) {
   if (lib.gs.graphicsOn == 0) return;
-  platform::DosDrive& drive = lib.machine.drive();
-  std::unique_ptr<platform::DosFile> file = drive.OpenBinary(fileName);
-  if (file->Length() == 0) {
-    // The open created it: a missing or empty picture leaves no file behind.
-    file->Close();
-    drive.Delete(fileName);
-    return;
-  }
+  std::unique_ptr<platform::DosFile> file = OpenPresentFile(lib, fileName);
+  if (!file) return;
   std::string ending = Ending(fileName, 3);
   for (const ReaderEntry& entry : kReaders) {
     if (entry.ending != ending) continue;

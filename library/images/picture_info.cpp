@@ -93,11 +93,8 @@ void PictureInfo(Library& lib, const std::string& key, const std::string& query,
   if (upperKey.rfind("PIC.", 0) != 0) return;
   std::string fileName = Trim(upperKey.substr(4));
 
-  platform::DosDrive& drive = lib.machine.drive();
-  std::unique_ptr<platform::DosFile> file = drive.OpenBinary(fileName);
-  if (file->Length() == 0) {
-    file->Close();
-    drive.Delete(fileName);
+  std::unique_ptr<platform::DosFile> file = OpenPresentFile(lib, fileName);
+  if (!file) {
     number = kNoFile;
     return;
   }

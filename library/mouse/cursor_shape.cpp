@@ -117,13 +117,8 @@ constexpr size_t kLargestString = 32767;
 // A file that is cut short, has an empty shape or a shape too large for a
 // picture string is not a cursor: the current shape stays.
 void LoadCursorFile(Library& lib, const std::string& name) {
-  std::unique_ptr<platform::DosFile> file = lib.machine.drive().OpenBinary(name);
-  if (file->Length() == 0) {
-    // The open created the file; probing leaves nothing behind.
-    file->Close();
-    lib.machine.drive().Delete(name);
-    return;
-  }
+  std::unique_ptr<platform::DosFile> file = OpenPresentFile(lib, name);
+  if (!file) return;
   std::array<uint8_t, kHeaderSize> header{};
   const size_t headerRead = file->ReadAt(0, header);
   const int width = header[kWidthOffset];

@@ -37,13 +37,8 @@ void LoadBiosFont(Library& lib, uint8_t table, int16_t cellHeight) {
 }
 
 void LoadFontFile(Library& lib, const std::string& name) {
-  std::unique_ptr<platform::DosFile> file = lib.machine.drive().OpenBinary(name);
-  if (file->Length() == 0) {
-    // The open created the file; probing leaves nothing behind.
-    file->Close();
-    lib.machine.drive().Delete(name);
-    return;
-  }
+  std::unique_ptr<platform::DosFile> file = OpenPresentFile(lib, name);
+  if (!file) return;
   // A short file reads its missing bytes as 0.
   std::array<uint8_t, kFontFileHeaderSize + kFontTableBytes> bytes{};
   file->ReadAt(0, bytes);
