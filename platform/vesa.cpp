@@ -68,8 +68,8 @@ std::optional<std::array<uint8_t, 8>> DirectColourFields(int bitsPerPixel) {
 
 uint32_t MemoryBytes(const VideoSettings& settings) { return settings.memoryKB * 1024; }
 
-bool Fits(const ModeGeometry& mode, uint32_t memoryBytes) {
-  return static_cast<uint64_t>(mode.BytesPerLine()) * static_cast<uint64_t>(mode.height) <= memoryBytes;
+uint64_t ScreenBytes(const ModeGeometry& mode) {
+  return static_cast<uint64_t>(mode.BytesPerLine()) * static_cast<uint64_t>(mode.height);
 }
 
 bool Offered(const VideoState& state, uint16_t number) {
@@ -146,17 +146,13 @@ void SetVesaMode(VideoState& state, RegisterBlock& regs) {
   const uint16_t number = regs.bx & static_cast<uint16_t>(~kKeepMemoryFlag);
   const bool clearMemory = !(regs.bx & kKeepMemoryFlag);
   // The standard VGA modes can be set through the VESA BIOS too.
+  std::optional<ModeGeometry> mode;
   if (number < 0x100) {
-    if (auto mode = BiosMode(static_cast<uint8_t>(number))) {
-      SetMode(state, *mode, clearMemory);
-      regs.ax = kVesaSuccess;
-      return;
-    }
-    regs.ax = kVesaFailed;
-    return;
+    mode = BiosMode(static_cast<uint8_t>(number));
+  } else if (Offered(state, number)) {
+    mode = VesaModeGeometry(number);
   }
-  const auto mode = VesaModeGeometry(number);
-  if (!mode || !Offered(state, number)) {
+  if (!mode) {
     regs.ax = kVesaFailed;
     return;
   }
@@ -230,14 +226,14 @@ std::vector<uint16_t> OfferedVesaModes(const VideoSettings& settings) {
   for (const VesaMode& m : kVesaModes) {
     const bool refused = std::find(settings.refusedModes.begin(), settings.refusedModes.end(), m.number) !=
                          settings.refusedModes.end();
-    if (!refused && Fits(*VesaModeGeometry(m.number), MemoryBytes(settings))) offered.push_back(m.number);
+    if (!refused && ScreenBytes(*VesaModeGeometry(m.number)) <= MemoryBytes(settings))
+      offered.push_back(m.number);
   }
   return offered;
 }
 
 uint8_t ImagePages(const ModeGeometry& mode, uint32_t memoryBytes) {
-  const uint64_t screenBytes =
-      static_cast<uint64_t>(mode.BytesPerLine()) * static_cast<uint64_t>(mode.height);
+  const uint64_t screenBytes = ScreenBytes(mode);
   const uint64_t screens = screenBytes == 0 ? 0 : memoryBytes / screenBytes;
   return static_cast<uint8_t>(std::clamp<uint64_t>(screens, 1, 256) - 1);
 }
