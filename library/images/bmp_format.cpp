@@ -44,6 +44,8 @@ void SetMonoColours(Library& lib) {
   }
 }
 
+}  // namespace
+
 void PutUint16(std::string& out, uint32_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
   out.push_back(static_cast<char>((value >> 8) & 0xFF));
@@ -54,12 +56,10 @@ void PutUint32(std::string& out, uint32_t value) {
   PutUint16(out, value >> 16);
 }
 
-void Write(platform::DosFile& file, int64_t& position, const std::string& bytes) {
+void WriteBytes(platform::DosFile& file, int64_t& position, std::string_view bytes) {
   file.WriteAt(position, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   position += static_cast<int64_t>(bytes.size());
 }
-
-}  // namespace
 
 void ReadBmp(Library& lib, int16_t x, int16_t y, PictureFile& file) {
   std::array<uint8_t, 2> signature{};
@@ -131,7 +131,7 @@ void WriteBmp(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2, plat
     header.push_back('\0');
   }
   int64_t position = 0;
-  Write(file, position, header);
+  WriteBytes(file, position, header);
 
   for (int32_t r = y2; r >= y1; --r) {
     std::string row;
@@ -142,7 +142,7 @@ void WriteBmp(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2, plat
     }
     row.erase(0, std::min<size_t>(row.size(), kPictureHeaderBytes));
     row.resize((row.size() + 3) / 4 * 4, ' ');
-    Write(file, position, row);
+    WriteBytes(file, position, row);
   }
 }
 

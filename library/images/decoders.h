@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "library/images/picture_file.h"
 #include "library/library.h"
@@ -25,6 +26,13 @@ void ReadZrp(Library& lib, int16_t x, int16_t y, PictureFile& file);
 
 void WriteBmp(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2, platform::DosFile& file);
 void WriteQbp(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2, platform::DosFile& file);
+
+// The writers build headers of little-endian fields and write them, and the
+// rows after them, one after the other.
+void PutUint16(std::string& out, uint32_t value);
+void PutUint32(std::string& out, uint32_t value);
+// Writes bytes at position and moves position past them.
+void WriteBytes(platform::DosFile& file, int64_t& position, std::string_view bytes);
 
 // Sets DAC entry index to the 6-bit values red, green, blue and the palette
 // copy to four times them (ZRP pictures and palette files carry DAC values).

@@ -21,11 +21,6 @@ namespace {
 constexpr std::string_view kMagic = "QBP V1.0";
 constexpr int64_t kPixelsAt = 14;
 constexpr int32_t kOnePieceLimit = 7000;
-
-void PutInt16(std::string& out, int32_t value) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
 }  // namespace
 
 void ReadQbp(Library& lib, int16_t x, int16_t y, PictureFile& file) {
@@ -60,12 +55,11 @@ void WriteQbp(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2, plat
   int32_t width = int32_t{x2} - x1 + 1;
   int32_t height = int32_t{y2} - y1 + 1;
   std::string header(kMagic);
-  PutInt16(header, depth == 4 ? 8 : depth);
-  PutInt16(header, width);
-  PutInt16(header, height);
+  PutUint16(header, static_cast<uint32_t>(depth == 4 ? 8 : depth));
+  PutUint16(header, static_cast<uint32_t>(width));
+  PutUint16(header, static_cast<uint32_t>(height));
   int64_t position = 0;
-  file.WriteAt(position, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(header.data()), header.size()));
-  position += static_cast<int64_t>(header.size());
+  WriteBytes(file, position, header);
   // Corners in reverse order are outside the contract: the header alone says so.
   if (width <= 0) return;
 
@@ -85,8 +79,7 @@ void WriteQbp(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2, plat
     } else {
       row = packed;
     }
-    file.WriteAt(position, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(row.data()), row.size()));
-    position += static_cast<int64_t>(row.size());
+    WriteBytes(file, position, row);
   }
 }
 
