@@ -162,16 +162,9 @@ void Shell::ReadDisplaySettings() {
 }
 
 void Shell::LoadSystemFont() {
-  auto& drive = machine.drive();
-  auto file = drive.OpenBinary(kFontFile);
-  const int64_t length = file->Length();
-  if (length == 0) {
-    // The byte open created the missing file: leave nothing behind.
-    file->Close();
-    drive.Delete(kFontFile);
-    EndWithFontError();
-  }
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::min(length, kFontFileMaxBytes)));
+  auto file = rarido::OpenPresentFile(lib, kFontFile);
+  if (!file) EndWithFontError();
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min(file->Length(), kFontFileMaxBytes)));
   const size_t got = file->ReadAt(0, bytes);
   file->Close();
   if (!LoadShellFontTable(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(got)))) {

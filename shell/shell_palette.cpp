@@ -23,18 +23,15 @@ constexpr int kEntryBytes = 4;
 
 }  // namespace
 
-// Entries that the file does not reach are 0 (black); a missing file is
-// probed with a byte open, which creates it, so the empty file is removed
-// again.
+// Entries that the file does not reach, and all of them when there is no
+// file, are 0 (black).
 void Shell::LoadShellPalette(const std::string& fileName) {
   if (fileName.empty()) return;
-  auto& drive = machine.drive();
-  auto file = drive.OpenBinary(fileName);
-  const int64_t length = file->Length();
   std::vector<uint8_t> bytes(paletteTable.size() * kEntryBytes, 0);
-  file->ReadAt(0, bytes);
-  file->Close();
-  if (length == 0) drive.Delete(fileName);
+  if (auto file = rarido::OpenPresentFile(lib, fileName)) {
+    file->ReadAt(0, bytes);
+    file->Close();
+  }
   for (size_t i = 0; i < paletteTable.size(); ++i) {
     const uint8_t* entry = &bytes[i * kEntryBytes];
     paletteTable[i] = static_cast<int32_t>(
