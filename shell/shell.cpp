@@ -1,4 +1,5 @@
-// The Shell object and the drawing helpers shared by its Parts.
+// The Shell object and the drawing helpers that the boot screen, the window
+// frames and the desktop share.
 
 #include "shell/shell.h"
 
