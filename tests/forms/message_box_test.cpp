@@ -63,7 +63,7 @@ struct Box {
   bool ranOut = false;
 };
 
-struct ButtonSpec {
+struct ButtonLayout {
   const char* name;
   const char* caption;
   int x;
@@ -74,7 +74,7 @@ struct GeometryCase {
   int16_t type;
   std::string title, text;
   int halfWidth;
-  std::vector<ButtonSpec> buttons;  // left to right
+  std::vector<ButtonLayout> buttons;  // left to right
   const char* focus;
 };
 
