@@ -51,8 +51,9 @@ void WriteGif(const fs::path& path, const std::vector<uint8_t>& pixels) {
   if (gif == nullptr) throw std::runtime_error("cannot write the GIF");
   EGifSetGifVersion(gif, false);
   GifColorType colours[256];
-  for (int i = 0; i < 256; ++i) colours[i] = {static_cast<GifByteType>(i), static_cast<GifByteType>(255 - i),
-                                              static_cast<GifByteType>(i * 7)};
+  for (int i = 0; i < 256; ++i)
+    colours[i] = {static_cast<GifByteType>(i), static_cast<GifByteType>(255 - i),
+                  static_cast<GifByteType>(i * 7)};
   ColorMapObject* map = GifMakeMapObject(256, colours);
   EGifPutScreenDesc(gif, kWidth, kHeight, 8, 0, map);
   EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, false, nullptr);
@@ -79,7 +80,8 @@ void WriteBmp(const fs::path& path, const std::vector<uint8_t>& pixels) {
   PutLe(out, 8, 2);
   for (int i = 0; i < 6; ++i) PutLe(out, i >= 2 && i < 4 ? 2834 : 0, 4);
   for (int i = 0; i < 256; ++i) PutLe(out, static_cast<uint32_t>(i * 7 % 256 | (255 - i) << 8 | i << 16), 4);
-  for (int y = kHeight - 1; y >= 0; --y) out.append(reinterpret_cast<const char*>(pixels.data() + y * kWidth), kWidth);
+  for (int y = kHeight - 1; y >= 0; --y)
+    out.append(reinterpret_cast<const char*>(pixels.data() + y * kWidth), kWidth);
   std::ofstream(path, std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 

@@ -32,7 +32,8 @@ class Machines {
  public:
   Machines() {
     std::string pattern = (fs::temp_directory_path() / "tarn-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary drive folder");
+    if (mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("cannot create a temporary drive folder");
     root_ = pattern;
     for (int16_t mode : kModes) {
       platform::MachineSettings settings;

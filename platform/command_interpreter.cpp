@@ -634,8 +634,8 @@ class CommandInterpreter::Session {
     const std::vector<std::string> lines = SplitLines(ReadFileStart(drive_, path, kStubBytes));
     std::string first = lines.empty() ? "" : lines[0];
     const std::string keyword = AsciiUpper(TakeWord(first));
-    const auto found =
-        keyword == "BUILTIN" ? interpreter_.builtins_.find(AsciiUpper(Trim(first))) : interpreter_.builtins_.end();
+    const auto found = keyword == "BUILTIN" ? interpreter_.builtins_.find(AsciiUpper(Trim(first)))
+                                            : interpreter_.builtins_.end();
     if (found == interpreter_.builtins_.end()) {
       Emit(err, "Bad command or file name");
       return 1;

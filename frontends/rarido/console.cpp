@@ -44,7 +44,8 @@ const std::map<std::string, Procedure>& Procedures() {
       {"SetVisualPage", {{P::Int}, [](L& l, Slots& a) { rarido::SetVisualPage(l, a.i[0]); }}},
       {"SetActivePage", {{P::Int}, [](L& l, Slots& a) { rarido::SetActivePage(l, a.i[0]); }}},
       // Pixels, lines, palette, switches.
-      {"PutPixel", {{P::Int, P::Int, P::Int}, [](L& l, Slots& a) { rarido::PutPixel(l, a.i[0], a.i[1], a.i[2]); }}},
+      {"PutPixel",
+       {{P::Int, P::Int, P::Int}, [](L& l, Slots& a) { rarido::PutPixel(l, a.i[0], a.i[1], a.i[2]); }}},
       {"GetPixel",
        {{P::Int, P::Int, P::IntRef}, [](L& l, Slots& a) { rarido::GetPixel(l, a.i[0], a.i[1], a.i[2]); }}},
       {"DrawLine",
@@ -63,7 +64,8 @@ const std::map<std::string, Procedure>& Procedures() {
        {{P::Int, P::IntRef}, [](L& l, Slots& a) { rarido::PaletteToColour15(l, a.i[0], a.i[1]); }}},
       {"PaletteToColour16",
        {{P::Int, P::IntRef}, [](L& l, Slots& a) { rarido::PaletteToColour16(l, a.i[0], a.i[1]); }}},
-      {"SetTransparency", {{P::Str, P::Int}, [](L& l, Slots& a) { rarido::SetTransparency(l, a.s[0], a.i[1]); }}},
+      {"SetTransparency",
+       {{P::Str, P::Int}, [](L& l, Slots& a) { rarido::SetTransparency(l, a.s[0], a.i[1]); }}},
       {"SetLineStyle", {{P::Str, P::Int}, [](L& l, Slots& a) { rarido::SetLineStyle(l, a.s[0], a.i[1]); }}},
       {"HexToBytes", {{P::Str, P::StrRef}, [](L&, Slots& a) { rarido::HexToBytes(a.s[0], a.s[1]); }}},
       // Picture strings.
@@ -164,7 +166,8 @@ std::optional<long> ParseConsoleInteger(const std::string& word) {
   return number;
 }
 
-ProcedureConsole::ProcedureConsole(rarido::Library& library, std::ostream& out, std::filesystem::path shotsFolder)
+ProcedureConsole::ProcedureConsole(rarido::Library& library, std::ostream& out,
+                                   std::filesystem::path shotsFolder)
     : library_(library), out_(out), player_(library.machine, std::move(shotsFolder)) {
   library_.machine.SetPollHook([this](platform::PollKind) { player_.OnPoll(); });
 }
@@ -202,7 +205,8 @@ std::vector<ProcedureConsole::Argument> ProcedureConsole::ParseArguments(const s
         if (++i >= text.size()) throw ConsoleError("a string ends in a lone \\");
         if (text[i] == '"' || text[i] == '\\') {
           value += text[i];
-        } else if (text[i] == 'x' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+        } else if (text[i] == 'x' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+                   HexDigit(text[i + 2]) >= 0) {
           value += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
           i += 2;
         } else {
@@ -271,20 +275,33 @@ void ProcedureConsole::CallProcedure(const std::string& name, std::vector<Argume
     if (arguments[k].unset) continue;  // the slots start at 0 and ""
     switch (procedure.params[k]) {
       case Param::Int:
-      case Param::IntRef: slots.i[k] = ToInt16(value); break;
+      case Param::IntRef:
+        slots.i[k] = ToInt16(value);
+        break;
       case Param::Str:
-      case Param::StrRef: slots.s[k] = ToText(value); break;
-      case Param::RealRef: slots.d[k] = ToReal(value); break;
+      case Param::StrRef:
+        slots.s[k] = ToText(value);
+        break;
+      case Param::RealRef:
+        slots.d[k] = ToReal(value);
+        break;
     }
   }
   procedure.call(library_, slots);
   for (size_t k = 0; k < arguments.size(); ++k) {
     if (arguments[k].variable.empty()) continue;
     switch (procedure.params[k]) {
-      case Param::IntRef: variables_[arguments[k].variable] = static_cast<long>(slots.i[k]); break;
-      case Param::StrRef: variables_[arguments[k].variable] = slots.s[k]; break;
-      case Param::RealRef: variables_[arguments[k].variable] = slots.d[k]; break;
-      default: break;
+      case Param::IntRef:
+        variables_[arguments[k].variable] = static_cast<long>(slots.i[k]);
+        break;
+      case Param::StrRef:
+        variables_[arguments[k].variable] = slots.s[k];
+        break;
+      case Param::RealRef:
+        variables_[arguments[k].variable] = slots.d[k];
+        break;
+      default:
+        break;
     }
   }
 }
@@ -295,7 +312,8 @@ void ProcedureConsole::RunLine(const std::string& rawLine, int lineNumber) {
   const size_t start = line.find_first_not_of(" \t");
   if (start == std::string::npos || line[start] == '#') return;
   const size_t wordEnd = line.find_first_of(" \t,", start);
-  const std::string word = line.substr(start, wordEnd == std::string::npos ? std::string::npos : wordEnd - start);
+  const std::string word =
+      line.substr(start, wordEnd == std::string::npos ? std::string::npos : wordEnd - start);
   const std::string rest = wordEnd == std::string::npos ? "" : line.substr(wordEnd);
   try {
     if (IsInputScriptCommand(word)) {

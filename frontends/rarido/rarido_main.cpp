@@ -141,8 +141,10 @@ int ModeFor(int width, int height, int bitsPerPixel) {
   struct Size {
     int width, height, mode8, mode16;
   };
-  static constexpr Size kSizes[] = {
-      {640, 400, 0x100, 0x111}, {640, 480, 0x101, 0x111}, {800, 600, 0x103, 0x114}, {1024, 768, 0x105, 0x117}};
+  static constexpr Size kSizes[] = {{640, 400, 0x100, 0x111},
+                                    {640, 480, 0x101, 0x111},
+                                    {800, 600, 0x103, 0x114},
+                                    {1024, 768, 0x105, 0x117}};
   for (const Size& size : kSizes) {
     if (width <= size.width && height <= size.height) return bitsPerPixel > 8 ? size.mode16 : size.mode8;
   }

@@ -146,10 +146,11 @@ TEST(Rarido, ConsoleRunsAMessageBoxWithQueuedKeys) {
 TEST(Rarido, MalformedConsoleLineGivesItsNumberAndStatus2) {
   SampleDriveCopy copy;
   const fs::path script = copy.Script("SetGraphicsMode 19\nDrawLine 1\n");
-  const auto result = RunCommand(std::string(RARIDO_EXECUTABLE) + " run --drive " + ShellQuote(copy.C().string()) +
-                                 " " + ShellQuote(script.string()));
+  const auto result = RunCommand(std::string(RARIDO_EXECUTABLE) + " run --drive " +
+                                 ShellQuote(copy.C().string()) + " " + ShellQuote(script.string()));
   EXPECT_EQ(result.status, 2);
-  EXPECT_NE(result.output.find("line 2: DrawLine takes 6 arguments, not 1"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("line 2: DrawLine takes 6 arguments, not 1"), std::string::npos)
+      << result.output;
 }
 
 TEST(Rarido, InfoShowAndConvertAPictureOfTheDrive) {
@@ -167,14 +168,16 @@ TEST(Rarido, InfoShowAndConvertAPictureOfTheDrive) {
   EXPECT_EQ(picture.width, 32);
   EXPECT_EQ(picture.height, 32);
 
-  const auto bmp = RunCommand(std::string(RARIDO_EXECUTABLE) + " convert system/gfx/config.gif config.bmp" + drive);
+  const auto bmp =
+      RunCommand(std::string(RARIDO_EXECUTABLE) + " convert system/gfx/config.gif config.bmp" + drive);
   ASSERT_EQ(bmp.status, 0) << bmp.output;
   const auto bmpInfo = RunCommand(std::string(RARIDO_EXECUTABLE) + " info config.bmp" + drive);
   EXPECT_EQ(bmpInfo.output, "VERSION=BM\nBPP=8\nXLEN=32\nYLEN=32\n");
 
   const fs::path shown = copy.Shots() / "show.png";
-  const auto show = RunCommand(std::string(RARIDO_EXECUTABLE) + " show config.bmp --mode 19 --at 10 20 --png " +
-                               ShellQuote(shown.string()) + drive);
+  const auto show =
+      RunCommand(std::string(RARIDO_EXECUTABLE) + " show config.bmp --mode 19 --at 10 20 --png " +
+                 ShellQuote(shown.string()) + drive);
   ASSERT_EQ(show.status, 0) << show.output;
   const auto screen = ReadPng(shown);
   EXPECT_EQ(screen.width, 320);
@@ -192,10 +195,9 @@ TEST(TarnWindow, ShowsTheSameDesktopAsTheHeadlessRun) {
 
   // The X and D-Bus client libraries keep a few allocations to the end.
   const std::string window = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1400x1100x24' " +
-                             std::string(TARN_EXECUTABLE) +
-                             " --window --log off --drive " + ShellQuote(copy.C().string()) + " --shots " +
-                             ShellQuote(copy.Shots().string()) + " --internet-host 127.0.0.1:9 --script " +
-                             ShellQuote(script.string());
+                             std::string(TARN_EXECUTABLE) + " --window --log off --drive " +
+                             ShellQuote(copy.C().string()) + " --shots " + ShellQuote(copy.Shots().string()) +
+                             " --internet-host 127.0.0.1:9 --script " + ShellQuote(script.string());
   const auto windowed = RunCommand(window);
   ASSERT_EQ(windowed.status, 0) << windowed.output;
   const auto a = ReadPng(copy.Shots() / "headless.png");

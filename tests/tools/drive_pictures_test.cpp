@@ -113,7 +113,8 @@ TEST(DrivePictures, NetpbmReadsTheSameColours) {
     SCOPED_TRACE(c.name);
     // The braces keep giftopnm's messages out of the picture.
     const std::string ppm =
-        testing_support::RunCommand("{ giftopnm " + testing_support::ShellQuote(GfxPath(c.name)) + " 2>/dev/null; }")
+        testing_support::RunCommand("{ giftopnm " + testing_support::ShellQuote(GfxPath(c.name)) +
+                                    " 2>/dev/null; }")
             .output;
     const std::string header = "P6\n" + std::to_string(c.width) + " " + std::to_string(c.height) + "\n255\n";
     ASSERT_EQ(ppm.substr(0, header.size()), header);

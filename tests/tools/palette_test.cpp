@@ -19,9 +19,7 @@ struct Entry {
 
 class BuiltPalette : public ::testing::Test {
  protected:
-  void SetUp() override {
-    bytes = assets::ReadWholeFile(TARN_BUILT_DRIVE "/system/palette.pal");
-  }
+  void SetUp() override { bytes = assets::ReadWholeFile(TARN_BUILT_DRIVE "/system/palette.pal"); }
   Entry At(int i) const {
     const auto byte = [&](int k) { return static_cast<unsigned char>(bytes.at(4 * i + k)); };
     return {byte(0), byte(1), byte(2), byte(3)};
