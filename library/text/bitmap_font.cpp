@@ -24,7 +24,7 @@ constexpr int kFontCellWidth = 8;
 constexpr int kMaxFontCellHeight = 16;
 
 void LoadBiosFont(Library& lib, uint8_t table, int16_t cellHeight) {
-  lib.gs.glyphWidth = 8;
+  lib.gs.glyphWidth = kFontCellWidth;
   lib.gs.glyphHeight = cellHeight;
   lib.regs.ax = kGetFontInformation;
   lib.regs.SetBh(table);
