@@ -26,22 +26,22 @@ constexpr uint32_t kIdleSleepMs = 5;
 // cursor, the boot's pauses), so a few frames a second show it.
 constexpr uint32_t kIdleFrameIntervalMs = 100;
 
+// The BIOS key of a host key that gives no text (text comes as SDL_TEXTINPUT).
 std::optional<platform::Key> BiosKey(SDL_Keycode key) {
-  using platform::Key;
   switch (key) {
-    case SDLK_ESCAPE: return Key{1, 27};
+    case SDLK_ESCAPE: return platform::KeyByName("Escape");
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key{28, 13};
-    case SDLK_TAB: return Key{15, 9};
-    case SDLK_BACKSPACE: return Key{14, 8};
-    case SDLK_UP: return Key{72, 0};
-    case SDLK_LEFT: return Key{75, 0};
-    case SDLK_RIGHT: return Key{77, 0};
-    case SDLK_DOWN: return Key{80, 0};
-    case SDLK_F11: return Key{133, 0};
+    case SDLK_KP_ENTER: return platform::KeyByName("Enter");
+    case SDLK_TAB: return platform::KeyByName("Tab");
+    case SDLK_BACKSPACE: return platform::KeyByName("Backspace");
+    case SDLK_UP: return platform::KeyByName("Up");
+    case SDLK_LEFT: return platform::KeyByName("Left");
+    case SDLK_RIGHT: return platform::KeyByName("Right");
+    case SDLK_DOWN: return platform::KeyByName("Down");
+    case SDLK_F11: return platform::KeyByName("F11");
     default: break;
   }
-  if (key >= SDLK_F1 && key <= SDLK_F10) return Key{static_cast<uint8_t>(59 + (key - SDLK_F1)), 0};
+  if (key >= SDLK_F1 && key <= SDLK_F10) return platform::KeyByName("F" + std::to_string(1 + key - SDLK_F1));
   return std::nullopt;
 }
 
