@@ -69,12 +69,12 @@ platform::Frame Crop(const platform::Frame& frame, int width, int height) {
   out.width = std::clamp(width, 1, frame.width);
   out.height = std::clamp(height, 1, frame.height);
   const int channels = frame.paletted ? 1 : 3;
-  std::vector<uint8_t>& source = frame.paletted ? out.indices : out.rgb;
+  std::vector<uint8_t>& cropped = frame.paletted ? out.indices : out.rgb;
   const std::vector<uint8_t>& full = frame.paletted ? frame.indices : frame.rgb;
-  source.assign(static_cast<size_t>(out.width) * out.height * channels, 0);
+  cropped.assign(static_cast<size_t>(out.width) * out.height * channels, 0);
   for (int y = 0; y < out.height; ++y) {
     std::copy_n(full.begin() + static_cast<std::ptrdiff_t>(y) * frame.width * channels, out.width * channels,
-                source.begin() + static_cast<std::ptrdiff_t>(y) * out.width * channels);
+                cropped.begin() + static_cast<std::ptrdiff_t>(y) * out.width * channels);
   }
   return out;
 }
