@@ -9,6 +9,7 @@
 
 #include "platform/video.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
