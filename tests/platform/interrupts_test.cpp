@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "tests/support/test_machine.h"
@@ -174,6 +176,82 @@ TEST(Interrupts, EndProgramThrowsItsMessageAndStatus) {
     EXPECT_STREQ(end.what(), "Sub gesperrt!");
     EXPECT_EQ(end.Status(), 2);
   }
+}
+
+// The handler lookup is remembered between calls; every change of the
+// handlers or of the vector must still reach the next call.
+TEST(Interrupts, TheNextCallSeesEveryChangeOfHandlersAndVectors) {
+  constexpr FarAddress kFirst{0x2000, 0x0010};
+  constexpr FarAddress kSecond{0x2000, 0x0020};
+  struct Case {
+    const char* name;
+    void (*change)(Machine& machine, int& calledBy);
+    int expected;  // which handler the second call runs, 0 for none
+  };
+  const Case cases[] = {
+      {"unchanged", [](Machine&, int&) {}, 1},
+      {"handler replaced",
+       [](Machine& m, int& calledBy) { m.RegisterHandler(kFirst, [&calledBy](RegisterBlock&) { calledBy = 3; }); }, 3},
+      {"handler removed", [](Machine& m, int&) { m.RegisterHandler(kFirst, nullptr); }, 0},
+      {"vector moved", [](Machine& m, int&) { m.SetVector(0xC2, kSecond); }, 2},
+      {"vector moved to an address without a handler", [](Machine& m, int&) { m.SetVector(0xC2, kUnhandledEntry); },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMachine test;
+    Machine& machine = *test.machine;
+    int calledBy = 0;
+    machine.RegisterHandler(kFirst, [&calledBy](RegisterBlock&) { calledBy = 1; });
+    machine.RegisterHandler(kSecond, [&calledBy](RegisterBlock&) { calledBy = 2; });
+    machine.SetVector(0xC2, kFirst);
+    RegisterBlock regs;
+    machine.CallInterrupt(0xC2, regs);
+    EXPECT_EQ(calledBy, 1);
+    calledBy = 0;
+    c.change(machine, calledBy);
+    machine.CallInterrupt(0xC2, regs);
+    EXPECT_EQ(calledBy, c.expected);
+  }
+}
+
+// A handler that replaces itself keeps running with its own state; the
+// replacement serves the next call.
+TEST(Interrupts, AHandlerThatReplacesItselfFinishesItsCall) {
+  TestMachine test;
+  Machine& machine = *test.machine;
+  constexpr FarAddress kEntry{0x2000, 0x0030};
+  const std::string marker = "first handler state, long enough to live on the heap";
+  std::string seen;
+  machine.RegisterHandler(kEntry, [&machine, &seen, marker](RegisterBlock& regs) {
+    machine.RegisterHandler(kEntry, [](RegisterBlock& r) { r.ax = 2; });
+    seen = marker;
+    regs.ax = 1;
+  });
+  machine.SetVector(0xC2, kEntry);
+  RegisterBlock regs;
+  machine.CallInterrupt(0xC2, regs);
+  EXPECT_EQ(seen, marker);
+  EXPECT_EQ(regs.ax, 1);
+  machine.CallInterrupt(0xC2, regs);
+  EXPECT_EQ(regs.ax, 2);
+}
+
+// A handler that fails (the program ends inside it) leaves the caller's
+// registers as they were.
+TEST(Interrupts, AFailingHandlerLeavesTheRegistersUnchanged) {
+  TestMachine test;
+  Machine& machine = *test.machine;
+  constexpr FarAddress kEntry{0x2000, 0x0040};
+  machine.RegisterHandler(kEntry, [&machine](RegisterBlock& regs) {
+    regs.ax = 0xDEAD;
+    machine.EndProgram("stop", 1);
+  });
+  machine.SetVector(0xC2, kEntry);
+  RegisterBlock regs{0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, 0x0001, 0x3000, 0x3100};
+  const RegisterBlock before = regs;
+  EXPECT_THROW(machine.CallInterrupt(0xC2, regs), ProgramEnd);
+  EXPECT_EQ(regs, before);
 }
 
 }  // namespace
