@@ -57,7 +57,8 @@ void PutUint32(std::string& out, uint32_t value) {
 }
 
 void WriteBytes(platform::DosFile& file, int64_t& position, std::string_view bytes) {
-  file.WriteAt(position, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  file.WriteAt(position,
+               std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   position += static_cast<int64_t>(bytes.size());
 }
 

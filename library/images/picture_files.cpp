@@ -25,7 +25,8 @@ constexpr ReaderEntry kReaders[] = {
 };
 
 std::string Ending(const std::string& fileName, size_t length) {
-  return platform::AsciiUpper(fileName.size() > length ? fileName.substr(fileName.size() - length) : fileName);
+  return platform::AsciiUpper(fileName.size() > length ? fileName.substr(fileName.size() - length)
+                                                       : fileName);
 }
 
 }  // namespace

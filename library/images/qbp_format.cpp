@@ -25,7 +25,8 @@ constexpr int32_t kOnePieceLimit = 7000;
 
 void ReadQbp(Library& lib, int16_t x, int16_t y, PictureFile& file) {
   std::array<uint8_t, 8> magic{};
-  if (!file.ReadAt(0, magic) || std::string_view(reinterpret_cast<const char*>(magic.data()), 8) != kMagic) return;
+  if (!file.ReadAt(0, magic) || std::string_view(reinterpret_cast<const char*>(magic.data()), 8) != kMagic)
+    return;
   std::optional<int16_t> depth = file.Int16At(8);
   std::optional<int16_t> width = file.Int16At(10);
   std::optional<int16_t> height = file.Int16At(12);
@@ -66,7 +67,8 @@ void WriteQbp(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2, plat
   for (int32_t r = y1; r <= y2; ++r) {
     std::string captured;
     CapturePicture(lib, x1, static_cast<int16_t>(r), x2, static_cast<int16_t>(r), captured);
-    std::string_view packed = std::string_view(captured).substr(std::min<size_t>(captured.size(), kPictureHeaderBytes));
+    std::string_view packed =
+        std::string_view(captured).substr(std::min<size_t>(captured.size(), kPictureHeaderBytes));
     std::string row;
     if (depth == 4) {
       // Two pixels per captured byte, the left one in the high half.

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/ascii_case.h"
 #include "library/text/text.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_files.h"
 
 namespace rarido {

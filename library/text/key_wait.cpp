@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/ascii_case.h"
 #include "library/text/text.h"
+#include "platform/ascii_case.h"
 
 namespace rarido {
 
