@@ -8,19 +8,11 @@
 #include <optional>
 
 #include "library/device/device.h"
+#include "platform/ascii_case.h"
 
 namespace rarido {
 
 namespace {
-
-// Command words are compared after upper-casing the letters a to z.
-std::string UpperCase(const std::string& word) {
-  std::string upper = word;
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 std::string TrimBlanks(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
@@ -146,7 +138,7 @@ void DrawLine(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int1
               const std::string& kind) {
   GraphicsState& gs = lib.gs;
   if (gs.graphicsOn == 0) return;
-  const std::string word = UpperCase(kind);
+  const std::string word = platform::AsciiUpper(kind);
   const bool driver = IsDriverMode(lib);
   const int16_t left = std::min(x1, x2);
   const int16_t right = std::max(x1, x2);
@@ -230,7 +222,7 @@ void PaletteToColour16(Library& lib, int16_t index, int16_t& result) {
 }
 
 void SetTransparency(Library& lib, const std::string& onOff, int16_t colour) {
-  const std::string word = UpperCase(onOff);
+  const std::string word = platform::AsciiUpper(onOff);
   if (word == "ON") {
     lib.gs.transparencyOn = 1;
     lib.gs.transparentColour = colour;
@@ -240,7 +232,7 @@ void SetTransparency(Library& lib, const std::string& onOff, int16_t colour) {
 }
 
 void SetLineStyle(Library& lib, const std::string& onOff, int16_t pattern) {
-  const std::string word = TrimBlanks(UpperCase(onOff));
+  const std::string word = TrimBlanks(platform::AsciiUpper(onOff));
   if (word == "ON") {
     lib.lineStyleOn = 1;
     lib.lineStylePattern = pattern;
