@@ -105,7 +105,8 @@ void MemcpyPieces(benchmark::State& state) {
   const size_t rowBytes = screen.ScreenBytes() / kHeight;
   for (auto _ : state) {
     for (const auto& [top, picture] : pieces) {
-      std::memcpy(memory.data() + static_cast<size_t>(top) * rowBytes, picture.data() + 5, picture.size() - 5);
+      std::memcpy(memory.data() + static_cast<size_t>(top) * rowBytes, picture.data() + 5,
+                  picture.size() - 5);
     }
     benchmark::ClobberMemory();
   }

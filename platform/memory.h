@@ -63,7 +63,8 @@ class Memory {
     return MappedRead8(linear);
   }
   uint16_t Read16(uint32_t linear) const {
-    if (linear < kVideoWindowStart - 1) return static_cast<uint16_t>(bytes_[linear] | bytes_[linear + 1] << 8);
+    if (linear < kVideoWindowStart - 1)
+      return static_cast<uint16_t>(bytes_[linear] | bytes_[linear + 1] << 8);
     return static_cast<uint16_t>(MappedRead8(linear) | MappedRead8(linear + 1) << 8);
   }
   uint32_t Read32(uint32_t linear) const;

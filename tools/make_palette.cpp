@@ -59,8 +59,7 @@ int main(int argc, char** argv) {
   try {
     const assets::ShellPalette palette = assets::MakeShellPalette();
     assets::WriteWholeFile(argv[1], assets::EncodeShellPalette(palette));
-    if (argc == 3)
-      assets::WritePng(assets::Enlarge(PalettePreview(palette), 2), argv[2]);
+    if (argc == 3) assets::WritePng(assets::Enlarge(PalettePreview(palette), 2), argv[2]);
   } catch (const std::exception& error) {
     std::cerr << "make_palette: " << error.what() << '\n';
     return 1;

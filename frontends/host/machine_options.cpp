@@ -44,7 +44,8 @@ bool TakeMachineOption(const std::vector<std::string>& arguments, size_t& index,
     options.video.vesaPresent = false;
     ++index;
   } else if (option == "--video-memory") {
-    options.video.memoryKB = static_cast<uint32_t>(IntegerValue(option, OptionValue(arguments, index), 256, 65536));
+    options.video.memoryKB =
+        static_cast<uint32_t>(IntegerValue(option, OptionValue(arguments, index), 256, 65536));
   } else if (option == "--internet-host") {
     options.internetHost = OptionValue(arguments, index);
   } else if (option == "--log") {

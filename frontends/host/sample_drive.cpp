@@ -25,7 +25,8 @@ fs::path WritableDrive(bool fresh) {
   if (fresh || !fs::exists(drive)) {
     const fs::path sample = SampleDrive();
     if (!fs::is_directory(sample)) {
-      throw std::runtime_error("the sample drive " + sample.string() + " is missing: build the project first");
+      throw std::runtime_error("the sample drive " + sample.string() +
+                               " is missing: build the project first");
     }
     fs::remove_all(drive);
     fs::create_directories(drive.parent_path());

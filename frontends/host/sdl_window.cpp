@@ -29,17 +29,27 @@ constexpr uint32_t kIdleFrameIntervalMs = 100;
 // The BIOS key of a host key that gives no text (text comes as SDL_TEXTINPUT).
 std::optional<platform::Key> BiosKey(SDL_Keycode key) {
   switch (key) {
-    case SDLK_ESCAPE: return platform::KeyByName("Escape");
+    case SDLK_ESCAPE:
+      return platform::KeyByName("Escape");
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return platform::KeyByName("Enter");
-    case SDLK_TAB: return platform::KeyByName("Tab");
-    case SDLK_BACKSPACE: return platform::KeyByName("Backspace");
-    case SDLK_UP: return platform::KeyByName("Up");
-    case SDLK_LEFT: return platform::KeyByName("Left");
-    case SDLK_RIGHT: return platform::KeyByName("Right");
-    case SDLK_DOWN: return platform::KeyByName("Down");
-    case SDLK_F11: return platform::KeyByName("F11");
-    default: break;
+    case SDLK_KP_ENTER:
+      return platform::KeyByName("Enter");
+    case SDLK_TAB:
+      return platform::KeyByName("Tab");
+    case SDLK_BACKSPACE:
+      return platform::KeyByName("Backspace");
+    case SDLK_UP:
+      return platform::KeyByName("Up");
+    case SDLK_LEFT:
+      return platform::KeyByName("Left");
+    case SDLK_RIGHT:
+      return platform::KeyByName("Right");
+    case SDLK_DOWN:
+      return platform::KeyByName("Down");
+    case SDLK_F11:
+      return platform::KeyByName("F11");
+    default:
+      break;
   }
   if (key >= SDLK_F1 && key <= SDLK_F10) return platform::KeyByName("F" + std::to_string(1 + key - SDLK_F1));
   return std::nullopt;
@@ -67,7 +77,8 @@ struct SdlWindow::Impl {
   Impl(platform::Machine& m, WindowOptions o) : machine(m), options(std::move(o)) {}
 
   void Open() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+      throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     const platform::Frame frame = machine.video().RenderVisiblePage();
     const int scale = ScaleFor(frame.width);
     const double aspect = AspectFor(frame);
@@ -99,7 +110,8 @@ struct SdlWindow::Impl {
 
   double AspectFor(const platform::Frame& frame) const {
     if (!options.aspect) return 1.0;
-    if ((frame.width == 320 && frame.height == 200) || (frame.width == 640 && frame.height == 400)) return 1.2;
+    if ((frame.width == 320 && frame.height == 200) || (frame.width == 640 && frame.height == 400))
+      return 1.2;
     return 1.0;
   }
 
@@ -107,8 +119,8 @@ struct SdlWindow::Impl {
     int windowWidth = 0, windowHeight = 0;
     SDL_GetRendererOutputSize(renderer, &windowWidth, &windowHeight);
     const double aspect = AspectFor(frame);
-    int scale = std::max(1, std::min(windowWidth / frame.width,
-                                     static_cast<int>(windowHeight / (frame.height * aspect))));
+    int scale = std::max(
+        1, std::min(windowWidth / frame.width, static_cast<int>(windowHeight / (frame.height * aspect))));
     if (options.scale > 0) scale = std::min(scale, options.scale);
     target.w = frame.width * scale;
     target.h = static_cast<int>(frame.height * scale * aspect);
@@ -166,10 +178,14 @@ struct SdlWindow::Impl {
 
   static std::optional<platform::MouseButton> Button(uint8_t sdlButton) {
     switch (sdlButton) {
-      case SDL_BUTTON_LEFT: return platform::MouseButton::Left;
-      case SDL_BUTTON_RIGHT: return platform::MouseButton::Right;
-      case SDL_BUTTON_MIDDLE: return platform::MouseButton::Middle;
-      default: return std::nullopt;
+      case SDL_BUTTON_LEFT:
+        return platform::MouseButton::Left;
+      case SDL_BUTTON_RIGHT:
+        return platform::MouseButton::Right;
+      case SDL_BUTTON_MIDDLE:
+        return platform::MouseButton::Middle;
+      default:
+        return std::nullopt;
     }
   }
 

@@ -67,7 +67,8 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
     } else if (option == "--shots") {
       options.shots = frontends::OptionValue(arguments, i);
     } else if (option == "--scale") {
-      options.windowOptions.scale = frontends::IntegerValue(option, frontends::OptionValue(arguments, i), 1, 8);
+      options.windowOptions.scale =
+          frontends::IntegerValue(option, frontends::OptionValue(arguments, i), 1, 8);
     } else if (option == "--aspect") {
       options.windowOptions.aspect = true;
       ++i;
@@ -89,8 +90,8 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
 
 int Run(const TarnOptions& options) {
   platform::MachineSettings settings;
-  settings.driveRoot = options.machine.drive ? fs::path(*options.machine.drive)
-                                             : frontends::WritableDrive(options.freshDrive);
+  settings.driveRoot =
+      options.machine.drive ? fs::path(*options.machine.drive) : frontends::WritableDrive(options.freshDrive);
   if (!fs::is_directory(settings.driveRoot)) {
     throw UsageError("the drive folder " + settings.driveRoot.string() + " does not exist");
   }

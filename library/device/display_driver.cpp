@@ -118,9 +118,9 @@ struct Clip {
   int visibleY;
   int visibleWidth;
   int visibleHeight;
-  uint64_t firstPixel;   // index of the first visible pixel in the picture
-  uint64_t sourceSkip;   // picture pixels skipped after each visible row
-  uint16_t screenSkip;   // screen bytes skipped after each row
+  uint64_t firstPixel;  // index of the first visible pixel in the picture
+  uint64_t sourceSkip;  // picture pixels skipped after each visible row
+  uint16_t screenSkip;  // screen bytes skipped after each row
 };
 
 std::optional<Clip> ClipPrologue(DriverCall& call) {
@@ -236,7 +236,7 @@ class SourceReader {
       for (int i = 0; i < entries; ++i) {
         const size_t at = offsetof(GraphicsState, palette) + 3 * static_cast<size_t>(i);
         packed_[static_cast<size_t>(i)] = PackColour(call.settings.GetByte(at), call.settings.GetByte(at + 1),
-                                                      call.settings.GetByte(at + 2), depthOut_);
+                                                     call.settings.GetByte(at + 2), depthOut_);
       }
     }
   }
@@ -269,7 +269,8 @@ class SourceReader {
   const uint8_t* Run(uint64_t p, uint32_t count) const {
     const uint32_t unit = SourceUnitBytes(kind_);
     if (unit == 0 || kind_ == SourceKind::PaletteBytes || kind_ == SourceKind::BlueGreenRed) return nullptr;
-    return call_.data.Contiguous(static_cast<uint16_t>(pixels_ + p * unit), static_cast<size_t>(count) * unit);
+    return call_.data.Contiguous(static_cast<uint16_t>(pixels_ + p * unit),
+                                 static_cast<size_t>(count) * unit);
   }
 
  private:
@@ -296,15 +297,18 @@ void BlitPicture(platform::Machine& machine, platform::RegisterBlock& regs, Driv
   const bool transparent = call.Field(offsetof(GraphicsState, transparencyOn)) != 0;
   // An 8-bit value is compared with the whole 16-bit transparent colour, so
   // one above 255 never matches.
-  const auto transparentColour = static_cast<uint16_t>(call.Field(offsetof(GraphicsState, transparentColour)));
+  const auto transparentColour =
+      static_cast<uint16_t>(call.Field(offsetof(GraphicsState, transparentColour)));
   const int pixelSize = call.PixelSize();
-  const bool runs = !transparent && RowsAreRuns(call) && SourceUnitBytes(kind) == static_cast<uint32_t>(pixelSize);
+  const bool runs =
+      !transparent && RowsAreRuns(call) && SourceUnitBytes(kind) == static_cast<uint32_t>(pixelSize);
 
   VideoCursor cursor = CursorAtVisibleStart(call, *clip);
   uint64_t p = clip->firstPixel;
   if (runs && IsOneBlock(*clip)) {
     // Rows follow each other without a gap on screen and in the picture.
-    const uint64_t count = static_cast<uint64_t>(clip->visibleWidth) * static_cast<uint64_t>(clip->visibleHeight);
+    const uint64_t count =
+        static_cast<uint64_t>(clip->visibleWidth) * static_cast<uint64_t>(clip->visibleHeight);
     const uint8_t* run = count <= 0xFFFF ? source.Run(p, static_cast<uint32_t>(count)) : nullptr;
     if (run != nullptr) {
       cursor.WriteRun(run, static_cast<size_t>(count) * static_cast<size_t>(pixelSize));
@@ -401,9 +405,7 @@ void FillRegion(platform::Machine& machine, platform::RegisterBlock& regs, Drive
 void FrameRectangle(platform::Machine& machine, platform::RegisterBlock& regs, DriverVariant variant) {
   DriverCall call(machine, regs, variant);
   const uint16_t si = regs.si;
-  auto field = [&](uint16_t offset) {
-    return call.data.Read16(static_cast<uint16_t>(si + offset));
-  };
+  auto field = [&](uint16_t offset) { return call.data.Read16(static_cast<uint16_t>(si + offset)); };
   const uint16_t x1 = field(5);
   const uint16_t y1 = field(7);
   const uint16_t x2 = field(9);
@@ -439,8 +441,8 @@ void PackColourRoutine(platform::Machine&, platform::RegisterBlock& regs, Driver
 }
 
 constexpr std::array<DriverRoutine, kFunctionCount> kRoutines = {
-    DriverIdentify, PixelAddress, WritePixel, ReadPixel, BlitPicture,
-    GrabRegion, FillRegion, FrameRectangle, PaletteLookup, PackColourRoutine};
+    DriverIdentify, PixelAddress, WritePixel,     ReadPixel,     BlitPicture,
+    GrabRegion,     FillRegion,   FrameRectangle, PaletteLookup, PackColourRoutine};
 
 }  // namespace
 

@@ -10,7 +10,8 @@
 
 namespace rarido::driver {
 
-using DriverRoutine = void (*)(platform::Machine& machine, platform::RegisterBlock& regs, DriverVariant variant);
+using DriverRoutine = void (*)(platform::Machine& machine, platform::RegisterBlock& regs,
+                               DriverVariant variant);
 
 // The routine of function 0..9.
 DriverRoutine FunctionRoutine(int function);

@@ -191,7 +191,8 @@ void GetPaletteEntry(Library& lib, int16_t index, int16_t& red, int16_t& green, 
 
 namespace {
 
-void PackThroughDriver(Library& lib, int16_t red, int16_t green, int16_t blue, uint8_t depth, int16_t& result) {
+void PackThroughDriver(Library& lib, int16_t red, int16_t green, int16_t blue, uint8_t depth,
+                       int16_t& result) {
   lib.regs.ax = static_cast<uint16_t>(0x0900 | (static_cast<uint16_t>(red) & 0xFF));
   lib.regs.bx = static_cast<uint16_t>(depth << 8 | (static_cast<uint16_t>(green) & 0xFF));
   lib.regs.SetCl(static_cast<uint8_t>(blue & 0xFF));

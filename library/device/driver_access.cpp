@@ -173,7 +173,8 @@ void VideoCursor::FillRun(uint16_t pattern, size_t patternSize, size_t length) {
       uint8_t* target = window_.data() + offset_;
       const uint8_t* source = block.data() + phase;
       size_t i = 0;
-      for (; i + kPatternBlockSize <= stored; i += kPatternBlockSize) std::memcpy(target + i, source, kPatternBlockSize);
+      for (; i + kPatternBlockSize <= stored; i += kPatternBlockSize)
+        std::memcpy(target + i, source, kPatternBlockSize);
       for (; i < stored; ++i) target[i] = source[i % 2];
     }
     phase = (phase + chunk) & 1;

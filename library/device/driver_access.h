@@ -33,12 +33,13 @@ class DriverSettings {
   // Read in place when the record lies in plain RAM (as it always does for the
   // library's own record), otherwise through the memory map.
   int16_t Get(size_t offset) const {
-    if (offset + 1 < record_.size())
-      return static_cast<int16_t>(record_[offset] | record_[offset + 1] << 8);
+    if (offset + 1 < record_.size()) return static_cast<int16_t>(record_[offset] | record_[offset + 1] << 8);
     return static_cast<int16_t>(MappedByte(offset) | MappedByte(offset + 1) << 8);
   }
   void Set(size_t offset, int16_t value);
-  uint8_t GetByte(size_t offset) const { return offset < record_.size() ? record_[offset] : MappedByte(offset); }
+  uint8_t GetByte(size_t offset) const {
+    return offset < record_.size() ? record_[offset] : MappedByte(offset);
+  }
   int16_t GetScratch(size_t scratchOffset) const;
   void SetScratch(size_t scratchOffset, int16_t value);
 
@@ -117,7 +118,8 @@ class VideoCursor {
   // where it was; pixels meant for that bank must not land in another one, so
   // the window is only used while it shows the bank the cursor is in.
   void RefreshWindow() {
-    const auto granularityKB = static_cast<uint16_t>(settings_.Get(offsetof(GraphicsState, windowGranularity)));
+    const auto granularityKB =
+        static_cast<uint16_t>(settings_.Get(offsetof(GraphicsState, windowGranularity)));
     const uint64_t bankStart = uint64_t{bank_} * granularityKB * 1024;
     window_ = machine_.video().WindowBase() == bankStart ? machine_.memory().Window().WindowBytes()
                                                          : std::span<uint8_t>{};

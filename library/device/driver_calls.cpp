@@ -27,7 +27,8 @@ constexpr uint16_t kStringStart = 59;
 constexpr size_t kStringRoom = kTransferSize - kStringStart;
 
 std::span<uint8_t> TransferArea(Library& lib) {
-  const platform::FarAddress area{platform::kProgramDataSegment, static_cast<uint16_t>(kTransferOffset + kStringStart)};
+  const platform::FarAddress area{platform::kProgramDataSegment,
+                                  static_cast<uint16_t>(kTransferOffset + kStringStart)};
   return lib.machine.memory().Ram(area.Linear(), kStringRoom);
 }
 

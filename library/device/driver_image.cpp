@@ -12,8 +12,8 @@ constexpr std::array<uint16_t, kFunctionCount> kEightBitSizes = {7, 48, 43, 51, 
 constexpr std::array<uint16_t, kFunctionCount> kSixteenBitSizes = {7, 48, 43, 51, 598, 371, 365, 77, 24, 65};
 
 constexpr std::array<const char*, kFunctionCount> kFunctionTags = {
-    "IDENT", "PIXELADDRESS", "WRITEPIXEL", "READPIXEL", "BLITPICTURE",
-    "GRABREGION", "FILLREGION", "FRAMERECTANGLE", "PALETTELOOKUP", "PACKCOLOUR"};
+    "IDENT",      "PIXELADDRESS", "WRITEPIXEL",     "READPIXEL",     "BLITPICTURE",
+    "GRABREGION", "FILLREGION",   "FRAMERECTANGLE", "PALETTELOOKUP", "PACKCOLOUR"};
 
 void AppendHexByte(std::string& hex, uint8_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";

@@ -1,5 +1,5 @@
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 
 #include "library/device/device.h"
 #include "library/device/display_driver.h"
@@ -34,7 +34,8 @@ void HexToBytes(const std::string& hex, std::string& out) {
   size_t count = hex.size() / 2;
   if (hex.size() % 2 == 1 && count % 2 == 1) ++count;
   out.assign(count, ' ');
-  for (size_t i = 0; i < hex.size() / 2 && i < count; ++i) out[i] = static_cast<char>(PairValue(hex[2 * i], hex[2 * i + 1]));
+  for (size_t i = 0; i < hex.size() / 2 && i < count; ++i)
+    out[i] = static_cast<char>(PairValue(hex[2 * i], hex[2 * i + 1]));
 }
 
 void InstallDisplayDriver(Library& lib) {
@@ -46,7 +47,8 @@ void InstallDisplayDriver(Library& lib) {
     machine.text().Print(message);
     machine.EndProgram(message, 1);
   }
-  const auto variant = lib.gs.bitsPerPixel == 8 ? driver::DriverVariant::EightBit : driver::DriverVariant::SixteenBit;
+  const auto variant =
+      lib.gs.bitsPerPixel == 8 ? driver::DriverVariant::EightBit : driver::DriverVariant::SixteenBit;
   std::string image;
   HexToBytes(driver::DriverHexText(variant), image);
 

@@ -74,7 +74,8 @@ void SetVesaMode(Library& lib, int16_t mode) {
     gs.mode = 0;
     SetBiosMode(lib, kBiosTextMode);
     machine.text().SetColour(12);
-    const std::string message = "Grafik-Modus &H" + UpperHex(static_cast<uint16_t>(mode)) + " nicht verf\x81gbar!";
+    const std::string message =
+        "Grafik-Modus &H" + UpperHex(static_cast<uint16_t>(mode)) + " nicht verf\x81gbar!";
     machine.text().Print(message);
     machine.EndProgram(message, 1);
   }
@@ -93,12 +94,12 @@ void SetVesaMode(Library& lib, int16_t mode) {
 
   const platform::Memory& memory = machine.memory();
   auto infoWord = [&](uint16_t offset) {
-    return static_cast<int16_t>(
-        memory.Read16(platform::FarAddress{platform::kProgramDataSegment, static_cast<uint16_t>(kModeInfoOffset + offset)}));
+    return static_cast<int16_t>(memory.Read16(platform::FarAddress{
+        platform::kProgramDataSegment, static_cast<uint16_t>(kModeInfoOffset + offset)}));
   };
   auto infoByte = [&](uint16_t offset) {
-    return static_cast<int16_t>(
-        memory.Read8(platform::FarAddress{platform::kProgramDataSegment, static_cast<uint16_t>(kModeInfoOffset + offset)}));
+    return static_cast<int16_t>(memory.Read8(platform::FarAddress{
+        platform::kProgramDataSegment, static_cast<uint16_t>(kModeInfoOffset + offset)}));
   };
   gs.mode = mode;
   gs.graphicsOn = 1;
@@ -210,7 +211,8 @@ void SetGraphicsMode(Library& lib, int16_t mode) {
   lib.driverInstallMarker = 0;
 
   ReadDacIntoPalette(lib);
-  SetClipWindow(lib, 0, 0, static_cast<int16_t>(gs.screenWidth - 1), static_cast<int16_t>(gs.screenHeight - 1));
+  SetClipWindow(lib, 0, 0, static_cast<int16_t>(gs.screenWidth - 1),
+                static_cast<int16_t>(gs.screenHeight - 1));
   gs.monoBackColour = 0;
   gs.monoForeColour = 1;
 

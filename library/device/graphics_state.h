@@ -79,19 +79,19 @@ static_assert(sizeof(GraphicsState) == 858);
 
 // Layout of driverScratch, the display driver's work state: 16-bit words at
 // these byte offsets inside the field.
-inline constexpr size_t kScratchX = 0;             // picture position
+inline constexpr size_t kScratchX = 0;  // picture position
 inline constexpr size_t kScratchY = 2;
-inline constexpr size_t kScratchDepth = 4;         // picture depth and size
+inline constexpr size_t kScratchDepth = 4;  // picture depth and size
 inline constexpr size_t kScratchWidth = 6;
 inline constexpr size_t kScratchHeight = 8;
-inline constexpr size_t kScratchVisibleX = 10;     // visible start and size after clipping
+inline constexpr size_t kScratchVisibleX = 10;  // visible start and size after clipping
 inline constexpr size_t kScratchVisibleY = 12;
 inline constexpr size_t kScratchVisibleWidth = 14;
 inline constexpr size_t kScratchVisibleHeight = 16;
-inline constexpr size_t kScratchSourceSkip = 18;   // source pixels skipped after each row
-inline constexpr size_t kScratchScreenSkip = 20;   // screen bytes skipped after each row
-inline constexpr size_t kScratchBitMask = 22;      // bit mask of packed sources
-inline constexpr size_t kScratchFillColour = 24;   // fillColour
+inline constexpr size_t kScratchSourceSkip = 18;  // source pixels skipped after each row
+inline constexpr size_t kScratchScreenSkip = 20;  // screen bytes skipped after each row
+inline constexpr size_t kScratchBitMask = 22;     // bit mask of packed sources
+inline constexpr size_t kScratchFillColour = 24;  // fillColour
 static_assert(kScratchFillColour + 2 <= sizeof(GraphicsState::driverScratch));
 
 // Where the library lays out its data segment (offsets in the program's data
@@ -99,10 +99,10 @@ static_assert(kScratchFillColour + 2 <= sizeof(GraphicsState::driverScratch));
 inline constexpr uint16_t kGraphicsStateOffset = 0x0100;
 inline constexpr uint16_t kDriverBufferOffset = 0x0800;  // 2500 bytes
 inline constexpr uint16_t kDriverBufferSize = 2500;
-inline constexpr uint16_t kFontTableOffset = 0x1200;     // 2048 words
-inline constexpr uint16_t kVesaInfoOffset = 0x2200;      // 280 bytes
-inline constexpr uint16_t kModeInfoOffset = 0x2400;      // 259 bytes
-inline constexpr uint16_t kTransferOffset = 0x2600;      // strings for the driver
+inline constexpr uint16_t kFontTableOffset = 0x1200;  // 2048 words
+inline constexpr uint16_t kVesaInfoOffset = 0x2200;   // 280 bytes
+inline constexpr uint16_t kModeInfoOffset = 0x2400;   // 259 bytes
+inline constexpr uint16_t kTransferOffset = 0x2600;   // strings for the driver
 inline constexpr uint32_t kTransferSize = 0x10000 - kTransferOffset;
 
 }  // namespace rarido

@@ -119,7 +119,8 @@ void StandardCapture(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y
 
 // One value per pixel of a 1-, 4- or 8-bit picture; bytes the string lacks
 // read as 0.
-bool ExpandPixels(const Library& lib, const std::string& picture, const Header& header, std::vector<uint16_t>& values) {
+bool ExpandPixels(const Library& lib, const std::string& picture, const Header& header,
+                  std::vector<uint16_t>& values) {
   const size_t count = static_cast<size_t>(header.width) * static_cast<size_t>(header.height);
   auto byte = [&](size_t i) -> uint8_t {
     return kHeaderSize + i < picture.size() ? static_cast<uint8_t>(picture[kHeaderSize + i]) : 0;
@@ -154,8 +155,8 @@ void StandardDraw(Library& lib, int16_t x, int16_t y, const std::string& picture
 
   if (lib.gs.transparencyOn == 1) {
     std::string under;
-    CapturePicture(lib, x, y, static_cast<int16_t>(x + header.width - 1), static_cast<int16_t>(y + header.height - 1),
-                   under);
+    CapturePicture(lib, x, y, static_cast<int16_t>(x + header.width - 1),
+                   static_cast<int16_t>(y + header.height - 1), under);
     std::vector<uint16_t> screen;
     Header underHeader{};
     ReadHeader(under, underHeader);

@@ -37,7 +37,12 @@ struct GifTables {
 class GifContext {
  public:
   GifContext(Library& lib, int16_t x, int16_t y, PictureFile& file)
-      : lib_(lib), file_(file), x_(x), y_(y), screenWidth_(lib.gs.screenWidth), screenHeight_(lib.gs.screenHeight) {}
+      : lib_(lib),
+        file_(file),
+        x_(x),
+        y_(y),
+        screenWidth_(lib.gs.screenWidth),
+        screenHeight_(lib.gs.screenHeight) {}
 
   void Run();
 

@@ -5,7 +5,8 @@
 
 namespace rarido {
 
-PictureFile::PictureFile(platform::DosFile& file) : file_(file), length_(std::max<int64_t>(file.Length(), 0)) {}
+PictureFile::PictureFile(platform::DosFile& file)
+    : file_(file), length_(std::max<int64_t>(file.Length(), 0)) {}
 
 void PictureFile::Fill(int64_t position) {
   bufferStart_ = position;
@@ -18,7 +19,8 @@ void PictureFile::Fill(int64_t position) {
 
 size_t PictureFile::ReadUpTo(int64_t position, std::span<uint8_t> out) {
   if (position < 0 || position >= length_ || out.empty()) return 0;
-  size_t wanted = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(out.size()), length_ - position));
+  size_t wanted =
+      static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(out.size()), length_ - position));
   if (position >= bufferStart_ && position + static_cast<int64_t>(wanted) <= bufferEnd_) {
     std::memcpy(out.data(), buffer_.data() + (position - bufferStart_), wanted);
     return wanted;

@@ -33,10 +33,26 @@ struct KindEntry {
 constexpr Field kNone{FieldKind::None, 0, 0};
 
 constexpr KindEntry kKinds[] = {
-    {".QBP", {FieldKind::Text, 0, 8}, {FieldKind::Int16, 8, 0}, {FieldKind::Int16, 10, 0}, {FieldKind::Int16, 12, 0}},
-    {".BMP", {FieldKind::Text, 0, 2}, {FieldKind::Int16, 28, 0}, {FieldKind::Int16, 18, 0}, {FieldKind::Int16, 22, 0}},
-    {".GIF", {FieldKind::Text, 0, 6}, {FieldKind::GifDepth, 10, 0}, {FieldKind::Int16, 6, 0}, {FieldKind::Int16, 8, 0}},
-    {".PCX", kNone, {FieldKind::Byte, 3, 0}, {FieldKind::Int16PlusOne, 8, 0}, {FieldKind::Int16PlusOne, 10, 0}},
+    {".QBP",
+     {FieldKind::Text, 0, 8},
+     {FieldKind::Int16, 8, 0},
+     {FieldKind::Int16, 10, 0},
+     {FieldKind::Int16, 12, 0}},
+    {".BMP",
+     {FieldKind::Text, 0, 2},
+     {FieldKind::Int16, 28, 0},
+     {FieldKind::Int16, 18, 0},
+     {FieldKind::Int16, 22, 0}},
+    {".GIF",
+     {FieldKind::Text, 0, 6},
+     {FieldKind::GifDepth, 10, 0},
+     {FieldKind::Int16, 6, 0},
+     {FieldKind::Int16, 8, 0}},
+    {".PCX",
+     kNone,
+     {FieldKind::Byte, 3, 0},
+     {FieldKind::Int16PlusOne, 8, 0},
+     {FieldKind::Int16PlusOne, 10, 0}},
     {".ICO", kNone, kNone, {FieldKind::Byte, 6, 0}, {FieldKind::Byte, 7, 0}},
 };
 
@@ -54,7 +70,8 @@ void Answer(PictureFile& file, const Field& field, std::string& text, double& nu
       return;
     case FieldKind::Text: {
       std::string bytes(static_cast<size_t>(field.length), '\0');
-      if (!file.ReadAt(field.offset, std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()))) {
+      if (!file.ReadAt(field.offset,
+                       std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()))) {
         number = kNoAnswer;
         return;
       }

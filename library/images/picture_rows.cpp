@@ -74,9 +74,11 @@ void DrawPixels(Library& lib, int32_t x, int32_t y, uint8_t depth, int32_t width
   int64_t last = std::min<int64_t>({width, static_cast<int64_t>(lib.gs.screenWidth) - x, first + maxPixels});
   if (last <= first) return;
   size_t offset = static_cast<size_t>(static_cast<int64_t>(first) * bits / 8);
-  std::span<const uint8_t> rest = offset < pixels.size() ? pixels.subspan(offset) : std::span<const uint8_t>();
+  std::span<const uint8_t> rest =
+      offset < pixels.size() ? pixels.subspan(offset) : std::span<const uint8_t>();
   int32_t pieceWidth = static_cast<int32_t>(last - first);
-  BuildAndDraw(lib, x + first, y, depth, pieceWidth, 1, rest, (static_cast<int64_t>(pieceWidth) * bits + 7) / 8);
+  BuildAndDraw(lib, x + first, y, depth, pieceWidth, 1, rest,
+               (static_cast<int64_t>(pieceWidth) * bits + 7) / 8);
 }
 
 }  // namespace rarido

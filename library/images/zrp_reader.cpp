@@ -41,8 +41,7 @@ constexpr size_t kMaxRowPixels = kMaxPictureStringBytes - kPictureHeaderBytes;
 // pixel (a block character and its pixel).
 constexpr size_t kMaxRowText = 2 * kMaxRowPixels;
 
-constexpr std::string_view kAlphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz123456789:;@.";
+constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz123456789:;@.";
 
 uint8_t CharValue(uint8_t character) {
   size_t at = kAlphabet.find(static_cast<char>(character));

@@ -57,7 +57,8 @@ TEST(DisplayDriver, TheDispatchTableInMemoryDecides) {
   rarido::SetGraphicsMode(m.lib, 19);
   platform::Memory& memory = m.machine().memory();
   const auto entry = [](int k) {
-    return platform::FarAddress{platform::kProgramDataSegment, static_cast<uint16_t>(rarido::kDriverBufferOffset + 9 + 2 * k)};
+    return platform::FarAddress{platform::kProgramDataSegment,
+                                static_cast<uint16_t>(rarido::kDriverBufferOffset + 9 + 2 * k)};
   };
   // Function 0 now leads to PackColour's body.
   memory.Write16(entry(0), memory.Read16(entry(9)));
@@ -81,12 +82,12 @@ struct PackCase {
 TEST(DisplayDriver, PackColour) {
   DeviceMachine m;
   rarido::SetGraphicsMode(m.lib, 19);
-  for (const PackCase& c : {PackCase{255, 255, 255, 0x7FFF, 0xFFDF}, PackCase{80, 80, 80, 0x294A, 0x528A},
-                            PackCase{0, 0, 0, 0, 0}, PackCase{255, 0, 0, 0x7C00, 0xF800},
-                            PackCase{0, 255, 0, 0x03E0, 0x07C0}, PackCase{0, 0, 255, 0x001F, 0x001F},
-                            PackCase{8, 16, 248, 0x045F, 0x089F}, PackCase{7, 7, 7, 0, 0},
-                            // components are taken modulo 256
-                            PackCase{256 + 255, -1, 256, 0x7FE0, 0xFFC0}}) {
+  for (const PackCase& c :
+       {PackCase{255, 255, 255, 0x7FFF, 0xFFDF}, PackCase{80, 80, 80, 0x294A, 0x528A},
+        PackCase{0, 0, 0, 0, 0}, PackCase{255, 0, 0, 0x7C00, 0xF800}, PackCase{0, 255, 0, 0x03E0, 0x07C0},
+        PackCase{0, 0, 255, 0x001F, 0x001F}, PackCase{8, 16, 248, 0x045F, 0x089F}, PackCase{7, 7, 7, 0, 0},
+        // components are taken modulo 256
+        PackCase{256 + 255, -1, 256, 0x7FE0, 0xFFC0}}) {
     SCOPED_TRACE(testing::Message() << c.red << "," << c.green << "," << c.blue);
     int16_t result = 0;
     rarido::RgbToColour15(m.lib, c.red, c.green, c.blue, result);
@@ -110,7 +111,8 @@ TEST(DisplayDriver, PaletteLookupReadsThePaletteCopy) {
     int16_t index;
     int16_t red, green, blue;
   };
-  for (const Case c : {Case{44, 80, 81, 255}, Case{300, 80, 81, 255}, Case{255, 1, 2, 3}, Case{-1, 1, 2, 3}}) {
+  for (const Case c :
+       {Case{44, 80, 81, 255}, Case{300, 80, 81, 255}, Case{255, 1, 2, 3}, Case{-1, 1, 2, 3}}) {
     SCOPED_TRACE(c.index);
     int16_t red = -1, green = -1, blue = -1;
     rarido::GetPaletteEntry(m.lib, c.index, red, green, blue);
@@ -165,7 +167,8 @@ TEST(DisplayDriver, PixelsOutsideTheActivePageAreNotTouched) {
     struct Point {
       int16_t x, y;
     };
-    for (const Point p : {Point{w, 0}, Point{-1, 1}, Point{0, h}, Point{0, -1}, Point{w, static_cast<int16_t>(h - 1)}}) {
+    for (const Point p :
+         {Point{w, 0}, Point{-1, 1}, Point{0, h}, Point{0, -1}, Point{w, static_cast<int16_t>(h - 1)}}) {
       SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
       rarido::PutPixel(m.lib, p.x, p.y, 0x77);
       int16_t value = -1;
@@ -197,11 +200,21 @@ bool Visible(const ClipCase& c, int px, int py) {
 }
 
 const ClipCase kClipCases[] = {
-    {"inside", 12, 22},         {"left of", 4, 25},          {"right of", 30, 25},
-    {"above", 15, 15},          {"below", 15, 40},           {"over left border", 7, 25},
-    {"over right border", 26, 25}, {"over top border", 15, 17}, {"over bottom border", 15, 37},
-    {"over top left corner", 7, 17}, {"one column at left", 5, 25}, {"one row at bottom", 15, 39},
-    {"larger than window", 0, 10, 40, 40}, {"width 0", 12, 22, 0, 5}, {"height 0", 12, 22, 6, 0},
+    {"inside", 12, 22},
+    {"left of", 4, 25},
+    {"right of", 30, 25},
+    {"above", 15, 15},
+    {"below", 15, 40},
+    {"over left border", 7, 25},
+    {"over right border", 26, 25},
+    {"over top border", 15, 17},
+    {"over bottom border", 15, 37},
+    {"over top left corner", 7, 17},
+    {"one column at left", 5, 25},
+    {"one row at bottom", 15, 39},
+    {"larger than window", 0, 10, 40, 40},
+    {"width 0", 12, 22, 0, 5},
+    {"height 0", 12, 22, 6, 0},
 };
 
 class Clipping : public testing::TestWithParam<std::tuple<int16_t, ClipCase>> {
@@ -211,7 +224,10 @@ class Clipping : public testing::TestWithParam<std::tuple<int16_t, ClipCase>> {
     rarido::SetClipWindow(m.lib, kClipLeft, kClipTop, kClipRight, kClipBottom);
     wordPixels = m.lib.gs.extraPixelBytes != 0;
   }
-  uint16_t PictureValue(int index) const { return wordPixels ? static_cast<uint16_t>(0x1100 + index * 0x0101) : static_cast<uint16_t>(index % 250 + 1); }
+  uint16_t PictureValue(int index) const {
+    return wordPixels ? static_cast<uint16_t>(0x1100 + index * 0x0101)
+                      : static_cast<uint16_t>(index % 250 + 1);
+  }
   DeviceMachine m;
   bool wordPixels = false;
 };
@@ -233,12 +249,16 @@ TEST_P(Clipping, BlitPictureDrawsOnlyInsideTheWindow) {
 
 TEST_P(Clipping, GrabRegionReadsOnlyInsideTheWindow) {
   const ClipCase& c = std::get<1>(GetParam());
-  auto screenValue = [&](int px, int py) { return static_cast<uint16_t>(wordPixels ? 0x2000 + px * 37 + py : (px * 7 + py * 13) % 251 + 1); };
+  auto screenValue = [&](int px, int py) {
+    return static_cast<uint16_t>(wordPixels ? 0x2000 + px * 37 + py : (px * 7 + py * 13) % 251 + 1);
+  };
   for (int py = 0; py < 60; ++py) {
-    for (int px = 0; px < 50; ++px) rarido::PutPixel(m.lib, px, py, static_cast<int16_t>(screenValue(px, py)));
+    for (int px = 0; px < 50; ++px)
+      rarido::PutPixel(m.lib, px, py, static_cast<int16_t>(screenValue(px, py)));
   }
   std::string picture;
-  rarido::CapturePicture(m.lib, c.x, c.y, static_cast<int16_t>(c.x + c.width - 1), static_cast<int16_t>(c.y + c.height - 1), picture);
+  rarido::CapturePicture(m.lib, c.x, c.y, static_cast<int16_t>(c.x + c.width - 1),
+                         static_cast<int16_t>(c.y + c.height - 1), picture);
   const size_t pixelBytes = wordPixels ? 2 : 1;
   ASSERT_EQ(picture.size(), 5 + static_cast<size_t>(c.width * c.height) * pixelBytes);
   for (int row = 0; row < c.height; ++row) {
@@ -263,15 +283,18 @@ TEST_P(Clipping, FillRegionFillsOnlyInsideTheWindow) {
     m.lib.regs.cx = static_cast<uint16_t>(c.y);
     rarido::CallDisplayDriver(m.lib);
   } else {
-    rarido::DrawLine(m.lib, c.x, c.y, static_cast<int16_t>(c.x + c.width - 1), static_cast<int16_t>(c.y + c.height - 1), 9, "BF");
+    rarido::DrawLine(m.lib, c.x, c.y, static_cast<int16_t>(c.x + c.width - 1),
+                     static_cast<int16_t>(c.y + c.height - 1), 9, "BF");
   }
   for (int py = 0; py < 60; ++py) {
-    for (int px = 0; px < 50; ++px) ASSERT_EQ(m.ScreenPixel(px, py), Visible(c, px, py) ? 9 : 0) << px << "," << py;
+    for (int px = 0; px < 50; ++px)
+      ASSERT_EQ(m.ScreenPixel(px, py), Visible(c, px, py) ? 9 : 0) << px << "," << py;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(EightAndSixteenBits, Clipping,
-                         testing::Combine(testing::Values(int16_t{19}, int16_t{0x10E}), testing::ValuesIn(kClipCases)));
+                         testing::Combine(testing::Values(int16_t{19}, int16_t{0x10E}),
+                                          testing::ValuesIn(kClipCases)));
 
 struct TransparencyCase {
   const char* name;
@@ -302,25 +325,51 @@ TEST_P(Transparency, LeavesTheScreenWhereTheValueMatches) {
   m.lib.gs.transparentColour = c.transparentColour;
   rarido::DrawPicture(m.lib, 1, 0, c.picture);
   EXPECT_EQ(m.ScreenPixel(0, 0), kBackground);
-  for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(m.ScreenPixel(1 + static_cast<int>(i), 0), c.expected[i]) << i;
+  for (size_t i = 0; i < c.expected.size(); ++i)
+    EXPECT_EQ(m.ScreenPixel(1 + static_cast<int>(i), 0), c.expected[i]) << i;
   EXPECT_EQ(m.ScreenPixel(1 + static_cast<int>(c.expected.size()), 0), kBackground);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Transparency,
     testing::Values(
-        TransparencyCase{"8 bits, colour 3", 19, Picture(8, 4, 1, Bytes({3, 5, 3, 7})), 1, 3, {200, 5, 200, 7}},
+        TransparencyCase{
+            "8 bits, colour 3", 19, Picture(8, 4, 1, Bytes({3, 5, 3, 7})), 1, 3, {200, 5, 200, 7}},
         TransparencyCase{"8 bits, off", 19, Picture(8, 4, 1, Bytes({3, 5, 3, 7})), 0, 3, {3, 5, 3, 7}},
-        TransparencyCase{"8 bits, any non-zero switch", 19, Picture(8, 4, 1, Bytes({3, 5, 3, 7})), 2, 3, {200, 5, 200, 7}},
-        TransparencyCase{"8 bits, colour 259 never matches", 19, Picture(8, 4, 1, Bytes({3, 5, 3, 7})), 1, 259, {3, 5, 3, 7}},
-        TransparencyCase{"8 bits, colour -253 never matches", 19, Picture(8, 4, 1, Bytes({3, 5, 3, 7})), 1, -253, {3, 5, 3, 7}},
-        TransparencyCase{"1 bit, width 8, background 0 transparent", 19, Picture(1, 8, 1, Bytes({0xA5})), 1, 0,
+        TransparencyCase{
+            "8 bits, any non-zero switch", 19, Picture(8, 4, 1, Bytes({3, 5, 3, 7})), 2, 3, {200, 5, 200, 7}},
+        TransparencyCase{"8 bits, colour 259 never matches",
+                         19,
+                         Picture(8, 4, 1, Bytes({3, 5, 3, 7})),
+                         1,
+                         259,
+                         {3, 5, 3, 7}},
+        TransparencyCase{"8 bits, colour -253 never matches",
+                         19,
+                         Picture(8, 4, 1, Bytes({3, 5, 3, 7})),
+                         1,
+                         -253,
+                         {3, 5, 3, 7}},
+        TransparencyCase{"1 bit, width 8, background 0 transparent",
+                         19,
+                         Picture(1, 8, 1, Bytes({0xA5})),
+                         1,
+                         0,
                          {15, 200, 15, 200, 200, 15, 200, 15}},
-        TransparencyCase{"16 bits, word colour", 0x10E, Picture(16, 4, 1, Words({0x1234, 3, 0x1234, 0x0034})), 1, 0x1234,
+        TransparencyCase{"16 bits, word colour",
+                         0x10E,
+                         Picture(16, 4, 1, Words({0x1234, 3, 0x1234, 0x0034})),
+                         1,
+                         0x1234,
                          {200, 3, 200, 0x34}},
-        TransparencyCase{"16 bits, converted 8-bit source", 0x10E, Picture(8, 4, 1, Bytes({2, 0, 2, 0})), 1, 0x528A,
+        TransparencyCase{"16 bits, converted 8-bit source",
+                         0x10E,
+                         Picture(8, 4, 1, Bytes({2, 0, 2, 0})),
+                         1,
+                         0x528A,
                          {200, 0, 200, 0}},
-        TransparencyCase{"16 bits, 1-bit source", 0x10E, Picture(1, 4, 1, Bytes({0x50})), 1, 15, {0, 200, 0, 200}}));
+        TransparencyCase{
+            "16 bits, 1-bit source", 0x10E, Picture(1, 4, 1, Bytes({0x50})), 1, 15, {0, 200, 0, 200}}));
 
 struct DepthCase {
   const char* name;
@@ -347,7 +396,8 @@ TEST_P(SourceDepth, IsConvertedToTheScreen) {
   setEntry(15, 255, 255, 255);
   setEntry(200, 8, 16, 248);
   rarido::DrawPicture(m.lib, 4, 3, c.picture);
-  for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(m.ScreenPixel(4 + static_cast<int>(i), 3), c.expected[i]) << i;
+  for (size_t i = 0; i < c.expected.size(); ++i)
+    EXPECT_EQ(m.ScreenPixel(4 + static_cast<int>(i), 3), c.expected[i]) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -357,11 +407,18 @@ INSTANTIATE_TEST_SUITE_P(
         DepthCase{"4 bits on 15", 0x110, Picture(4, 3, 1, Bytes({0x12, 0xF0})), {0x7C00, 0x294A, 0x7FFF}},
         DepthCase{"8 bits on 16", 0x111, Picture(8, 3, 1, Bytes({200, 2, 1})), {0x089F, 0x528A, 0xF800}},
         DepthCase{"8 bits on 15", 0x110, Picture(8, 3, 1, Bytes({200, 2, 1})), {0x045F, 0x294A, 0x7C00}},
-        DepthCase{"24 bits blue green red on 16", 0x111, Picture(24, 3, 1, Bytes({248, 16, 8, 0, 0, 255, 80, 80, 80})),
+        DepthCase{"24 bits blue green red on 16",
+                  0x111,
+                  Picture(24, 3, 1, Bytes({248, 16, 8, 0, 0, 255, 80, 80, 80})),
                   {0x089F, 0xF800, 0x528A}},
-        DepthCase{"24 bits on 15", 0x110, Picture(24, 3, 1, Bytes({248, 16, 8, 0, 0, 255, 80, 80, 80})),
+        DepthCase{"24 bits on 15",
+                  0x110,
+                  Picture(24, 3, 1, Bytes({248, 16, 8, 0, 0, 255, 80, 80, 80})),
                   {0x045F, 0x7C00, 0x294A}},
-        DepthCase{"15 bits on 16 unconverted", 0x111, Picture(15, 3, 1, Words({0x7FFF, 1, 0x8000})), {0x7FFF, 1, 0x8000}},
+        DepthCase{"15 bits on 16 unconverted",
+                  0x111,
+                  Picture(15, 3, 1, Words({0x7FFF, 1, 0x8000})),
+                  {0x7FFF, 1, 0x8000}},
         DepthCase{"4 bits on 8", 0x101, Picture(4, 3, 1, Bytes({0x12, 0xF0})), {1, 2, 15}},
         DepthCase{"24 bits on 8 as bytes", 0x101, Picture(24, 3, 1, Bytes({248, 16, 8})), {248, 16, 8}},
         DepthCase{"16 bits on 8 as bytes", 0x101, Picture(16, 3, 1, Bytes({1, 2, 3})), {1, 2, 3}}));
@@ -418,8 +475,8 @@ TEST(DisplayDriver, FrameRectangleTakesItsSidesFromWAndH) {
   rarido::SetFillColour(m.lib, 4);
   m.lib.regs.ax = 0x0700;
   rarido::CallDisplayDriver(m.lib);
-  std::vector<std::pair<int, int>> set = {{10, 10}, {11, 10}, {12, 10}, {10, 15}, {11, 15}, {12, 15},
-                                          {10, 11}, {20, 10}, {20, 11}};
+  std::vector<std::pair<int, int>> set = {{10, 10}, {11, 10}, {12, 10}, {10, 15}, {11, 15},
+                                          {12, 15}, {10, 11}, {20, 10}, {20, 11}};
   for (int y = 8; y <= 17; ++y) {
     for (int x = 8; x <= 22; ++x) {
       const bool expected = std::find(set.begin(), set.end(), std::pair<int, int>{x, y}) != set.end();
@@ -457,7 +514,9 @@ TEST_P(BankCrossing, ContinuesInTheNextBankWithOneBankCall) {
   const int16_t left = 120, right = 399;
   const int width = right - left + 1;
   const size_t bytesPerPixel = words ? 2 : 1;
-  auto value = [&](int x, int y) { return static_cast<uint16_t>(words ? 0x4000 + x * 3 + y : (x + y) % 250 + 1); };
+  auto value = [&](int x, int y) {
+    return static_cast<uint16_t>(words ? 0x4000 + x * 3 + y : (x + y) % 250 + 1);
+  };
   const std::string operation = c.operation;
   std::string picture = rarido::PictureHeader(m.lib.gs.bitsPerPixel, width, 3);
   for (int y = top; y < top + 3; ++y) {
@@ -510,12 +569,12 @@ TEST(DisplayDriver, BankIsSelectedOnlyWhenItChanges) {
   DeviceMachine m;
   rarido::SetGraphicsMode(m.lib, 0x101);
   m.CountBankCalls();
-  rarido::PutPixel(m.lib, 0, 0, 1);      // bank 0, as after the mode switch
+  rarido::PutPixel(m.lib, 0, 0, 1);  // bank 0, as after the mode switch
   EXPECT_EQ(m.bankCalls, 0);
-  rarido::PutPixel(m.lib, 0, 200, 2);    // bank 1
-  rarido::PutPixel(m.lib, 10, 200, 3);   // bank 1 again
+  rarido::PutPixel(m.lib, 0, 200, 2);   // bank 1
+  rarido::PutPixel(m.lib, 10, 200, 3);  // bank 1 again
   EXPECT_EQ(m.bankCalls, 1);
-  rarido::PutPixel(m.lib, 0, 0, 4);      // back to bank 0
+  rarido::PutPixel(m.lib, 0, 0, 4);  // back to bank 0
   EXPECT_EQ(m.bankCalls, 2);
   EXPECT_EQ(m.lib.gs.currentBank, 0);
   EXPECT_EQ(m.VideoByte(200 * 640), 2);

@@ -62,27 +62,67 @@ TEST_P(DriverLines, SetExactlyThesePixels) {
 }
 
 const LineCase kLineCases[] = {
-    {"line (0,0)-(10,5)", 0, 0, 10, 5, "", 0, 0,
+    {"line (0,0)-(10,5)",
+     0,
+     0,
+     10,
+     5,
+     "",
+     0,
+     0,
      {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 2}, {6, 3}, {7, 4}, {8, 4}, {9, 4}, {10, 5}}},
-    {"line (10,5)-(0,0) walks from its first end", 10, 5, 0, 0, "", 0, 0,
+    {"line (10,5)-(0,0) walks from its first end",
+     10,
+     5,
+     0,
+     0,
+     "",
+     0,
+     0,
      {{10, 5}, {9, 5}, {8, 4}, {7, 3}, {6, 3}, {5, 3}, {4, 2}, {3, 1}, {2, 1}, {1, 1}, {0, 0}}},
     {"steep line (0,0)-(2,5)", 0, 0, 2, 5, "", 0, 0, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}},
     {"diagonal (3,3)-(0,0)", 3, 3, 0, 0, "", 0, 0, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
     {"vertical (4,6)-(4,2)", 4, 6, 4, 2, "", 0, 0, {{4, 2}, {4, 3}, {4, 4}, {4, 5}, {4, 6}}},
-    {"style F0F0h on 20 pixels", 0, 0, 19, 0, "", 1, static_cast<int16_t>(0xF0F0), Row(0, {{0, 3}, {8, 11}, {16, 19}})},
-    {"style 8000h repeats every 16 pixels", 0, 1, 0, 20, "", 1, static_cast<int16_t>(0x8000), {{0, 1}, {0, 17}}},
+    {"style F0F0h on 20 pixels", 0, 0, 19, 0, "", 1, static_cast<int16_t>(0xF0F0),
+     Row(0, {{0, 3}, {8, 11}, {16, 19}})},
+    {"style 8000h repeats every 16 pixels",
+     0,
+     1,
+     0,
+     20,
+     "",
+     1,
+     static_cast<int16_t>(0x8000),
+     {{0, 1}, {0, 17}}},
     {"a point ignores the style", 3, 7, 3, 7, "", 1, 0x7FFF, {{3, 7}}},
     {"kind bf", 2, 3, 4, 5, "bf", 0, 0, Square(2, 3, 3)},
     {"kind BF with reversed corners", 10, 10, 5, 5, "BF", 0, 0, Square(5, 5, 6)},
-    {"kind b", 2, 3, 5, 6, "b", 0, 0, {{2, 3}, {3, 3}, {4, 3}, {5, 3}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {2, 4}, {2, 5}, {5, 4}, {5, 5}}},
-    {"kind B is never styled", 5, 6, 2, 3, "B", 1, 0, {{2, 3}, {3, 3}, {4, 3}, {5, 3}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {2, 4}, {2, 5}, {5, 4}, {5, 5}}},
+    {"kind b",
+     2,
+     3,
+     5,
+     6,
+     "b",
+     0,
+     0,
+     {{2, 3}, {3, 3}, {4, 3}, {5, 3}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {2, 4}, {2, 5}, {5, 4}, {5, 5}}},
+    {"kind B is never styled",
+     5,
+     6,
+     2,
+     3,
+     "B",
+     1,
+     0,
+     {{2, 3}, {3, 3}, {4, 3}, {5, 3}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {2, 4}, {2, 5}, {5, 4}, {5, 5}}},
     {"kind blank draws nothing", 0, 0, 10, 5, " ", 0, 0, {}},
     {"kind X draws nothing", 0, 0, 10, 5, "X", 0, 0, {}},
     {"kind BF with blank draws nothing", 0, 0, 10, 5, "BF ", 0, 0, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EightAndSixteenBits, DriverLines,
-                         testing::Combine(testing::Values(int16_t{19}, int16_t{0x111}), testing::ValuesIn(kLineCases)));
+                         testing::Combine(testing::Values(int16_t{19}, int16_t{0x111}),
+                                          testing::ValuesIn(kLineCases)));
 
 TEST(Drawing, StandardModeUsesThePlatformPrimitives) {
   DeviceMachine m;
@@ -142,10 +182,10 @@ struct SwitchCase {
 };
 
 TEST(Drawing, SwitchWords) {
-  for (const SwitchCase& c : {SwitchCase{"ON", true, true}, SwitchCase{"on", true, true}, SwitchCase{"oN", true, true},
-                              SwitchCase{" ON", false, true}, SwitchCase{" ON ", false, true},
-                              SwitchCase{"ON  ", false, true}, SwitchCase{"O N", false, false},
-                              SwitchCase{"", false, false}, SwitchCase{"ONE", false, false}}) {
+  for (const SwitchCase& c :
+       {SwitchCase{"ON", true, true}, SwitchCase{"on", true, true}, SwitchCase{"oN", true, true},
+        SwitchCase{" ON", false, true}, SwitchCase{" ON ", false, true}, SwitchCase{"ON  ", false, true},
+        SwitchCase{"O N", false, false}, SwitchCase{"", false, false}, SwitchCase{"ONE", false, false}}) {
     SCOPED_TRACE("\"" + c.word + "\"");
     DeviceMachine m;
     rarido::SetTransparency(m.lib, c.word, 7);

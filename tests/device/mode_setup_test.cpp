@@ -63,8 +63,8 @@ TEST_P(ModeFields, SetGraphicsModeFillsTheState) {
   EXPECT_EQ(m.lib.regs.bp, rarido::kGraphicsStateOffset);
   EXPECT_EQ(m.lib.driverInstallMarker, 0);
   // The 8-bit driver only for 8 bits per pixel; standard modes get the 16-bit one.
-  const auto variant =
-      c.bitsPerPixel == 8 ? rarido::driver::DriverVariant::EightBit : rarido::driver::DriverVariant::SixteenBit;
+  const auto variant = c.bitsPerPixel == 8 ? rarido::driver::DriverVariant::EightBit
+                                           : rarido::driver::DriverVariant::SixteenBit;
   const platform::FarAddress entry5{platform::kProgramDataSegment,
                                     static_cast<uint16_t>(rarido::kDriverBufferOffset + 9 + 2 * 5)};
   EXPECT_EQ(m.machine().memory().Read16(entry5), rarido::driver::DispatchEntry(variant, 5));
@@ -80,14 +80,15 @@ constexpr int16_t kFace16 = static_cast<int16_t>(0xAD55);
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ModeFields,
-    testing::Values(ModeCase{19, 64, 320, 200, 8, 64, 0, 1, 320, 15, 8, 7, 1, 15, 0x13},
-                    ModeCase{18, 64, 640, 480, 4, 0, 0, 0, 0, 15, 8, 7, 1, 15, 0x12},
-                    ModeCase{9, 64, 640, 350, 4, 0, 0, 0, 0, 15, 8, 7, 1, 15, 0x10},
-                    ModeCase{8, 64, 640, 200, 4, 0, 0, 0, 0, 15, 8, 7, 1, 15, 0x0E},
-                    ModeCase{0x101, 64, 640, 480, 8, 64, 0, 1, 640, 15, 8, 7, 1, 15, 0x101},
-                    ModeCase{0x101, 4, 640, 480, 8, 4, 0, 16, 640, 15, 8, 7, 1, 15, 0x101},
-                    ModeCase{0x110, 64, 640, 480, 15, 64, 1, 1, 1280, 0x7FFF, 0x294A, 0x56B5, 0x15, 0x7FFF, 0x110},
-                    ModeCase{0x111, 64, 640, 480, 16, 64, 1, 1, 1280, kW16, 0x528A, kFace16, 0x15, kW16, 0x111}));
+    testing::Values(
+        ModeCase{19, 64, 320, 200, 8, 64, 0, 1, 320, 15, 8, 7, 1, 15, 0x13},
+        ModeCase{18, 64, 640, 480, 4, 0, 0, 0, 0, 15, 8, 7, 1, 15, 0x12},
+        ModeCase{9, 64, 640, 350, 4, 0, 0, 0, 0, 15, 8, 7, 1, 15, 0x10},
+        ModeCase{8, 64, 640, 200, 4, 0, 0, 0, 0, 15, 8, 7, 1, 15, 0x0E},
+        ModeCase{0x101, 64, 640, 480, 8, 64, 0, 1, 640, 15, 8, 7, 1, 15, 0x101},
+        ModeCase{0x101, 4, 640, 480, 8, 4, 0, 16, 640, 15, 8, 7, 1, 15, 0x101},
+        ModeCase{0x110, 64, 640, 480, 15, 64, 1, 1, 1280, 0x7FFF, 0x294A, 0x56B5, 0x15, 0x7FFF, 0x110},
+        ModeCase{0x111, 64, 640, 480, 16, 64, 1, 1, 1280, kW16, 0x528A, kFace16, 0x15, kW16, 0x111}));
 
 TEST(ModeSetup, ASecondSwitchRepeatsTheWholeSequence) {
   DeviceMachine m;
@@ -158,7 +159,8 @@ TEST(ModeSetup, DriverImageIsInTheBufferAndOnTheVector) {
     EXPECT_EQ(m.machine().Vector(0xC2), buffer);
     platform::Memory& memory = m.machine().memory();
     auto entry = [&](int k) {
-      return memory.Read16(platform::FarAddress{buffer.segment, static_cast<uint16_t>(buffer.offset + 9 + 2 * k)});
+      return memory.Read16(
+          platform::FarAddress{buffer.segment, static_cast<uint16_t>(buffer.offset + 9 + 2 * k)});
     };
     EXPECT_EQ(entry(0), 548);
     EXPECT_EQ(entry(1), 555);  // function 0 is 7 bytes long
@@ -166,9 +168,11 @@ TEST(ModeSetup, DriverImageIsInTheBufferAndOnTheVector) {
     for (int k : {10, 11, 128, 255}) EXPECT_EQ(entry(k) + 3, 548) << k;  // the return stub
     // The rest of the 2500 bytes are spaces.
     for (uint16_t at : {c.imageSize, static_cast<uint16_t>(2499)}) {
-      EXPECT_EQ(memory.Read8(platform::FarAddress{buffer.segment, static_cast<uint16_t>(buffer.offset + at)}), 0x20);
+      EXPECT_EQ(memory.Read8(platform::FarAddress{buffer.segment, static_cast<uint16_t>(buffer.offset + at)}),
+                0x20);
     }
-    EXPECT_NE(memory.Read8(platform::FarAddress{buffer.segment, static_cast<uint16_t>(buffer.offset + c.imageSize - 1)}),
+    EXPECT_NE(memory.Read8(platform::FarAddress{buffer.segment,
+                                                static_cast<uint16_t>(buffer.offset + c.imageSize - 1)}),
               0x20);
   }
 }

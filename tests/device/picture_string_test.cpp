@@ -18,10 +18,10 @@ struct LayoutCase {
 };
 
 TEST(PictureString, DriverCaptureLayout) {
-  for (const LayoutCase& c : {LayoutCase{0x101, 145, Bytes({8, 10, 0, 14, 0})},
-                              LayoutCase{19, 145, Bytes({8, 10, 0, 14, 0})},
-                              LayoutCase{0x111, 285, Bytes({16, 10, 0, 14, 0})},
-                              LayoutCase{0x110, 285, Bytes({15, 10, 0, 14, 0})}}) {
+  for (const LayoutCase& c :
+       {LayoutCase{0x101, 145, Bytes({8, 10, 0, 14, 0})}, LayoutCase{19, 145, Bytes({8, 10, 0, 14, 0})},
+        LayoutCase{0x111, 285, Bytes({16, 10, 0, 14, 0})},
+        LayoutCase{0x110, 285, Bytes({15, 10, 0, 14, 0})}}) {
     SCOPED_TRACE(c.mode);
     DeviceMachine m;
     rarido::SetGraphicsMode(m.lib, c.mode);
@@ -48,11 +48,13 @@ TEST(PictureString, StandardCaptureLayout) {
   };
   for (const Case& c : {Case{{1, 2, 3}, Bytes({4, 3, 0, 1, 0, 0x12, 0x30})},
                         Case{{15, 0, 9, 6}, Bytes({4, 4, 0, 1, 0, 0xF0, 0x96})},
-                        Case{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, Bytes({4, 11, 0, 1, 0, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xB0})}}) {
+                        Case{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+                             Bytes({4, 11, 0, 1, 0, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xB0})}}) {
     SCOPED_TRACE(c.colours.size());
     DeviceMachine m;
     rarido::SetGraphicsMode(m.lib, 18);
-    for (size_t i = 0; i < c.colours.size(); ++i) rarido::PutPixel(m.lib, static_cast<int16_t>(100 + i), 7, c.colours[i]);
+    for (size_t i = 0; i < c.colours.size(); ++i)
+      rarido::PutPixel(m.lib, static_cast<int16_t>(100 + i), 7, c.colours[i]);
     std::string picture;
     rarido::CapturePicture(m.lib, 100, 7, static_cast<int16_t>(100 + c.colours.size() - 1), 7, picture);
     EXPECT_EQ(picture, c.expected);
@@ -63,7 +65,9 @@ TEST(PictureString, StandardCaptureRunsOnAcrossRows) {
   DeviceMachine m;
   rarido::SetGraphicsMode(m.lib, 9);
   // 3 x 2: values 1 2 3 / 4 5 6 pack as 12 34 56.
-  for (int16_t i = 0; i < 6; ++i) rarido::PutPixel(m.lib, static_cast<int16_t>(i % 3), static_cast<int16_t>(i / 3), static_cast<int16_t>(i + 1));
+  for (int16_t i = 0; i < 6; ++i)
+    rarido::PutPixel(m.lib, static_cast<int16_t>(i % 3), static_cast<int16_t>(i / 3),
+                     static_cast<int16_t>(i + 1));
   std::string picture;
   rarido::CapturePicture(m.lib, 0, 0, 2, 1, picture);
   EXPECT_EQ(picture, Bytes({4, 3, 0, 2, 0, 0x12, 0x34, 0x56}));
@@ -101,12 +105,17 @@ TEST_P(StandardDraw, WritesThePlanarBlock) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StandardDraw,
-    testing::Values(StandardDrawCase{"depth 4", Bytes({4, 4, 0, 1, 0, 0x1F, 0x0A}), 0, 0, {1, 15, 0, 10}},
-                    StandardDrawCase{"depth 8 takes the low 4 bits", Bytes({8, 4, 0, 1, 0, 0x13, 0xFF, 0, 7}), 0, 0, {3, 15, 0, 7}},
-                    StandardDrawCase{"depth 1 with the mono colours", Bytes({1, 4, 0, 1, 0, 0xA0}), 0, 0, {14, 2, 14, 2}},
-                    StandardDrawCase{"transparency keeps the screen", Bytes({4, 4, 0, 1, 0, 0x1F, 0x0A}), 1, 0, {1, 15, 6, 10}},
-                    StandardDrawCase{"transparency only when 1", Bytes({4, 4, 0, 1, 0, 0x1F, 0x0A}), 2, 0, {1, 15, 0, 10}},
-                    StandardDrawCase{"depth 16 is not drawn", Bytes({16, 4, 0, 1, 0, 1, 0, 2, 0, 3, 0, 4, 0}), 0, 0, {6, 6, 6, 6}}));
+    testing::Values(
+        StandardDrawCase{"depth 4", Bytes({4, 4, 0, 1, 0, 0x1F, 0x0A}), 0, 0, {1, 15, 0, 10}},
+        StandardDrawCase{
+            "depth 8 takes the low 4 bits", Bytes({8, 4, 0, 1, 0, 0x13, 0xFF, 0, 7}), 0, 0, {3, 15, 0, 7}},
+        StandardDrawCase{"depth 1 with the mono colours", Bytes({1, 4, 0, 1, 0, 0xA0}), 0, 0, {14, 2, 14, 2}},
+        StandardDrawCase{
+            "transparency keeps the screen", Bytes({4, 4, 0, 1, 0, 0x1F, 0x0A}), 1, 0, {1, 15, 6, 10}},
+        StandardDrawCase{
+            "transparency only when 1", Bytes({4, 4, 0, 1, 0, 0x1F, 0x0A}), 2, 0, {1, 15, 0, 10}},
+        StandardDrawCase{
+            "depth 16 is not drawn", Bytes({16, 4, 0, 1, 0, 1, 0, 2, 0, 3, 0, 4, 0}), 0, 0, {6, 6, 6, 6}}));
 
 // Capture followed by draw at the same place leaves the screen as it was.
 class CaptureThenDraw : public testing::TestWithParam<std::tuple<int16_t, int16_t>> {};
@@ -117,7 +126,7 @@ TEST_P(CaptureThenDraw, LeavesTheScreenUnchanged) {
   rarido::SetGraphicsMode(m.lib, mode);
   for (int16_t y = 0; y < 40; ++y) {
     for (int16_t x = 0; x < 60; ++x) {
-      const int value = m.lib.gs.bitsPerPixel == 4 ? (x * 3 + y * 5) % 16
+      const int value = m.lib.gs.bitsPerPixel == 4   ? (x * 3 + y * 5) % 16
                         : m.lib.gs.bitsPerPixel == 8 ? (x * 7 + y * 11) % 256
                                                      : (x * 997 + y * 131) % 65536;
       rarido::PutPixel(m.lib, x, y, static_cast<int16_t>(value));
@@ -132,8 +141,9 @@ TEST_P(CaptureThenDraw, LeavesTheScreenUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, CaptureThenDraw,
-                         testing::Combine(testing::Values(int16_t{8}, int16_t{9}, int16_t{18}, int16_t{19}, int16_t{0x101},
-                                                          int16_t{0x110}, int16_t{0x111}, int16_t{0x112}),
+                         testing::Combine(testing::Values(int16_t{8}, int16_t{9}, int16_t{18}, int16_t{19},
+                                                          int16_t{0x101}, int16_t{0x110}, int16_t{0x111},
+                                                          int16_t{0x112}),
                                           testing::Values(int16_t{0}, int16_t{1})));
 
 TEST(PictureString, MissingPixelsOfAShortStringDrawAsZero) {
@@ -163,12 +173,13 @@ TEST(HexToBytes, DecodesDigitPairs) {
     std::string hex;
     std::string bytes;
   };
-  for (const Case& c : {Case{"", ""}, Case{"00FF7f", Bytes({0, 0xFF, 0x7F})}, Case{"a0B1", Bytes({0xA0, 0xB1})},
-                        // odd lengths: half the length rounded halves to even
-                        Case{"123", Bytes({0x12, 0x20})}, Case{"12345", Bytes({0x12, 0x34})},
-                        Case{"1234567", Bytes({0x12, 0x34, 0x56, 0x20})},
-                        // a pair stops at its first non-digit
-                        Case{"1GG1", Bytes({0x01, 0x00})}}) {
+  for (const Case& c :
+       {Case{"", ""}, Case{"00FF7f", Bytes({0, 0xFF, 0x7F})}, Case{"a0B1", Bytes({0xA0, 0xB1})},
+        // odd lengths: half the length rounded halves to even
+        Case{"123", Bytes({0x12, 0x20})}, Case{"12345", Bytes({0x12, 0x34})},
+        Case{"1234567", Bytes({0x12, 0x34, 0x56, 0x20})},
+        // a pair stops at its first non-digit
+        Case{"1GG1", Bytes({0x01, 0x00})}}) {
     SCOPED_TRACE(c.hex);
     std::string out = "old";
     rarido::HexToBytes(c.hex, out);

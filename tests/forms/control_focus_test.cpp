@@ -30,8 +30,8 @@ TEST_P(TabMoves, Case) {
   const TabCase& c = GetParam();
   FormsLibrary f(false);
   for (const ControlSetup& setup : c.controls) {
-    f.Ctrl("NEW",
-           std::string("[NAME=") + setup.name + "] " + setup.formItem + (setup.tabless ? " [TABLESS=1]" : ""));
+    f.Ctrl("NEW", std::string("[NAME=") + setup.name + "] " + setup.formItem +
+                      (setup.tabless ? " [TABLESS=1]" : ""));
   }
   f.lib.focusIndex = c.focusBefore;
   f.Ctrl(c.command, "ignored");
@@ -40,10 +40,10 @@ TEST_P(TabMoves, Case) {
 
 // 1 A, 2 B of form F; 3 C of form G; 4 D of F, TABLESS; 5 E of F.
 const std::vector<ControlSetup> kMixed{{"A", "[FORM=F]", false},
-                                      {"B", "[FORM=F]", false},
-                                      {"C", "[FORM=G]", false},
-                                      {"D", "[FORM=F]", true},
-                                      {"E", "[FORM=F]", false}};
+                                       {"B", "[FORM=F]", false},
+                                       {"C", "[FORM=G]", false},
+                                       {"D", "[FORM=F]", true},
+                                       {"E", "[FORM=F]", false}};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TabMoves,

@@ -50,8 +50,8 @@ TEST(InputScriptParse, TypeKeepsEveryCharacterAfterOneBlank) {
 }
 
 TEST(InputScriptParse, MalformedLinesNameTheirLine) {
-  const char* const bad[] = {"wait", "wait x", "wait -1", "move 1", "press thumb", "key Hyper", "jump 3",
-                             "shot", "quit now", "click 1 2 3"};
+  const char* const bad[] = {"wait",      "wait x", "wait -1", "move 1",   "press thumb",
+                             "key Hyper", "jump 3", "shot",    "quit now", "click 1 2 3"};
   for (const char* line : bad) {
     SCOPED_TRACE(line);
     try {

@@ -148,7 +148,8 @@ TEST(BmpWriter, TenByTwoOnAnEightBitScreen) {
 
 TEST(BmpWriter, SixteenColourScreensWriteFourBitRowsAndSixteenEntries) {
   ImagesLibrary t(kMode640x480x4);
-  for (int x = 0; x < 3; ++x) rarido::PutPixel(t.lib, static_cast<int16_t>(x), 0, static_cast<int16_t>(x + 1));
+  for (int x = 0; x < 3; ++x)
+    rarido::PutPixel(t.lib, static_cast<int16_t>(x), 0, static_cast<int16_t>(x + 1));
   rarido::SavePicture(t.lib, 0, 0, 2, 0, "OUT.BMP");
   std::string file = t.Read("OUT.BMP");
   ASSERT_EQ(file.size(), 54u + 64u + 4u);

@@ -16,9 +16,10 @@ std::vector<int> Sequence(int count, int modulo) {
   return values;
 }
 
-std::string SimpleGif(int left, int top, int width, int height, bool interlaced, const std::vector<int>& values) {
-  return GifHeader(8, TestColours(256)) + GifImage(left, top, width, height, interlaced, GifLiteralData(8, values)) +
-         ";";
+std::string SimpleGif(int left, int top, int width, int height, bool interlaced,
+                      const std::vector<int>& values) {
+  return GifHeader(8, TestColours(256)) +
+         GifImage(left, top, width, height, interlaced, GifLiteralData(8, values)) + ";";
 }
 
 struct MessageCase {
@@ -35,7 +36,8 @@ TEST(GifReader, RefusalsPrintTheirMessageAndDrawNothing) {
       {"89a signature", GifHeader(8, table, 0, "GIF89a") + image, "Not a GIF87a file.", false},
       {"aspect byte not 0", GifHeader(8, table, 49) + image, "Bad screen descriptor.", false},
       {"trailer before any image", GifHeader(8, table) + ";" + image, "Unbekannter Erweiterungstyp", true},
-      {"local colour table", GifHeader(8, table) + "," + U16(0) + U16(0) + U16(2) + U16(1) + Bytes({0x80 | 7}),
+      {"local colour table",
+       GifHeader(8, table) + "," + U16(0) + U16(0) + U16(2) + U16(1) + Bytes({0x80 | 7}),
        "Can't handle local colormaps.", true},
   };
   for (const MessageCase& c : cases) {
@@ -127,8 +129,8 @@ TEST(GifReader, KwKwKCodeGivesThePreviousStringAndItsFirstValue) {
   GifCodes codes(2);  // clear 4, end 5, first free 6
   codes.Clear().Code(1).Code(6).Code(7).End();
   // 1; 6 = "1 1"; 7 = 6 + its first value = "1 1 1".
-  t.LoadBytes("P.GIF",
-              GifHeader(2, TestColours(4)) + GifImage(0, 0, 8, 1, false, std::string(1, 2) + codes.SubBlocks()) + ";");
+  t.LoadBytes("P.GIF", GifHeader(2, TestColours(4)) +
+                           GifImage(0, 0, 8, 1, false, std::string(1, 2) + codes.SubBlocks()) + ";");
   EXPECT_EQ(t.Row(0, 0, 8), (std::vector<int16_t>{1, 1, 1, 1, 1, 1, kPoison, kPoison}));
 }
 
@@ -143,9 +145,8 @@ TEST(GifReader, FullTableKeepsDecodingTwelveBitCodesWithoutNewEntries) {
   ASSERT_EQ(codes.CodeSize(), 12);
   // Entry 258 + j is literal j followed by literal j + 1.
   codes.Code(258 + 42).Code(7).Code(4095).End();
-  t.LoadBytes("P.GIF",
-              GifHeader(8, TestColours(256)) + GifImage(0, 0, 100, 40, false, std::string(1, 8) + codes.SubBlocks()) +
-                  ";");
+  t.LoadBytes("P.GIF", GifHeader(8, TestColours(256)) +
+                           GifImage(0, 0, 100, 40, false, std::string(1, 8) + codes.SubBlocks()) + ";");
   EXPECT_EQ(t.Pixel(38, 38), values[3838]);
   EXPECT_EQ(t.Row(39, 38, 3), (std::vector<int16_t>{42, 43, 7}));
   // 4095 = literal 3837 % 200 followed by literal 3838 % 200.
@@ -160,8 +161,9 @@ TEST(GifReader, DrawsColourValuesUnconvertedOnDirectColourScreens) {
 
 TEST(GifReader, DrawsPaletteIndicesOnSixteenColourScreens) {
   ImagesLibrary t(kMode640x480x4);
-  t.LoadBytes("P.GIF", GifHeader(4, TestColours(16)) + GifImage(0, 0, 3, 1, false, GifLiteralData(4, {3, 9, 15})) +
-                           ";", 5, 6);
+  t.LoadBytes(
+      "P.GIF",
+      GifHeader(4, TestColours(16)) + GifImage(0, 0, 3, 1, false, GifLiteralData(4, {3, 9, 15})) + ";", 5, 6);
   EXPECT_EQ(t.Row(5, 6, 3), (std::vector<int16_t>{3, 9, 15}));
 }
 
@@ -200,21 +202,28 @@ TEST(GifReader, DamagedFilesEndQuietlyKeepingWhatWasDrawn) {
       {"ends in the colour table", good.substr(0, 13 + 20), {kPoison, kPoison, kPoison, kPoison}},
       {"ends before any block", header, {kPoison, kPoison, kPoison, kPoison}},
       {"ends in an extension", header + Bytes({0x21, 0xFE, 10, 1, 2}), {kPoison, kPoison, kPoison, kPoison}},
-      {"ends in the image descriptor", header + descriptor.substr(0, 5), {kPoison, kPoison, kPoison, kPoison}},
+      {"ends in the image descriptor",
+       header + descriptor.substr(0, 5),
+       {kPoison, kPoison, kPoison, kPoison}},
       // The last sub-block is cut after the codes of three pixels.
       {"ends in the image data", good.substr(0, good.size() - 4), {1, 2, 3, kPoison}},
       {"sub-blocks end before the end code",
        header + descriptor + std::string(1, 8) + unterminated.SubBlocks() + afterZeroBlock.SubBlocks(),
        {1, 2, kPoison, kPoison}},
-      {"code above the next free code", header + descriptor + std::string(1, 8) + outOfRange.SubBlocks(),
+      {"code above the next free code",
+       header + descriptor + std::string(1, 8) + outOfRange.SubBlocks(),
        {1, 2, kPoison, kPoison}},
-      {"minimum code size 12", header + descriptor + std::string(1, 12) + GifLiteralData(8, {1}).substr(1),
+      {"minimum code size 12",
+       header + descriptor + std::string(1, 12) + GifLiteralData(8, {1}).substr(1),
        {kPoison, kPoison, kPoison, kPoison}},
-      {"zero width", header + GifImage(0, 0, 0, 1, false, GifLiteralData(8, {1, 2})),
+      {"zero width",
+       header + GifImage(0, 0, 0, 1, false, GifLiteralData(8, {1, 2})),
        {kPoison, kPoison, kPoison, kPoison}},
-      {"negative width", header + GifImage(0, 0, -3, 1, false, GifLiteralData(8, {1, 2})),
+      {"negative width",
+       header + GifImage(0, 0, -3, 1, false, GifLiteralData(8, {1, 2})),
        {kPoison, kPoison, kPoison, kPoison}},
-      {"zero height", header + GifImage(0, 0, 2, 0, false, GifLiteralData(8, {1, 2})),
+      {"zero height",
+       header + GifImage(0, 0, 2, 0, false, GifLiteralData(8, {1, 2})),
        {kPoison, kPoison, kPoison, kPoison}},
   };
   for (const DamagedCase& c : cases) {
@@ -234,11 +243,11 @@ TEST(GifReader, StringChainsThatLoopEndTheDecoding) {
   // before the clear this can make a chain without end.
   ImagesLibrary t(kVesa640x480x8);
   t.FillScreen(kPoison);
-  GifCodes codes(2);  // clear 4, end 5, first free 6
-  codes.Clear().Code(1).Code(6).Code(1);  // entry 6 = (1, 1), entry 7 = (prefix 6, 1)
+  GifCodes codes(2);                            // clear 4, end 5, first free 6
+  codes.Clear().Code(1).Code(6).Code(1);        // entry 6 = (1, 1), entry 7 = (prefix 6, 1)
   codes.Clear().Code(7).Code(1).Code(6).End();  // entry 6 = (prefix 7, 1): 6 -> 7 -> 6 -> ...
-  t.LoadBytes("LOOP.GIF",
-              GifHeader(2, TestColours(4)) + GifImage(0, 0, 64, 1, false, std::string(1, 2) + codes.SubBlocks()) + ";");
+  t.LoadBytes("LOOP.GIF", GifHeader(2, TestColours(4)) +
+                              GifImage(0, 0, 64, 1, false, std::string(1, 2) + codes.SubBlocks()) + ";");
   EXPECT_EQ(t.Row(0, 0, 7), (std::vector<int16_t>{1, 1, 1, 1, 7, 1, kPoison}));
 }
 

@@ -199,7 +199,8 @@ inline std::string GifHeader(int depth, const std::vector<Rgb8>& table, int aspe
   return out;
 }
 
-inline std::string GifImage(int left, int top, int width, int height, bool interlaced, const std::string& data) {
+inline std::string GifImage(int left, int top, int width, int height, bool interlaced,
+                            const std::string& data) {
   return "," + U16(left) + U16(top) + U16(width) + U16(height) + std::string(1, interlaced ? 0x40 : 0) + data;
 }
 
@@ -208,8 +209,8 @@ inline std::string GifImage(int left, int top, int width, int height, bool inter
 inline std::string BmpFile(int width, int height, int depth, const std::vector<Rgb8>& table,
                            const std::string& rows) {
   std::string out = "BM" + U32(0) + U32(0) + U32(54 + 4 * static_cast<uint32_t>(table.size())) + U32(40) +
-                    U32(static_cast<uint32_t>(width)) + U32(static_cast<uint32_t>(height)) + U16(1) + U16(depth) +
-                    U32(0) + U32(0) + U32(2834) + U32(2834) + U32(0) + U32(0);
+                    U32(static_cast<uint32_t>(width)) + U32(static_cast<uint32_t>(height)) + U16(1) +
+                    U16(depth) + U32(0) + U32(0) + U32(2834) + U32(2834) + U32(0) + U32(0);
   for (const Rgb8& c : table) out += Bytes({c.blue, c.green, c.red, 0});
   return out + rows;
 }
@@ -217,7 +218,8 @@ inline std::string BmpFile(int width, int height, int depth, const std::vector<R
 // A colour table whose entry i has distinct, recognisable values.
 inline std::vector<Rgb8> TestColours(int count) {
   std::vector<Rgb8> table;
-  for (int i = 0; i < count; ++i) table.push_back({(i * 7 + 3) & 0xFF, (i * 13 + 5) & 0xFF, (255 - i) & 0xFF});
+  for (int i = 0; i < count; ++i)
+    table.push_back({(i * 7 + 3) & 0xFF, (i * 13 + 5) & 0xFF, (255 - i) & 0xFF});
   return table;
 }
 

@@ -10,8 +10,10 @@ namespace {
 constexpr int16_t kPoison = 0xAA;
 
 // A version 5 PCX header (128 bytes) with the given maximum coordinates.
-std::string PcxHeader(int xMax, int yMax, int depth = 8, int version = 5, int manufacturer = 10, int encoding = 1) {
-  std::string header = Bytes({manufacturer, version, encoding, depth}) + U16(0) + U16(0) + U16(xMax) + U16(yMax);
+std::string PcxHeader(int xMax, int yMax, int depth = 8, int version = 5, int manufacturer = 10,
+                      int encoding = 1) {
+  std::string header =
+      Bytes({manufacturer, version, encoding, depth}) + U16(0) + U16(0) + U16(xMax) + U16(yMax);
   header.resize(128, '\0');
   return header;
 }
@@ -117,7 +119,7 @@ TEST(IcoReader, DrawsTheBitmapBottomRowFirst) {
   std::string bitmap;
   for (int r = 0; r < 32; ++r) bitmap += Repeat(((r % 16) << 4) | ((r + 1) % 16), 16);
   t.LoadBytes("P.ICO", IconFile(32, 32, 16, bitmap), 100, 50);
-  EXPECT_EQ(t.Row(100, 81, 2), (std::vector<int16_t>{0, 1}));  // the file's first row
+  EXPECT_EQ(t.Row(100, 81, 2), (std::vector<int16_t>{0, 1}));   // the file's first row
   EXPECT_EQ(t.Row(130, 50, 2), (std::vector<int16_t>{15, 0}));  // its last, row 31
   EXPECT_EQ(t.Palette(15), (Rgb8{15 * 7, 15 * 5, 15 * 3}));
 }

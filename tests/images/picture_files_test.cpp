@@ -16,7 +16,7 @@ TEST(LoadPicture, ChoosesTheReaderByTheLastThreeCharacters) {
     const char* name;
     bool drawn;
   };
-  const Case cases[] = {{"A.BMP", true},  {"B.bmp", true},   {"C.bMp", true}, {"DBMP", true},
+  const Case cases[] = {{"A.BMP", true},  {"B.bmp", true},  {"C.bMp", true}, {"DBMP", true},
                         {"E.JPG", false}, {"F.TXT", false}, {"G.BM", false}, {"sub\\H.Bmp", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -28,7 +28,8 @@ TEST(LoadPicture, ChoosesTheReaderByTheLastThreeCharacters) {
       if (ch == '\\') ch = '/';
     t.Write(hostName, kBitmap);
     t.Load(c.name, 3, 3);
-    EXPECT_EQ(t.Row(3, 3, 2), c.drawn ? (std::vector<int16_t>{9, 8}) : (std::vector<int16_t>{kPoison, kPoison}));
+    EXPECT_EQ(t.Row(3, 3, 2),
+              c.drawn ? (std::vector<int16_t>{9, 8}) : (std::vector<int16_t>{kPoison, kPoison}));
     EXPECT_EQ(t.Palette(200) == before, !c.drawn);
     EXPECT_TRUE(t.Exists(hostName));
   }

@@ -9,7 +9,8 @@ namespace {
 
 constexpr int16_t kPoison = 0xAA;
 
-std::string QbpFile(int depth, int width, int height, const std::string& pixels, const std::string& magic = "QBP V1.0") {
+std::string QbpFile(int depth, int width, int height, const std::string& pixels,
+                    const std::string& magic = "QBP V1.0") {
   return magic + U16(depth) + U16(width) + U16(height) + pixels;
 }
 
@@ -60,7 +61,10 @@ TEST(QbpReader, ShortAndEmptyPictures) {
       {"large picture with one of 80 rows", QbpFile(8, 100, 80, Pattern(150)), {0, 7}, {kPoison, kPoison}},
       {"zero width", QbpFile(8, 0, 2, Bytes({1, 2})), {kPoison, kPoison}, {kPoison, kPoison}},
       {"negative height", QbpFile(8, 2, -2, Bytes({1, 2})), {kPoison, kPoison}, {kPoison, kPoison}},
-      {"negative width and height", QbpFile(8, -100, -100, Bytes({1, 2})), {kPoison, kPoison}, {kPoison, kPoison}},
+      {"negative width and height",
+       QbpFile(8, -100, -100, Bytes({1, 2})),
+       {kPoison, kPoison},
+       {kPoison, kPoison}},
       {"header cut", QbpFile(8, 2, 2, "").substr(0, 12), {kPoison, kPoison}, {kPoison, kPoison}},
   };
   for (const Case& c : cases) {

@@ -9,20 +9,25 @@ namespace {
 
 constexpr int16_t kPoison = 0xAA;
 
-std::vector<int16_t> Values(std::initializer_list<int> values) { return std::vector<int16_t>(values.begin(), values.end()); }
+std::vector<int16_t> Values(std::initializer_list<int> values) {
+  return std::vector<int16_t>(values.begin(), values.end());
+}
 
 TEST(ZrpCharValue, MapsTheAlphabet) {
   struct Case {
     std::string character;
     int16_t value;
   };
-  const Case cases[] = {{"A", 0},  {"Z", 25}, {"a", 26}, {"z", 51}, {"1", 52},  {"9", 60}, {":", 61},
-                        {";", 62}, {"@", 63}, {".", 64}, {"0", 65}, {"<", 65},  {"", 65},  {"AB", 65}};
-  for (const Case& c : cases) EXPECT_EQ(rarido::ZrpCharValue(c.character), c.value) << '"' << c.character << '"';
+  const Case cases[] = {{"A", 0},  {"Z", 25}, {"a", 26}, {"z", 51}, {"1", 52}, {"9", 60}, {":", 61},
+                        {";", 62}, {"@", 63}, {".", 64}, {"0", 65}, {"<", 65}, {"", 65},  {"AB", 65}};
+  for (const Case& c : cases)
+    EXPECT_EQ(rarido::ZrpCharValue(c.character), c.value) << '"' << c.character << '"';
 }
 
 // A text-variant file: type 02h, palette characters, 08h, then the rows.
-std::string TextZrp(const std::string& palette, const std::string& rows) { return "\x02" + palette + "\x08" + rows; }
+std::string TextZrp(const std::string& palette, const std::string& rows) {
+  return "\x02" + palette + "\x08" + rows;
+}
 
 struct TextCase {
   const char* name;
@@ -43,12 +48,17 @@ TEST(ZrpText, RowsDecodeAsTheFormatSays) {
        "\x81\x08\x99\x99\r\n\x82\x08",
        {Values({1, kPoison}), Values({2, kPoison})}},
       {"a file without a final terminator", "\x81\x08\x82\x83", {Values({1, kPoison}), Values({kPoison})}},
-      {"a token carries over to the next row", "\x81\x23\x08\x30\x33\x84\x08",
+      {"a token carries over to the next row",
+       "\x81\x23\x08\x30\x33\x84\x08",
        {Values({1, kPoison}), Values({4, 4, 4, kPoison})}},
-      {"a block character carries over to the next row", "\x81\x04\x08\xC5\x08",
+      {"a block character carries over to the next row",
+       "\x81\x04\x08\xC5\x08",
        {Values({1, kPoison}), Values({0xC5, kPoison})}},
-      {"a digit that is not a digit counts as 0", "\x24X\x32\x81\x08", {Values({1, 1, 1, 1, 1, 1, 1, 1, 1, 1})}},
-      {"a block character before a character below 80h gives that character", "\x05\x41\x08",
+      {"a digit that is not a digit counts as 0",
+       "\x24X\x32\x81\x08",
+       {Values({1, 1, 1, 1, 1, 1, 1, 1, 1, 1})}},
+      {"a block character before a character below 80h gives that character",
+       "\x05\x41\x08",
        {Values({0x41, kPoison})}},
   };
   for (const TextCase& c : cases) {
@@ -57,7 +67,8 @@ TEST(ZrpText, RowsDecodeAsTheFormatSays) {
     t.FillScreen(kPoison);
     t.LoadBytes("P.ZRP", TextZrp("ABC", c.rows), 10, 20);
     for (size_t r = 0; r < c.screenRows.size(); ++r) {
-      EXPECT_EQ(t.Row(10, 20 + static_cast<int>(r), static_cast<int>(c.screenRows[r].size())), c.screenRows[r])
+      EXPECT_EQ(t.Row(10, 20 + static_cast<int>(r), static_cast<int>(c.screenRows[r].size())),
+                c.screenRows[r])
           << "row " << r;
     }
   }
@@ -73,8 +84,11 @@ TEST(ZrpText, PaletteSetsAllButTheLastCompleteTriple) {
   for (int k = 0; k < 256; ++k) full += std::string("ABC").substr(0, 3);
   std::string long_;
   for (int k = 0; k < 300; ++k) long_ += "abc";
-  const Case cases[] = {{"256 triples", full, 254}, {"300 triples", long_, 255}, {"two triples", "ABCDEF", 0},
-                        {"one triple", "ABC", -1},  {"two and a half", "ABCDEFGH", 1}};
+  const Case cases[] = {{"256 triples", full, 254},
+                        {"300 triples", long_, 255},
+                        {"two triples", "ABCDEF", 0},
+                        {"one triple", "ABC", -1},
+                        {"two and a half", "ABCDEFGH", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ImagesLibrary t(kVesa640x480x8);
@@ -83,7 +97,8 @@ TEST(ZrpText, PaletteSetsAllButTheLastCompleteTriple) {
     t.LoadBytes("P.ZRP", TextZrp(c.palette, "\x81\x08"));
     for (int i = 0; i < 256; ++i) {
       if (i <= c.lastSet) {
-        Rgb8 expected{rarido::ZrpCharValue(c.palette.substr(3 * i, 1)), rarido::ZrpCharValue(c.palette.substr(3 * i + 1, 1)),
+        Rgb8 expected{rarido::ZrpCharValue(c.palette.substr(3 * i, 1)),
+                      rarido::ZrpCharValue(c.palette.substr(3 * i + 1, 1)),
                       rarido::ZrpCharValue(c.palette.substr(3 * i + 2, 1))};
         ASSERT_EQ(t.Dac(i), expected) << i;
         ASSERT_EQ(t.Palette(i), (Rgb8{expected.red * 4, expected.green * 4, expected.blue * 4})) << i;
@@ -101,14 +116,18 @@ TEST(ZrpText, PaletteCharactersOutsideTheAlphabetAndMissingTerminator) {
   t.LoadBytes("P.ZRP", TextZrp(".!@ABC", "\x81\x08"));
   EXPECT_EQ(t.Dac(0), (Rgb8{0, 1, 63}));
   Rgb8 before = t.Dac(5);
-  t.LoadBytes("Q.ZRP", "\x02" "ABCDEFGHIJKL\r\n\x81\x08", 0, 30);
+  t.LoadBytes("Q.ZRP",
+              "\x02"
+              "ABCDEFGHIJKL\r\n\x81\x08",
+              0, 30);
   EXPECT_EQ(t.Dac(0), (Rgb8{0, 1, 63}));
   EXPECT_EQ(t.Dac(5), before);
   EXPECT_EQ(t.Pixel(0, 30), kPoison);
 }
 
 // A run-length file: type 01h, L, R, T, K, P, the palette, then tokens.
-std::string RunZrp(int l, int r, int top, int threshold, const std::string& palette, const std::string& tokens) {
+std::string RunZrp(int l, int r, int top, int threshold, const std::string& palette,
+                   const std::string& tokens) {
   return Bytes({1, l, r, top, threshold, static_cast<int>(palette.size() / 3) - 1}) + palette + tokens;
 }
 
@@ -147,7 +166,8 @@ TEST(ZrpRuns, DamagedFilesStopWithoutLooping) {
       {"ends inside a run token", RunZrp(0, 0, 0, 0x10, Bytes({0, 0, 0}), Bytes({0x31, 0x05}))},
       {"ends inside the palette", Bytes({1, 0, 0, 0, 0x10, 5, 1, 2, 3})},
       {"ends inside the header", Bytes({1, 0, 0})},
-      {"carry-back with no progress", RunZrp(255, 200, 0, 0x10, Bytes({0, 0, 0}), Bytes({0x05, 0xFF, 0x05, 0xFF}))},
+      {"carry-back with no progress",
+       RunZrp(255, 200, 0, 0x10, Bytes({0, 0, 0}), Bytes({0x05, 0xFF, 0x05, 0xFF}))},
       {"runs of length 0 only", RunZrp(0, 0, 0, 0x10, Bytes({0, 0, 0}), std::string(3000, '\x05'))},
   };
   for (const Case& c : cases) {

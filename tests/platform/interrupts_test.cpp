@@ -191,11 +191,14 @@ TEST(Interrupts, TheNextCallSeesEveryChangeOfHandlersAndVectors) {
   const Case cases[] = {
       {"unchanged", [](Machine&, int&) {}, 1},
       {"handler replaced",
-       [](Machine& m, int& calledBy) { m.RegisterHandler(kFirst, [&calledBy](RegisterBlock&) { calledBy = 3; }); }, 3},
+       [](Machine& m, int& calledBy) {
+         m.RegisterHandler(kFirst, [&calledBy](RegisterBlock&) { calledBy = 3; });
+       },
+       3},
       {"handler removed", [](Machine& m, int&) { m.RegisterHandler(kFirst, nullptr); }, 0},
       {"vector moved", [](Machine& m, int&) { m.SetVector(0xC2, kSecond); }, 2},
-      {"vector moved to an address without a handler", [](Machine& m, int&) { m.SetVector(0xC2, kUnhandledEntry); },
-       0},
+      {"vector moved to an address without a handler",
+       [](Machine& m, int&) { m.SetVector(0xC2, kUnhandledEntry); }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

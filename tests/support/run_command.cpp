@@ -14,7 +14,8 @@ CommandResult RunCommand(const std::string& commandLine) {
   if (!pipe) throw std::runtime_error("cannot run " + commandLine);
   std::array<char, 4096> buffer;
   size_t got = 0;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), got);
+  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    result.output.append(buffer.data(), got);
   const int status = pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
