@@ -7,21 +7,17 @@
 
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "frontends/host/input_script.h"
-#include "frontends/host/sdl_window.h"
+#include "frontends/host/hosted_run.h"
 #include "library/device/device.h"
 #include "library/forms/forms.h"
 #include "library/images/images.h"
 #include "library/library.h"
 #include "library/mouse/mouse.h"
 #include "library/text/text.h"
-#include "platform/machine.h"
-#include "platform/program_end.h"
 
 namespace {
 
@@ -194,34 +190,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments) {
 }
 
 int Run(const Options& options) {
-  platform::MachineSettings settings;
-  settings.driveRoot = options.drive;
-  settings.clockSource = options.window ? platform::ClockSource::Real : platform::ClockSource::Virtual;
-  platform::Machine machine(settings);
-
-  // Input comes from the host through the machine's poll hook: the script
-  // plays one command per poll, the window hands on keys and the pointer.
-  std::unique_ptr<frontends::ScriptPlayer> script;
-  if (options.script) {
-    script = std::make_unique<frontends::ScriptPlayer>(machine, options.shots);
-    script->Append(frontends::LoadScriptFile(*options.script));
-    script->EndWhenDone(true);
-  }
-  std::unique_ptr<frontends::SdlWindow> window;
-  if (options.window) window = std::make_unique<frontends::SdlWindow>(machine, frontends::WindowOptions{});
-  machine.SetPollHook([&](platform::PollKind kind) {
-    if (window) window->OnPoll(kind);
-    if (script) script->OnPoll();
-  });
-
-  Library lib(machine);
-  try {
-    RunDemo(lib);
-  } catch (const platform::ProgramEnd& end) {
-    if (*end.what()) std::cerr << end.what() << '\n';
-    return end.Status();
-  }
-  return 0;
+  frontends::HostedRun run;
+  run.machine.driveRoot = options.drive;
+  run.window = options.window;
+  run.script = options.script;
+  run.shots = options.shots;
+  return frontends::RunHosted(run, RunDemo);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <system_error>
 
 namespace frontends {
 
@@ -9,6 +10,13 @@ namespace fs = std::filesystem;
 
 fs::path SampleDrive() {
   if (const char* path = std::getenv("TARN_SAMPLE_DRIVE"); path && *path) return path;
+  // Installed, the drive is data in share/tarn/drive beside the bin folder.
+  std::error_code error;
+  const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const fs::path installed = executable.parent_path().parent_path() / TARN_INSTALLED_DRIVE;
+    if (fs::is_directory(installed)) return installed;
+  }
   return TARN_SAMPLE_DRIVE;
 }
 

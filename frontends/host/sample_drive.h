@@ -6,8 +6,8 @@
 
 namespace frontends {
 
-// The sample drive the build made (TARN_SAMPLE_DRIVE in the environment
-// overrides the built-in location).
+// The sample drive: the installed one, else the one the build made
+// (TARN_SAMPLE_DRIVE in the environment overrides both).
 std::filesystem::path SampleDrive();
 
 // The writable copy ($XDG_DATA_HOME/tarn/drive, else ~/.local/share/tarn/drive):

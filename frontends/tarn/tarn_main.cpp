@@ -4,18 +4,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "frontends/host/hosted_run.h"
 #include "frontends/host/input_script.h"
 #include "frontends/host/machine_options.h"
 #include "frontends/host/sample_drive.h"
 #include "frontends/host/sdl_window.h"
 #include "library/library.h"
-#include "platform/machine.h"
-#include "platform/program_end.h"
 #include "shell/shell.h"
 
 namespace {
@@ -89,53 +87,25 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
 }
 
 int Run(const TarnOptions& options) {
-  platform::MachineSettings settings;
-  settings.driveRoot =
+  frontends::HostedRun run;
+  run.machine.driveRoot =
       options.machine.drive ? fs::path(*options.machine.drive) : frontends::WritableDrive(options.freshDrive);
-  if (!fs::is_directory(settings.driveRoot)) {
-    throw UsageError("the drive folder " + settings.driveRoot.string() + " does not exist");
-  }
-  settings.clockSource = *options.window ? platform::ClockSource::Real : platform::ClockSource::Virtual;
-  settings.commandTail = options.commandTail;
-  settings.video = options.machine.video;
-  settings.internetHost = frontends::InternetHost(options.machine);
-  fs::create_directories(options.shots);
-
-  platform::Machine machine(settings);
-  frontends::MirrorTextScreen(machine, frontends::ResolveLogMode(options.machine));
-
-  std::unique_ptr<frontends::ScriptPlayer> script;
-  if (options.script) {
-    script = std::make_unique<frontends::ScriptPlayer>(machine, options.shots);
-    script->Append(frontends::LoadScriptFile(*options.script));
-    script->EndWhenDone(true);
-  }
-  std::unique_ptr<frontends::SdlWindow> window;
-  if (*options.window) window = std::make_unique<frontends::SdlWindow>(machine, options.windowOptions);
-
-  rarido::Library library(machine);
-  tarn::Shell shell(library);
-
-  // Headless without a script: the run ends with a screenshot once the
+  run.machine.commandTail = options.commandTail;
+  run.machine.video = options.machine.video;
+  run.machine.internetHost = frontends::InternetHost(options.machine);
+  run.window = *options.window;
+  run.script = options.script;
+  run.shots = options.shots;
+  run.windowOptions = options.windowOptions;
+  run.log = frontends::ResolveLogMode(options.machine);
+  // Headless without a script, the run ends with a screenshot once the
   // desktop loop is reached, which is the first time the shell reads the
   // keyboard.
-  const bool shotAtDesktop = !window && !script;
-  machine.SetPollHook([&](platform::PollKind kind) {
-    if (shotAtDesktop && kind == platform::PollKind::Keyboard) {
-      platform::WritePng(machine.video().RenderVisiblePage(), options.shots / "desktop.png");
-      throw platform::ProgramEnd("", 0);
-    }
-    if (window) window->OnPoll(kind);
-    if (script) script->OnPoll();
-  });
-
-  try {
+  run.shotAtFirstKeyRead = "desktop.png";
+  return frontends::RunHosted(run, [](rarido::Library& library) {
+    tarn::Shell shell(library);
     shell.ShellMain();
-  } catch (const platform::ProgramEnd& end) {
-    if (end.Status() != 0 || *end.what()) std::cerr << end.what() << '\n';
-    return end.Status();
-  }
-  return 0;
+  });
 }
 
 }  // namespace

@@ -14,9 +14,14 @@
 
 namespace rarido {
 
-// Modes, clip window, pages.
+// Modes, clip window, pages. SetGraphicsMode and SetClipWindow also set the
+// font, the text colours, the cursor and the mouse range, so they live above
+// the text and mouse libraries (library/mode_setup.cpp, Rarido::rarido).
 void SetGraphicsMode(Library& lib, int16_t mode);
 void SetClipWindow(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// The device's part of SetGraphicsMode: the screen mode and the mode fields
+// of GraphicsState, the display driver and the palette copy.
+void EnterGraphicsMode(Library& lib, int16_t mode);
 void SetVisualPage(Library& lib, int16_t page);
 void SetActivePage(Library& lib, int16_t page);
 bool IsDriverMode(const Library& lib);  // mode greater than 18

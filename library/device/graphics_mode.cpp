@@ -1,13 +1,11 @@
-// SetGraphicsMode and the clip window and page procedures. Standard modes 8,
-// 9 and 18 are the 16-colour VGA modes 0Eh, 10h and 12h; 19 is VGA mode 13h;
-// any other number is a VESA mode set through 4F02h.
+// The device's part of a mode switch and the page procedures. Standard modes
+// 8, 9 and 18 are the 16-colour VGA modes 0Eh, 10h and 12h; 19 is VGA mode
+// 13h; any other number is a VESA mode set through 4F02h.
 
 #include <cstdio>
 #include <string>
 
 #include "library/device/device.h"
-#include "library/mouse/mouse.h"
-#include "library/text/text.h"
 #include "platform/text_screen.h"
 
 namespace rarido {
@@ -163,38 +161,11 @@ void ReadDacIntoPalette(Library& lib) {
   }
 }
 
-struct Theme {
-  int16_t light;
-  int16_t shadow;
-  int16_t face;
-  int16_t caption;
-  int16_t text;
-};
-
-bool ThemeFor(int16_t bitsPerPixel, Theme& theme) {
-  switch (bitsPerPixel) {
-    case 4:
-    case 8:
-      theme = {15, 8, 7, 1, 15};
-      return true;
-    case 15:
-      theme = {0x7FFF, 0x294A, 0x56B5, 0x0015, 0x7FFF};
-      return true;
-    case 16:
-      theme = {static_cast<int16_t>(0xFFFF), 0x528A, static_cast<int16_t>(0xAD55), 0x0015,
-               static_cast<int16_t>(0xFFFF)};
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 bool IsDriverMode(const Library& lib) { return lib.gs.mode > 18; }
 
-void SetGraphicsMode(Library& lib, int16_t mode) {
-  GraphicsState& gs = lib.gs;
+void EnterGraphicsMode(Library& lib, int16_t mode) {
   ClearScreen(lib);
   if (mode == 19) {
     SetMode19(lib);
@@ -211,48 +182,6 @@ void SetGraphicsMode(Library& lib, int16_t mode) {
   lib.driverInstallMarker = 0;
 
   ReadDacIntoPalette(lib);
-  SetClipWindow(lib, 0, 0, static_cast<int16_t>(gs.screenWidth - 1),
-                static_cast<int16_t>(gs.screenHeight - 1));
-  gs.monoBackColour = 0;
-  gs.monoForeColour = 1;
-
-  Theme theme{};
-  const bool themed = ThemeFor(gs.bitsPerPixel, theme);
-  if (themed) SetTextColours(lib, theme.text, 0, 1);
-  LoadBitmapFont(lib, "8x16");
-
-  SetMouseCursor(lib, "NORMAL");
-  int16_t unused = 0;
-  auto maxX = static_cast<int16_t>(gs.screenWidth - lib.cursorWidth - 2);
-  auto maxY = static_cast<int16_t>(gs.screenHeight - lib.cursorHeight - 2);
-  MouseCommand(lib, "LIMIT", unused, maxX, maxY);
-
-  lib.focusIndex = 0;
-  lib.focusColour = 0;
-  if (themed) {
-    lib.lightColour = theme.light;
-    lib.shadowColour = theme.shadow;
-    lib.faceColour = theme.face;
-    lib.captionColour = theme.caption;
-  }
-}
-
-void SetClipWindow(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  GraphicsState& gs = lib.gs;
-  gs.clipLeft = x1;
-  gs.clipTop = y1;
-  gs.clipRight = x2;
-  gs.clipBottom = y2;
-  if (IsDriverMode(lib)) return;
-  // Before any mode there is no graphics screen whose viewport could be set.
-  if (gs.graphicsOn != 0) lib.machine.video().Primitives().SetViewport(x1, y1, x2, y2);
-  int16_t unused = 0;
-  auto maxX = static_cast<int16_t>(x2 - lib.cursorWidth - 1);
-  auto maxY = static_cast<int16_t>(y2 - lib.cursorHeight - 1);
-  MouseCommand(lib, "LIMIT", unused, maxX, maxY);
-  int16_t minX = x1;
-  int16_t minY = y1;
-  MouseCommand(lib, "LOWLIMIT", unused, minX, minY);
 }
 
 void SetVisualPage(Library& lib, int16_t page) {
