@@ -1,0 +1,29 @@
+// A program outside the tree, built against the library as a package or a
+// subproject: it draws a pixel, saves the screen corner as a picture file,
+// clears it, loads the file back and reports whether the pixel came back.
+
+#include <cstdint>
+#include <iostream>
+
+#include "library/device/device.h"
+#include "library/images/images.h"
+#include "library/library.h"
+#include "platform/machine.h"
+
+int main(int argc, char** argv) {
+  platform::MachineSettings settings;
+  if (argc > 1) settings.driveRoot = argv[1];
+  platform::Machine machine(settings);
+  rarido::Library lib(machine);
+
+  rarido::SetGraphicsMode(lib, 19);
+  rarido::PutPixel(lib, 5, 7, 42);
+  rarido::SavePicture(lib, 0, 0, 15, 15, "probe.qbp");
+  rarido::PutPixel(lib, 5, 7, 0);
+  rarido::LoadPicture(lib, 0, 0, "probe.qbp");
+
+  int16_t colour = 0;
+  rarido::GetPixel(lib, 5, 7, colour);
+  std::cout << "pixel (5, 7) after the reload: " << colour << '\n';
+  return colour == 42 ? 0 : 1;
+}
