@@ -15,26 +15,28 @@
 
 namespace frontends {
 
+/// What a hosted run is made of.
 struct HostedRun {
-  // The drive root, the video card, the internet host, the command tail; the
-  // clock source follows the window choice.
+  /// The drive root, the video card, the internet host, the command tail; the
+  /// clock source follows the window choice.
   platform::MachineSettings machine;
-  bool window = false;
-  std::optional<std::filesystem::path> script;  // ends the run when it is done
-  std::filesystem::path shots = ".";            // screenshots of the script and the window
-  WindowOptions windowOptions;                  // its shots folder is taken from shots
-  LogMode log = LogMode::Off;
-  // Headless without a script: a screenshot of this name at the program's
-  // first keyboard read, which ends the run (empty: none).
+  bool window = false;                          ///< SDL2 window on real time, else headless
+  std::optional<std::filesystem::path> script;  ///< ends the run when it is done
+  std::filesystem::path shots = ".";            ///< screenshots of the script and the window
+  WindowOptions windowOptions;                  ///< its shots folder is taken from shots
+  LogMode log = LogMode::Off;                   ///< the text screen mirrored to standard output
+  /// Headless without a script: a screenshot of this name at the program's
+  /// first keyboard read, which ends the run (empty: none).
   std::string shotAtFirstKeyRead;
 };
 
+/// A program on the library.
 using HostedProgram = std::function<void(rarido::Library&)>;
 
-// Runs the program and gives its exit status: 0 when it returns, else the
-// status of its program end, whose message goes to standard error. Throws
-// UsageError when the drive folder is missing, ScriptError for a
-// script the language does not know.
+/// Runs the program and gives its exit status: 0 when it returns, else the
+/// status of its program end, whose message goes to standard error. Throws
+/// UsageError when the drive folder is missing, ScriptError for a script the
+/// language does not know.
 int RunHosted(const HostedRun& run, const HostedProgram& program);
 
 }  // namespace frontends

@@ -143,4 +143,34 @@ TEST(FormsDemo, ABadScriptLineIsReported) {
   EXPECT_NE(run.result.output.find("line 2"), std::string::npos) << run.result.output;
 }
 
+// The reference's first program: its picture is a GIF87a made by ImageMagick,
+// black with a red rectangle at (4, 3)-(11, 8), colour table black, red.
+TEST(FirstProgram, DrawsLoadsThePictureAndAsks) {
+  testing_support::TemporaryDrive drive;
+  testing_support::TemporaryDrive shots;
+  const fs::path picture = drive.Root() / "picture.gif";
+  ASSERT_EQ(RunCommand("convert -size 16x12 xc:black -fill red -draw 'rectangle 4,3 11,8' GIF87:" +
+                       ShellQuote(picture.string()))
+                .status,
+            0);
+  drive.WriteFile("script.txt", "wait 2\nshot box.png\nkey Enter\n");
+  const testing_support::CommandResult result = RunCommand(
+      "cd " + ShellQuote(shots.Root().string()) + " && " + ShellQuote(FIRST_PROGRAM_EXECUTABLE) + " " +
+      ShellQuote(drive.Root().string()) + " " + ShellQuote((drive.Root() / "script.txt").string()));
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(result.output, "answer: BOX_JA\n");
+
+  const testing_support::PngImage box = ReadPng(shots.Root() / "box.png");
+  ASSERT_EQ(box.width, 320);
+  ASSERT_EQ(box.height, 200);
+  const std::vector<Probe> picture_and_box = {{"frame", 10, 100, kWhite},
+                                              {"box", 15, 100, 3},
+                                              {"picture corner", 20, 20, 0},
+                                              {"picture rectangle", 28, 25, 1},
+                                              {"right of the picture", 36, 25, 3}};
+  for (const Probe& p : picture_and_box) EXPECT_EQ(box.Index(p.x, p.y), p.index) << p.where;
+  EXPECT_EQ(box.Index(160, 120), kGrey) << "message box body";
+  EXPECT_FALSE(drive.Exists("t~e~m~p~.qbp"));
+}
+
 }  // namespace
