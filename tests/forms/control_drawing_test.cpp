@@ -38,7 +38,7 @@ std::ostream& operator<<(std::ostream& out, const ValueCase& c) { return out << 
 
 class BevelByValue : public ::testing::TestWithParam<ValueCase> {};
 
-TEST_P(BevelByValue, Case) {
+TEST_P(BevelByValue, RingColoursFollowTheValue) {
   const ValueCase& c = GetParam();
   FormsLibrary f;
   f.Fill(0, 0, 639, 479, kBackground);

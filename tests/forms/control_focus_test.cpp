@@ -26,7 +26,7 @@ std::ostream& operator<<(std::ostream& out, const TabCase& c) { return out << c.
 
 class TabMoves : public ::testing::TestWithParam<TabCase> {};
 
-TEST_P(TabMoves, Case) {
+TEST_P(TabMoves, GoToTheNeighbouringTabStopOfTheSameForm) {
   const TabCase& c = GetParam();
   FormsLibrary f(false);
   for (const ControlSetup& setup : c.controls) {
@@ -91,7 +91,7 @@ std::ostream& operator<<(std::ostream& out, const SetTabCase& c) { return out <<
 class SetTab : public ::testing::TestWithParam<SetTabCase> {};
 
 // Focus starts on B (2) of A, B, C; C is TABLESS, which "SET.TAB" ignores.
-TEST_P(SetTab, Case) {
+TEST_P(SetTab, FocusesTheNamedControlOrClearsTheFocus) {
   FormsLibrary f(false);
   f.Ctrl("NEW", "[NAME=A]");
   f.Ctrl("NEW", "[NAME=B]");

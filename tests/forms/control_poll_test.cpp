@@ -31,7 +31,7 @@ std::ostream& operator<<(std::ostream& out, const PollSequence& s) { return out 
 class PollSequences : public ::testing::TestWithParam<PollSequence> {};
 
 // A at (10, 10)-(49, 29) and B at (100, 10)-(139, 29); the cursor is on.
-TEST_P(PollSequences, Case) {
+TEST_P(PollSequences, ReportTheControlUnderTheReleasedLeftButton) {
   FormsLibrary f;
   f.Ctrl("NEW", "[NAME=A] [X=10] [Y=10] [XLEN=40] [YLEN=20]");
   f.Ctrl("NEW", "[NAME=B] [X=100] [Y=10] [XLEN=40] [YLEN=20]");
@@ -172,7 +172,7 @@ std::ostream& operator<<(std::ostream& out, const FilterCase& c) { return out <<
 class PollFilter : public ::testing::TestWithParam<FilterCase> {};
 
 // Four controls side by side; each is clicked in turn.
-TEST_P(PollFilter, Case) {
+TEST_P(PollFilter, OnlyControlsOfTheNamedFormReact) {
   FormsLibrary f;
   const std::vector<std::pair<std::string, std::string>> controls{
       {"MSG", "[FORM=_MSGBOX_]"}, {"OTHER", "[FORM= other ]"}, {"AB", "[FORM=A.B]"}, {"NOFORM", ""}};

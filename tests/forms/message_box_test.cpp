@@ -84,7 +84,7 @@ std::ostream& operator<<(std::ostream& out, const GeometryCase& c) {
 
 class MsgBoxGeometry : public ::testing::TestWithParam<GeometryCase> {};
 
-TEST_P(MsgBoxGeometry, Case) {
+TEST_P(MsgBoxGeometry, DrawsTheBoxAndItsButtonsAroundTheScreenCentre) {
   const GeometryCase& c = GetParam();
   Box box;
   const std::vector<uint8_t> before = box.f.Screen();
@@ -221,7 +221,7 @@ std::ostream& operator<<(std::ostream& out, const KeyCase& c) {
 
 class MsgBoxKeys : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(MsgBoxKeys, Case) {
+TEST_P(MsgBoxKeys, KeysChooseTheResultAndTheScreenIsPutBack) {
   Box box;
   const std::vector<uint8_t> before = box.f.Screen();
   std::vector<Step> steps;

@@ -69,7 +69,7 @@ class KillKeepsIndicesValid : public ::testing::TestWithParam<IndexCase> {};
 
 // Four controls; the shared indices are cleared with the removed control and
 // follow the last control into the freed slot.
-TEST_P(KillKeepsIndicesValid, Case) {
+TEST_P(KillKeepsIndicesValid, ClearsOrMovesTheFocusAndPressedIndex) {
   const IndexCase& c = GetParam();
   FormsLibrary f(false);
   for (const char* name : {"C1", "C2", "C3", "C4"}) f.Ctrl("NEW", std::string("[NAME=") + name + "]");
@@ -125,7 +125,7 @@ std::ostream& operator<<(std::ostream& out, const LookupCase& c) { return out <<
 class FindControlByName : public ::testing::TestWithParam<LookupCase> {};
 
 // Controls: 1 "LONGBUTT" (from a longer name), 2 "Dup", 3 "DUP", 4 never named.
-TEST_P(FindControlByName, Case) {
+TEST_P(FindControlByName, FindsTheLowestIndexOfTheUpperCasedTrimmedName) {
   FormsLibrary f(false);
   f.Ctrl("NEW", "[NAME=LongButton]");
   f.Ctrl("NEW", "[NAME=Dup]");
@@ -222,7 +222,7 @@ std::ostream& operator<<(std::ostream& out, const LoadCase& c) { return out << c
 
 class LoadControlFile : public ::testing::TestWithParam<LoadCase> {};
 
-TEST_P(LoadControlFile, Case) {
+TEST_P(LoadControlFile, AddsTheStoredRecordOrLeavesNothingBehind) {
   const LoadCase& c = GetParam();
   FormsLibrary f(false);
   if (c.exists) f.test.drive.WriteFile("in.ctl", c.contents);

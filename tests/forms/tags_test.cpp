@@ -21,7 +21,7 @@ std::ostream& operator<<(std::ostream& out, const TagValueCase& c) {
 
 class TagValue : public ::testing::TestWithParam<TagValueCase> {};
 
-TEST_P(TagValue, Case) {
+TEST_P(TagValue, GivesTheValueOfTheFirstItemWithTheKey) {
   FormsLibrary f(false);
   EXPECT_EQ(rarido::GetTagValue(f.lib, GetParam().text, GetParam().key), GetParam().expected);
 }
@@ -66,7 +66,7 @@ std::ostream& operator<<(std::ostream& out, const ControlTagCase& c) { return ou
 
 class ControlTags : public ::testing::TestWithParam<ControlTagCase> {};
 
-TEST_P(ControlTags, Case) {
+TEST_P(ControlTags, StoreNonEmptyValuesByTheirKind) {
   const ControlTagCase& c = GetParam();
   FormsLibrary f(false);
   f.Ctrl("NEW", "[NAME=BASE] [X=3] [CAPTION=Old]");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 
 #include "library/device/graphics_state.h"
@@ -72,6 +73,9 @@ struct LayoutCase {
   int iconY;
   int captionY;
 };
+
+// The case by its name in failure messages and test names.
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.width << "x" << c.height; }
 
 class BootScreenLayout : public testing::TestWithParam<LayoutCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "platform/clock.h"
 #include "platform/command_interpreter.h"
@@ -93,6 +94,9 @@ struct SwitchCase {
   bool dosMode;
 };
 
+// The case by its name in failure messages and test names.
+void PrintTo(const SwitchCase& c, std::ostream* out) { *out << c.name; }
+
 class DosSwitch : public testing::TestWithParam<SwitchCase> {};
 
 TEST_P(DosSwitch, SelectsDosModeAfterTrimmingAndUpperCasing) {
@@ -136,6 +140,8 @@ struct IniCase {
   std::optional<std::string> fatal;  // the error that ends the boot
   std::function<void(const tarn::ShellSettings&)> check;
 };
+
+void PrintTo(const IniCase& c, std::ostream* out) { *out << c.name; }
 
 class GfxIni : public testing::TestWithParam<IniCase> {};
 
@@ -251,6 +257,8 @@ struct FontCase {
   bool fileRemains;
 };
 
+void PrintTo(const FontCase& c, std::ostream* out) { *out << c.name; }
+
 class SystemFont : public testing::TestWithParam<FontCase> {};
 
 TEST_P(SystemFont, AMissingEmptyOrInvalidFontEndsTheBoot) {
@@ -293,6 +301,8 @@ struct IndexCase {
   std::vector<LogLine> lines;
   std::optional<std::string> fatal;
 };
+
+void PrintTo(const IndexCase& c, std::ostream* out) { *out << c.name; }
 
 class FileIndex : public testing::TestWithParam<IndexCase> {};
 
@@ -354,6 +364,8 @@ struct InternetCase {
   std::string body;
   int16_t result;
 };
+
+void PrintTo(const InternetCase& c, std::ostream* out) { *out << c.name; }
 
 class InternetTest : public testing::TestWithParam<InternetCase> {};
 

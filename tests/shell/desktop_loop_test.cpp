@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "library/mouse/mouse.h"
 #include "tests/shell/shell_rig.h"
 
@@ -40,6 +42,9 @@ struct StartCase {
   int x, y;
   bool starts;
 };
+
+// The case by its name in failure messages and test names.
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 
 class DragStart : public testing::TestWithParam<StartCase> {};
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/shell/shell_rig.h"
 
 namespace shell_testing {
@@ -19,6 +21,9 @@ struct DesktopCase {
   int16_t width;  // screenresx; the screen is 640 x 480
   std::vector<Point> points;
 };
+
+// The case by its name in failure messages and test names.
+void PrintTo(const DesktopCase& c, std::ostream* out) { *out << c.name; }
 
 class Desktop : public testing::TestWithParam<DesktopCase> {};
 

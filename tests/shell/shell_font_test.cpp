@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/shell/shell_rig.h"
 
 namespace shell_testing {
@@ -18,6 +20,9 @@ struct MetricCase {
   int16_t style;
   int16_t width;
 };
+
+// The case by its name in failure messages and test names.
+void PrintTo(const MetricCase& c, std::ostream* out) { *out << c.name; }
 
 class ShellFontMetrics : public testing::TestWithParam<MetricCase> {};
 
@@ -180,6 +185,8 @@ struct LoadCase {
   std::function<std::string()> file;
   bool valid;
 };
+
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
 
 class ShellFontLoading : public testing::TestWithParam<LoadCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/shell/shell_rig.h"
 
 namespace shell_testing {
@@ -22,6 +24,9 @@ struct FrameCase {
   int16_t titled;
   std::vector<Point> points;
 };
+
+// The case by its name in failure messages and test names.
+void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.name; }
 
 // The window (50, 50)-(400, 200) with bgcolour 3 and the title "AE", 9
 // pixels wide in the test font ('A' 4 columns, 'E' 3, both solid).
