@@ -18,6 +18,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/little_endian.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
 #include "platform/video_state.h"
@@ -76,14 +77,9 @@ bool Offered(const VideoState& state, uint16_t number) {
   return std::find(state.vesaModes.begin(), state.vesaModes.end(), number) != state.vesaModes.end();
 }
 
-void Put16(std::array<uint8_t, kInfoBlockSize>& block, size_t at, uint16_t value) {
-  block[at] = static_cast<uint8_t>(value & 0xFF);
-  block[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
 void PutFar(std::array<uint8_t, kInfoBlockSize>& block, size_t at, uint16_t segment, uint16_t offset) {
-  Put16(block, at, offset);
-  Put16(block, at + 2, segment);
+  StoreUint16(block, at, offset);
+  StoreUint16(block, at + 2, segment);
 }
 
 void StoreBlock(VideoState& state, const RegisterBlock& regs,
@@ -97,11 +93,11 @@ void StoreBlock(VideoState& state, const RegisterBlock& regs,
 void ControllerInformation(VideoState& state, RegisterBlock& regs) {
   std::array<uint8_t, kInfoBlockSize> block{};
   std::memcpy(block.data(), "VESA", 4);
-  Put16(block, 4, kVesaVersion);
+  StoreUint16(block, 4, kVesaVersion);
   PutFar(block, 6, kVideoRomSegment, kRomOemString);
   // Capabilities (offset 10, 32 bits) stay 0: a fixed 6-bit DAC.
   PutFar(block, 14, kVideoRomSegment, kRomModeList);
-  Put16(block, 18, static_cast<uint16_t>(std::min<uint32_t>(state.settings.memoryKB / 64, 0xFFFF)));
+  StoreUint16(block, 18, static_cast<uint16_t>(std::min<uint32_t>(state.settings.memoryKB / 64, 0xFFFF)));
   StoreBlock(state, regs, block);
   regs.ax = kVesaSuccess;
 }
@@ -114,17 +110,17 @@ void ModeInformation(VideoState& state, RegisterBlock& regs) {
     return;
   }
   std::array<uint8_t, kInfoBlockSize> block{};
-  Put16(block, 0, kModeAttributes);
+  StoreUint16(block, 0, kModeAttributes);
   block[2] = kWindowAttributes;
   block[3] = 0;  // no window B
-  Put16(block, 4, state.settings.granularityKB);
-  Put16(block, 6, 64);  // window size in KB
-  Put16(block, 8, kVideoWindowSegment);
-  Put16(block, 10, 0);
+  StoreUint16(block, 4, state.settings.granularityKB);
+  StoreUint16(block, 6, 64);  // window size in KB
+  StoreUint16(block, 8, kVideoWindowSegment);
+  StoreUint16(block, 10, 0);
   // The window function pointer (offset 12) stays 0: programs use 4F05h.
-  Put16(block, 16, static_cast<uint16_t>(mode->BytesPerLine()));
-  Put16(block, 18, static_cast<uint16_t>(mode->width));
-  Put16(block, 20, static_cast<uint16_t>(mode->height));
+  StoreUint16(block, 16, static_cast<uint16_t>(mode->BytesPerLine()));
+  StoreUint16(block, 18, static_cast<uint16_t>(mode->width));
+  StoreUint16(block, 20, static_cast<uint16_t>(mode->height));
   block[22] = 8;
   block[23] = static_cast<uint8_t>(mode->charHeight);
   block[24] = 1;  // planes

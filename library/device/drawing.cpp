@@ -9,17 +9,11 @@
 
 #include "library/device/device.h"
 #include "platform/ascii_case.h"
+#include "platform/little_endian.h"
 
 namespace rarido {
 
 namespace {
-
-std::string TrimBlanks(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  const size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
 
 platform::Graphics16& Primitives(Library& lib) { return lib.machine.video().Primitives(); }
 
@@ -93,18 +87,12 @@ void DriverLine(Library& lib, int x1, int y1, int x2, int y2, int16_t colour) {
   }
 }
 
-void AppendWord(std::string& bytes, int value) {
-  const auto word = static_cast<uint16_t>(value);
-  bytes += static_cast<char>(word & 0xFF);
-  bytes += static_cast<char>(word >> 8);
-}
-
 }  // namespace
 
 std::string PictureHeader(int depth, int width, int height) {
   std::string header(1, static_cast<char>(depth & 0xFF));
-  AppendWord(header, width);
-  AppendWord(header, height);
+  platform::PutUint16(header, static_cast<uint16_t>(width));
+  platform::PutUint16(header, static_cast<uint16_t>(height));
   return header;
 }
 
@@ -162,12 +150,12 @@ void DrawLine(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int1
     }
     SetFillColour(lib, colour);
     std::string block = PictureHeader(gs.bitsPerPixel, 0, 0);
-    AppendWord(block, left);
-    AppendWord(block, top);
-    AppendWord(block, right);
-    AppendWord(block, bottom);
-    AppendWord(block, right - left + 1);
-    AppendWord(block, bottom - top + 1);
+    platform::PutUint16(block, static_cast<uint16_t>(left));
+    platform::PutUint16(block, static_cast<uint16_t>(top));
+    platform::PutUint16(block, static_cast<uint16_t>(right));
+    platform::PutUint16(block, static_cast<uint16_t>(bottom));
+    platform::PutUint16(block, static_cast<uint16_t>(right - left + 1));
+    platform::PutUint16(block, static_cast<uint16_t>(bottom - top + 1));
     CopyToTransfer(lib, block);
     lib.regs.ax = 0x0700;
     CallDisplayDriver(lib);
@@ -233,7 +221,7 @@ void SetTransparency(Library& lib, const std::string& onOff, int16_t colour) {
 }
 
 void SetLineStyle(Library& lib, const std::string& onOff, int16_t pattern) {
-  const std::string word = TrimBlanks(platform::AsciiUpper(onOff));
+  const std::string word = platform::TrimSpaces(platform::AsciiUpper(onOff));
   if (word == "ON") {
     lib.lineStyleOn = 1;
     lib.lineStylePattern = pattern;

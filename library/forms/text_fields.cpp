@@ -7,13 +7,6 @@
 
 namespace rarido::forms_detail {
 
-std::string TrimSpaces(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
 std::string UpperTrim(const std::string& text) { return TrimSpaces(platform::AsciiUpper(text)); }
 
 void StoreText(char* field, size_t width, const std::string& text) {

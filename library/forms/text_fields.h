@@ -8,10 +8,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ascii_case.h"
+
 namespace rarido::forms_detail {
 
-// Removes spaces (ASCII 32 only) at both ends.
-std::string TrimSpaces(const std::string& text);
+using platform::TrimSpaces;
 std::string UpperTrim(const std::string& text);
 
 // Stores text left-aligned, cut to the width and padded with spaces.

@@ -46,16 +46,6 @@ void SetMonoColours(Library& lib) {
 
 }  // namespace
 
-void PutUint16(std::string& out, uint32_t value) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
-void PutUint32(std::string& out, uint32_t value) {
-  PutUint16(out, value & 0xFFFF);
-  PutUint16(out, value >> 16);
-}
-
 void WriteBytes(platform::DosFile& file, int64_t& position, std::string_view bytes) {
   file.WriteAt(position,
                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));

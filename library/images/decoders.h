@@ -12,6 +12,7 @@
 
 #include "library/images/picture_file.h"
 #include "library/library.h"
+#include "platform/little_endian.h"
 
 namespace rarido {
 
@@ -29,8 +30,8 @@ void WriteQbp(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2, plat
 
 // The writers build headers of little-endian fields and write them, and the
 // rows after them, one after the other.
-void PutUint16(std::string& out, uint32_t value);
-void PutUint32(std::string& out, uint32_t value);
+using platform::PutUint16;
+using platform::PutUint32;
 // Writes bytes at position and moves position past them.
 void WriteBytes(platform::DosFile& file, int64_t& position, std::string_view bytes);
 

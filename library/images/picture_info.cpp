@@ -56,13 +56,6 @@ constexpr KindEntry kKinds[] = {
     {".ICO", kNone, kNone, {FieldKind::Byte, 6, 0}, {FieldKind::Byte, 7, 0}},
 };
 
-std::string Trim(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
 void Answer(PictureFile& file, const Field& field, std::string& text, double& number) {
   switch (field.kind) {
     case FieldKind::None:
@@ -105,10 +98,10 @@ void Answer(PictureFile& file, const Field& field, std::string& text, double& nu
 
 void PictureInfo(Library& lib, const std::string& key, const std::string& query, std::string& text,
                  double& number) {
-  std::string upperKey = Trim(platform::AsciiUpper(key));
-  std::string upperQuery = Trim(platform::AsciiUpper(query));
+  std::string upperKey = platform::TrimSpaces(platform::AsciiUpper(key));
+  std::string upperQuery = platform::TrimSpaces(platform::AsciiUpper(query));
   if (upperKey.rfind("PIC.", 0) != 0) return;
-  std::string fileName = Trim(upperKey.substr(4));
+  std::string fileName = platform::TrimSpaces(upperKey.substr(4));
 
   std::unique_ptr<platform::DosFile> file = OpenPresentFile(lib, fileName);
   if (!file) {
