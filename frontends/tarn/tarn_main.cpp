@@ -82,7 +82,6 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     options.window = (x11 && *x11) || (wayland && *wayland);
   }
-  options.windowOptions.shotsFolder = options.shots;
   return options;
 }
 
