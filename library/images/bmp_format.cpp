@@ -73,6 +73,43 @@ bool Drawable(const BmpHeader& header) {
   return layout && header.width <= kLargestSide && std::abs(header.height) <= kLargestSide;
 }
 
+struct TableAndRows {
+  int64_t tableEntries = 0;
+  int64_t rowsAt = 0;
+};
+
+// The colour table has "colours used" entries when that is 1 to 2^depth,
+// else 2^depth, and never reaches past a usable data offset.
+TableAndRows LocateTableAndRows(const BmpHeader& header, int64_t fileLength) {
+  TableAndRows layout;
+  if (header.depth <= 8) {
+    int64_t full = int64_t{1} << header.depth;
+    layout.tableEntries = header.coloursUsed >= 1 && header.coloursUsed <= full ? header.coloursUsed : full;
+  }
+  if (header.dataOffset >= header.colourTableAt && header.dataOffset < fileLength) {
+    layout.tableEntries = std::min<int64_t>(
+        layout.tableEntries, (header.dataOffset - header.colourTableAt) / header.colourEntryBytes);
+    layout.rowsAt = header.dataOffset;
+  } else {
+    layout.rowsAt = header.colourTableAt + layout.tableEntries * header.colourEntryBytes;
+  }
+  return layout;
+}
+
+// Uncompressed rows, each as long as width x depth bits rounded up to whole
+// 4-byte units, drawn as stored.
+void DrawStoredRows(Library& lib, PictureFile& file, int64_t start, uint8_t depth,
+                    const BmpLinePlacement& placement) {
+  int64_t rowLength = (int64_t{placement.width} * depth + 31) / 32 * 4;
+  std::vector<uint8_t> row(static_cast<size_t>(rowLength));
+  for (int32_t k = 0; k < placement.lines; ++k) {
+    int32_t r = placement.firstRow + k * placement.step;
+    if (RowOffScreen(lib, r)) continue;
+    if (!file.ReadAt(start + k * rowLength, row)) return;
+    DrawPixels(lib, placement.x, r, depth, placement.width, 1, row);
+  }
+}
+
 }  // namespace
 
 void PutUint16(std::string& out, uint32_t value) {
@@ -96,23 +133,14 @@ void ReadBmp(Library& lib, int16_t x, int16_t y, PictureFile& file) {
   if (!file.ReadAt(0, signature) || signature[0] != 'B' || signature[1] != 'M') return;
   std::optional<BmpHeader> header = ReadBmpHeader(file);
   if (!header || !Drawable(*header)) return;
-  int32_t depth = header->depth;
+  uint8_t depth = static_cast<uint8_t>(header->depth);
 
-  int64_t tableEntries = 0;
-  if (depth <= 8) {
-    int64_t full = int64_t{1} << depth;
-    tableEntries = header->coloursUsed >= 1 && header->coloursUsed <= full ? header->coloursUsed : full;
-  }
-  int64_t entryBytes = header->colourEntryBytes;
-  bool offsetUsable = header->dataOffset >= header->colourTableAt && header->dataOffset < file.Length();
-  if (offsetUsable)
-    tableEntries = std::min(tableEntries, (header->dataOffset - header->colourTableAt) / entryBytes);
-  int64_t rowsAt = offsetUsable ? header->dataOffset : header->colourTableAt + tableEntries * entryBytes;
-  if (tableEntries > 0) {
-    std::vector<uint8_t> table(static_cast<size_t>(tableEntries * entryBytes));
+  TableAndRows layout = LocateTableAndRows(*header, file.Length());
+  if (layout.tableEntries > 0) {
+    std::vector<uint8_t> table(static_cast<size_t>(layout.tableEntries * header->colourEntryBytes));
     size_t got = file.ReadUpTo(header->colourTableAt, table);
-    ApplyColourTable(lib, std::span<const uint8_t>(table.data(), got), static_cast<size_t>(entryBytes), 2, 1,
-                     0);
+    ApplyColourTable(lib, std::span<const uint8_t>(table.data(), got),
+                     static_cast<size_t>(header->colourEntryBytes), 2, 1, 0);
     if (got < table.size()) return;
   }
   if (depth == 1) SetMonoColours(lib);
@@ -125,18 +153,10 @@ void ReadBmp(Library& lib, int16_t x, int16_t y, PictureFile& file) {
   bool topDown = header->height < 0;
   placement.firstRow = topDown ? y : int32_t{y} + placement.lines - 1;
   placement.step = topDown ? 1 : -1;
-  if (header->compression != kBmpUncompressed) {
-    DrawBmpRunLength(lib, file, rowsAt, static_cast<uint8_t>(depth), placement);
-    return;
-  }
-
-  int64_t rowLength = (int64_t{placement.width} * depth + 31) / 32 * 4;
-  std::vector<uint8_t> row(static_cast<size_t>(rowLength));
-  for (int32_t k = 0; k < placement.lines; ++k) {
-    int32_t r = placement.firstRow + k * placement.step;
-    if (RowOffScreen(lib, r)) continue;
-    if (!file.ReadAt(rowsAt + k * rowLength, row)) return;
-    DrawPixels(lib, x, r, static_cast<uint8_t>(depth), placement.width, 1, row);
+  if (header->compression == kBmpUncompressed) {
+    DrawStoredRows(lib, file, layout.rowsAt, depth, placement);
+  } else {
+    DrawBmpRunLength(lib, file, layout.rowsAt, depth, placement);
   }
 }
 

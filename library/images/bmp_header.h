@@ -3,8 +3,8 @@
 // BMP reader and PictureInfo. The 12-byte core header keeps 16-bit width and
 // height at 18 and 20, the depth at 24 and 3-byte colour entries; every other
 // header keeps 32-bit width and height at 18 and 22, the depth at 28 and
-// 4-byte entries, and the compression and colours-used fields when it is long
-// enough to hold them.
+// 4-byte entries, and, except the 16-byte OS/2 header that ends before them,
+// the compression (30) and colours-used (46) fields.
 
 #include <cstdint>
 #include <optional>

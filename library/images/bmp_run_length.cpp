@@ -6,9 +6,10 @@
 // bytes.
 //
 // Decisions for damaged data: a run or a move past the end of the line is cut
-// there (the rest of the line takes nothing until its end), a move past the
-// last line ends the picture, and data that ends early ends it after drawing
-// the pixels decoded so far, those of a cut absolute run included.
+// there (what follows on that line is dropped until its end of line), a move
+// past the last line ends the picture, and data that ends early ends it after
+// drawing the pixels decoded so far, those of a cut absolute run included.
+// Every escape value has a meaning, so there is no unknown escape to refuse.
 
 #include "library/images/bmp_run_length.h"
 
