@@ -188,122 +188,95 @@ TEST(BmpReader, TopDownRowsAreDrawnFromYDownwards) {
 // top to bottom; U marks a pixel left as it was.
 TEST(BmpReader, RunLengthRows) {
   constexpr int U = -1;
-  struct Case {
-    const char* name;
+  struct Picture {
     int depth;
     int width;
     int height;
+  };
+  // 8-bit pictures of four columns and three lines, 4-bit ones of five or
+  // seven columns and two lines; bottom-up unless the height is negative.
+  constexpr Picture k8{8, 4, 3};
+  constexpr Picture k8TopDown{8, 4, -3};
+  constexpr Picture k4{4, 5, 2};
+  constexpr Picture k4Wide{4, 7, 2};
+  struct Case {
+    const char* name;
+    Picture picture;
     std::string data;
     std::vector<std::vector<int>> rows;
     int16_t mode = kVesa640x480x8;
   };
   const Case cases[] = {
       {"runs and ends of lines",
-       8,
-       4,
-       3,
+       k8,
        Bytes({3, 7, 1, 8, 0, 0, 4, 9, 0, 0, 2, 5, 0, 1}),
        {{5, 5, U, U}, {9, 9, 9, 9}, {7, 7, 7, 8}}},
       {"absolute runs skip their pad byte",
-       8,
-       4,
-       3,
+       k8,
        Bytes({0, 3, 1, 2, 3, 0xEE, 1, 4, 0, 0, 0, 4, 5, 6, 7, 8, 0, 1}),
        {{U, U, U, U}, {5, 6, 7, 8}, {1, 2, 3, 4}}},
       {"end of line leaves the rest of the line",
-       8,
-       4,
-       3,
+       k8,
        Bytes({2, 7, 0, 0, 1, 8, 0, 0, 0, 1}),
        {{U, U, U, U}, {8, U, U, U}, {7, 7, U, U}}},
       {"end of picture leaves the lines after it",
-       8,
-       4,
-       3,
+       k8,
        Bytes({4, 7, 0, 1, 4, 8}),
        {{U, U, U, U}, {U, U, U, U}, {7, 7, 7, 7}}},
       {"a move skips pixels on this and later lines",
-       8,
-       4,
-       3,
+       k8,
        Bytes({1, 7, 0, 2, 2, 1, 1, 8, 0, 0, 4, 9, 0, 1}),
        {{9, 9, 9, 9}, {U, U, U, 8}, {7, U, U, U}}},
       {"a move past the last line ends the picture",
-       8,
-       4,
-       3,
+       k8,
        Bytes({1, 7, 0, 2, 0, 5, 4, 9}),
        {{U, U, U, U}, {U, U, U, U}, {7, U, U, U}}},
       {"a move past the end of the line cuts the line",
-       8,
-       4,
-       3,
+       k8,
        Bytes({1, 7, 0, 2, 200, 0, 1, 8, 0, 0, 1, 9, 0, 1}),
        {{U, U, U, U}, {9, U, U, U}, {7, U, U, U}}},
       {"a run longer than its row is cut there",
-       8,
-       4,
-       3,
+       k8,
        Bytes({9, 7, 0, 0, 1, 8, 0, 1}),
        {{U, U, U, U}, {8, U, U, U}, {7, 7, 7, 7}}},
       {"an absolute run longer than its row keeps the data in step",
-       8,
-       4,
-       3,
+       k8,
        Bytes({0, 5, 1, 2, 3, 4, 5, 0xEE, 1, 8, 0, 0, 1, 9, 0, 1}),
        {{U, U, U, U}, {9, U, U, U}, {1, 2, 3, 4}}},
       {"an absolute run cut by the end of the file",
-       8,
-       4,
-       3,
+       k8,
        Bytes({1, 7, 0, 0, 0, 4, 5, 6}),
        {{U, U, U, U}, {5, 6, U, U}, {7, U, U, U}}},
       {"data that ends without end of picture",
-       8,
-       4,
-       3,
+       k8,
        Bytes({4, 7, 0, 0, 2, 8}),
        {{U, U, U, U}, {8, 8, U, U}, {7, 7, 7, 7}}},
       {"data that ends inside a pair",
-       8,
-       4,
-       3,
+       k8,
        Bytes({4, 7, 0, 0, 2}),
        {{U, U, U, U}, {U, U, U, U}, {7, 7, 7, 7}}},
       {"data that ends inside a move",
-       8,
-       4,
-       3,
+       k8,
        Bytes({2, 7, 0, 2, 1}),
        {{U, U, U, U}, {U, U, U, U}, {7, 7, U, U}}},
       {"top-down lines",
-       8,
-       4,
-       -3,
+       k8TopDown,
        Bytes({4, 7, 0, 0, 1, 8, 0, 1}),
        {{7, 7, 7, 7}, {8, U, U, U}, {U, U, U, U}}},
       {"4-bit runs alternate their two nibbles",
-       4,
-       5,
-       2,
+       k4,
        Bytes({5, 0x12, 0, 0, 3, 0x34, 0, 1}),
        {{3, 4, 3, U, U}, {1, 2, 1, 2, 1}}},
       {"4-bit absolute runs with and without a pad byte",
-       4,
-       7,
-       2,
+       k4Wide,
        Bytes({0, 3, 0x12, 0x30, 1, 0x44, 0, 0, 0, 5, 0x56, 0x78, 0x90, 0xEE, 2, 0x11, 0, 1}),
        {{5, 6, 7, 8, 9, 1, 1}, {1, 2, 3, 4, U, U, U}}},
       {"4-bit pixels after a move to an odd column",
-       4,
-       5,
-       2,
+       k4,
        Bytes({0, 2, 1, 1, 3, 0xAB, 0, 1}),
        {{U, 10, 11, 10, U}, {U, U, U, U, U}}},
       {"4-bit pixels after a move to an odd column, 16-colour screen",
-       4,
-       5,
-       2,
+       k4,
        Bytes({0, 2, 1, 1, 3, 0xAB, 0, 1}),
        {{U, 10, 11, 10, U}, {U, U, U, U, U}},
        kMode640x480x4},
@@ -313,15 +286,16 @@ TEST(BmpReader, RunLengthRows) {
     ImagesLibrary t(c.mode);
     int16_t poison = c.mode == kMode640x480x4 ? 13 : kPoison;
     t.FillScreen(poison);
-    t.LoadBytes("P.BMP", BmpFile(c.width, c.height, c.depth, TestColours(1 << c.depth), c.data,
-                                 {.compression = c.depth == 8 ? 1 : 2}));
+    const Picture& p = c.picture;
+    t.LoadBytes("P.BMP", BmpFile(p.width, p.height, p.depth, TestColours(1 << p.depth), c.data,
+                                 {.compression = p.depth == 8 ? 1 : 2}));
     for (size_t r = 0; r < c.rows.size(); ++r) {
       std::vector<int16_t> expected;
       for (int value : c.rows[r]) expected.push_back(value == U ? poison : static_cast<int16_t>(value));
       expected.push_back(poison);
-      EXPECT_EQ(t.Row(0, static_cast<int>(r), c.width + 1), expected) << "row " << r;
+      EXPECT_EQ(t.Row(0, static_cast<int>(r), p.width + 1), expected) << "row " << r;
     }
-    EXPECT_EQ(t.Row(0, static_cast<int>(c.rows.size()), c.width), std::vector<int16_t>(c.width, poison));
+    EXPECT_EQ(t.Row(0, static_cast<int>(c.rows.size()), p.width), std::vector<int16_t>(p.width, poison));
   }
 }
 
