@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes the seed corpus of every fuzz target: the tool-made test fixtures for
-# GIF, BMP and PCX, and small hand-made files for the other formats.
+# GIF, BMP and PCX, run-length and other header layouts of BMP made by
+# ImageMagick, and small hand-made files for the other formats.
 set -euo pipefail
 cd "$(dirname "$0")"
 fixtures=../tests/images/fixtures
@@ -10,6 +11,9 @@ cp "$fixtures"/*.gif corpus/gif/
 cp "$fixtures"/*.bmp corpus/bmp/
 cp "$fixtures"/*.pcx corpus/pcx/
 cp "$fixtures"/two_33x5.bmp corpus/pcx/
+convert "$fixtures"/all256_19x14.ppm -type Palette -compress RLE BMP3:corpus/bmp/rle8_magick.bmp
+convert "$fixtures"/sixteen_9x6.ppm -type Palette BMP:corpus/bmp/header124_magick.bmp
+convert "$fixtures"/sixteen_9x6.ppm -type Palette BMP2:corpus/bmp/core_magick.bmp
 
 python3 - <<'PY'
 import struct
@@ -29,6 +33,21 @@ write("corpus/ico/icon16.ico", ico)
 ico5 = bytearray(ico)
 ico5[6] = 5
 write("corpus/ico/odd_width.ico", ico5[:206 + 16 * 3])
+
+# BMP run-length rows with every escape: runs, absolute runs with and without
+# their pad byte, moves, ends of lines and the end of the picture; RLE8 bottom
+# up, RLE4 top down.
+def bmp(width, height, depth, compression, colours, data):
+    table = b"".join(bytes([(i * 9) % 256, (i * 5) % 256, 255 - i, 0]) for i in range(colours))
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, depth, compression, len(data), 2834, 2834,
+                       colours, 0)
+    offset = 14 + len(info) + len(table)
+    return b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset) + info + table + bytes(data)
+
+rle8 = [4, 7, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 2, 1, 3, 9, 0, 0, 0, 4, 5, 6, 7, 8, 0, 0, 9, 1, 0, 1]
+write("corpus/bmp/rle8_escapes.bmp", bmp(8, 4, 8, 1, 16, rle8))
+rle4 = [5, 0x12, 0, 5, 0x34, 0x56, 0x70, 0, 0, 0, 0, 2, 1, 1, 3, 0xAB, 0, 0, 0, 3, 0xCD, 0xE0, 0, 1]
+write("corpus/bmp/rle4_escapes_top_down.bmp", bmp(9, -3, 4, 2, 16, rle4))
 
 # QBP: depth 8 in one piece, depth 16 row by row.
 write("corpus/qbp/small8.qbp", b"QBP V1.0" + struct.pack("<hhh", 8, 7, 3) + bytes(range(21)))

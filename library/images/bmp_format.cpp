@@ -1,18 +1,29 @@
-// Windows bitmaps: the reader draws uncompressed 1-, 4-, 8- and 24-bit
-// bitmaps bottom row first, each row as it is stored (fill bytes included)
-// handed to DrawPicture; the writer stores a screen rectangle of a 16-colour
-// or 8-bit screen with its palette.
+// Windows bitmaps: the reader draws 1-, 4-, 8- and 24-bit bitmaps, rows
+// stored bottom row first or (negative height) top row first, uncompressed or
+// run-length encoded at depths 8 and 4. The colour table and the rows are
+// where the header puts them: the table after the info header, with "colours
+// used" entries when that field gives 1 to 2^depth of them; the rows at the
+// pixel data offset when it lies in the file after the table start (the table
+// then holds no entry past it), else right after the table. Uncompressed rows
+// go to DrawPicture as they are stored, fill bytes included. The writer
+// stores a screen rectangle of a 16-colour or 8-bit screen with its palette.
+//
+// Refused, with nothing drawn and the palette unchanged: other compressions,
+// other depths, and widths or heights over 32,767.
 //
 // Reader decisions for damaged files: a file that ends before its colour
 // table is complete keeps the whole entries it has and draws nothing; one that
-// ends before its last row draws the rows it holds completely. A zero or
-// negative width or height draws no rows; a depth of 0 or below has no
-// colour table.
+// ends before its last uncompressed row draws the rows it holds completely. A
+// zero or negative width or a zero height draws no rows.
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "library/device/device.h"
+#include "library/images/bmp_header.h"
+#include "library/images/bmp_run_length.h"
 #include "library/images/decoders.h"
 #include "library/images/picture_rows.h"
 
@@ -21,9 +32,7 @@ namespace rarido {
 namespace {
 
 constexpr int64_t kHeaderBytes = 54;
-constexpr int kWidthAt = 18;
-constexpr int kHeightAt = 22;
-constexpr int kDepthAt = 28;
+constexpr int64_t kLargestSide = 32767;
 
 void SetMonoColours(Library& lib) {
   switch (lib.gs.bitsPerPixel) {
@@ -44,6 +53,63 @@ void SetMonoColours(Library& lib) {
   }
 }
 
+// Compression 0 at depths 1, 4, 8 and 24, run-length at depth 8 (1) and 4
+// (2), within the largest picture a 16-bit coordinate can place.
+bool Drawable(const BmpHeader& header) {
+  bool layout = false;
+  switch (header.compression) {
+    case kBmpUncompressed:
+      layout = header.depth == 1 || header.depth == 4 || header.depth == 8 || header.depth == 24;
+      break;
+    case kBmpRunLength8:
+      layout = header.depth == 8;
+      break;
+    case kBmpRunLength4:
+      layout = header.depth == 4;
+      break;
+    default:
+      break;
+  }
+  return layout && header.width <= kLargestSide && std::abs(header.height) <= kLargestSide;
+}
+
+struct TableAndRows {
+  int64_t tableEntries = 0;
+  int64_t rowsAt = 0;
+};
+
+// The colour table has "colours used" entries when that is 1 to 2^depth,
+// else 2^depth, and never reaches past a usable data offset.
+TableAndRows LocateTableAndRows(const BmpHeader& header, int64_t fileLength) {
+  TableAndRows layout;
+  if (header.depth <= 8) {
+    int64_t full = int64_t{1} << header.depth;
+    layout.tableEntries = header.coloursUsed >= 1 && header.coloursUsed <= full ? header.coloursUsed : full;
+  }
+  if (header.dataOffset >= header.colourTableAt && header.dataOffset < fileLength) {
+    layout.tableEntries = std::min<int64_t>(
+        layout.tableEntries, (header.dataOffset - header.colourTableAt) / header.colourEntryBytes);
+    layout.rowsAt = header.dataOffset;
+  } else {
+    layout.rowsAt = header.colourTableAt + layout.tableEntries * header.colourEntryBytes;
+  }
+  return layout;
+}
+
+// Uncompressed rows, each as long as width x depth bits rounded up to whole
+// 4-byte units, drawn as stored.
+void DrawStoredRows(Library& lib, PictureFile& file, int64_t start, uint8_t depth,
+                    const BmpLinePlacement& placement) {
+  int64_t rowLength = (int64_t{placement.width} * depth + 31) / 32 * 4;
+  std::vector<uint8_t> row(static_cast<size_t>(rowLength));
+  for (int32_t k = 0; k < placement.lines; ++k) {
+    int32_t r = placement.firstRow + k * placement.step;
+    if (RowOffScreen(lib, r)) continue;
+    if (!file.ReadAt(start + k * rowLength, row)) return;
+    DrawPixels(lib, placement.x, r, depth, placement.width, 1, row);
+  }
+}
+
 }  // namespace
 
 void WriteBytes(platform::DosFile& file, int64_t& position, std::string_view bytes) {
@@ -55,31 +121,32 @@ void WriteBytes(platform::DosFile& file, int64_t& position, std::string_view byt
 void ReadBmp(Library& lib, int16_t x, int16_t y, PictureFile& file) {
   std::array<uint8_t, 2> signature{};
   if (!file.ReadAt(0, signature) || signature[0] != 'B' || signature[1] != 'M') return;
-  std::optional<int16_t> width = file.Int16At(kWidthAt);
-  std::optional<int16_t> height = file.Int16At(kHeightAt);
-  std::optional<int16_t> depth = file.Int16At(kDepthAt);
-  if (!width || !height || !depth) return;
+  std::optional<BmpHeader> header = ReadBmpHeader(file);
+  if (!header || !Drawable(*header)) return;
+  uint8_t depth = static_cast<uint8_t>(header->depth);
 
-  int64_t rowsStart = kHeaderBytes;
-  if (*depth >= 1 && *depth <= 8) {
-    size_t tableBytes = 4 * (size_t{1} << *depth);
-    std::vector<uint8_t> table(tableBytes);
-    size_t got = file.ReadUpTo(kHeaderBytes, table);
-    ApplyColourTable(lib, std::span<const uint8_t>(table.data(), got), 4, 2, 1, 0);
-    if (got < tableBytes) return;
-    rowsStart += static_cast<int64_t>(tableBytes);
+  TableAndRows layout = LocateTableAndRows(*header, file.Length());
+  if (layout.tableEntries > 0) {
+    std::vector<uint8_t> table(static_cast<size_t>(layout.tableEntries * header->colourEntryBytes));
+    size_t got = file.ReadUpTo(header->colourTableAt, table);
+    ApplyColourTable(lib, std::span<const uint8_t>(table.data(), got),
+                     static_cast<size_t>(header->colourEntryBytes), 2, 1, 0);
+    if (got < table.size()) return;
   }
-  if (*depth == 1) SetMonoColours(lib);
-  if (*depth != 1 && *depth != 4 && *depth != 8 && *depth != 24) return;
-  if (*width <= 0 || *height <= 0) return;
+  if (depth == 1) SetMonoColours(lib);
+  if (header->width <= 0 || header->height == 0) return;
 
-  int64_t rowLength = (static_cast<int64_t>(*width) * *depth + 31) / 32 * 4;
-  std::vector<uint8_t> row(static_cast<size_t>(rowLength));
-  int64_t position = rowsStart;
-  for (int32_t r = int32_t{y} + *height - 1; r >= y; --r, position += rowLength) {
-    if (RowOffScreen(lib, r)) continue;
-    if (!file.ReadAt(position, row)) return;
-    DrawPixels(lib, x, r, static_cast<uint8_t>(*depth), *width, 1, row);
+  BmpLinePlacement placement;
+  placement.x = x;
+  placement.width = static_cast<int32_t>(header->width);
+  placement.lines = static_cast<int32_t>(std::abs(header->height));
+  bool topDown = header->height < 0;
+  placement.firstRow = topDown ? y : int32_t{y} + placement.lines - 1;
+  placement.step = topDown ? 1 : -1;
+  if (header->compression == kBmpUncompressed) {
+    DrawStoredRows(lib, file, layout.rowsAt, depth, placement);
+  } else {
+    DrawBmpRunLength(lib, file, layout.rowsAt, depth, placement);
   }
 }
 

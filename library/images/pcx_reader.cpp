@@ -1,7 +1,12 @@
 // The PCX reader: 256-colour, single-plane, run-length encoded pictures of
 // version 5, top row first, with the 256-entry palette in the last 768 bytes
 // of the file. A file whose first byte is "B" is a bitmap and goes to the BMP
-// reader.
+// reader; a file of more than one plane is refused like another depth.
+//
+// Rows are as long in the file as the bytes-per-line field says when it is
+// at least the width and at most the width rounded up to a multiple of 4
+// (makers write odd lengths and pad to 2 or 4); any other value gives the
+// width rounded up to even, the length the format prescribes.
 //
 // Decisions for damaged files: a file too short to hold the palette draws
 // nothing and keeps the palette; the pixel data ends where the palette begins,
@@ -16,9 +21,16 @@
 namespace rarido {
 
 namespace {
+constexpr int64_t kPlanesAt = 65;
+constexpr int64_t kBytesPerLineAt = 66;
 constexpr int64_t kPixelDataStart = 128;
 constexpr int64_t kPaletteBytes = 768;
 constexpr uint8_t kRunMarker = 0xC0;
+
+int32_t RowLength(int32_t width, uint16_t bytesPerLine) {
+  if (bytesPerLine >= width && bytesPerLine <= (width + 3) / 4 * 4) return bytesPerLine;
+  return width + (width & 1);
+}
 }  // namespace
 
 void ReadPcx(Library& lib, int16_t x, int16_t y, PictureFile& file) {
@@ -31,7 +43,9 @@ void ReadPcx(Library& lib, int16_t x, int16_t y, PictureFile& file) {
   if (got < 4 || header[0] != 10 || header[1] != 5 || header[2] != 1 || header[3] != 8) return;
   std::optional<int16_t> xMax = file.Int16At(8);
   std::optional<int16_t> yMax = file.Int16At(10);
-  if (!xMax || !yMax || file.Length() < kPaletteBytes) return;
+  std::optional<uint8_t> planes = file.ByteAt(kPlanesAt);
+  std::optional<uint16_t> bytesPerLine = file.Uint16At(kBytesPerLineAt);
+  if (!xMax || !yMax || planes != 1 || !bytesPerLine || file.Length() < kPaletteBytes) return;
 
   int64_t paletteStart = file.Length() - kPaletteBytes;
   std::array<uint8_t, kPaletteBytes> palette{};
@@ -41,7 +55,7 @@ void ReadPcx(Library& lib, int16_t x, int16_t y, PictureFile& file) {
   int32_t width = int32_t{*xMax} + 1;
   int32_t height = int32_t{*yMax} + 1;
   if (width <= 0 || height <= 0) return;
-  int32_t rowLength = width + (width & 1);
+  int32_t rowLength = RowLength(width, *bytesPerLine);
   std::vector<uint8_t> row(static_cast<size_t>(rowLength));
 
   file.Seek(kPixelDataStart);

@@ -46,9 +46,21 @@ std::optional<uint8_t> PictureFile::ByteAt(int64_t position) {
 }
 
 std::optional<int16_t> PictureFile::Int16At(int64_t position) {
+  std::optional<uint16_t> value = Uint16At(position);
+  if (!value) return std::nullopt;
+  return static_cast<int16_t>(*value);
+}
+
+std::optional<uint16_t> PictureFile::Uint16At(int64_t position) {
   uint8_t bytes[2];
   if (!ReadAt(position, bytes)) return std::nullopt;
-  return static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
+  return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+std::optional<uint32_t> PictureFile::Uint32At(int64_t position) {
+  uint8_t bytes[4];
+  if (!ReadAt(position, bytes)) return std::nullopt;
+  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
 }
 
 std::optional<uint8_t> PictureFile::NextByteSlow() {

@@ -27,6 +27,8 @@ class PictureFile {
   size_t ReadUpTo(int64_t position, std::span<uint8_t> out);
   std::optional<uint8_t> ByteAt(int64_t position);
   std::optional<int16_t> Int16At(int64_t position);
+  std::optional<uint16_t> Uint16At(int64_t position);
+  std::optional<uint32_t> Uint32At(int64_t position);
 
   // Sequential reading from a current position.
   int64_t Position() const { return position_; }

@@ -1,11 +1,15 @@
 // PictureInfo: the signature, depth, width or height of a picture file, read
 // from fixed places chosen by the file kind (the last four characters of the
-// name). A field that the file does not hold completely gives the number
-// result -2, like a question the kind cannot answer.
+// name); a bitmap's depth, width and height from where its header kind keeps
+// them, the height as a number of rows also for top-down bitmaps. A field
+// that the file does not hold completely gives the number result -2, like a
+// question the kind cannot answer.
 
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
+#include "library/images/bmp_header.h"
 #include "library/images/decoders.h"
 #include "library/images/images.h"
 #include "platform/ascii_case.h"
@@ -17,7 +21,7 @@ namespace {
 constexpr double kNoAnswer = -2;
 constexpr double kNoFile = -1;
 
-enum class FieldKind { Text, Int16, Byte, GifDepth, Int16PlusOne, None };
+enum class FieldKind { Text, Int16, Byte, GifDepth, Int16PlusOne, BmpDepth, BmpWidth, BmpHeight, None };
 
 struct Field {
   FieldKind kind;
@@ -40,9 +44,9 @@ constexpr KindEntry kKinds[] = {
      {FieldKind::Int16, 12, 0}},
     {".BMP",
      {FieldKind::Text, 0, 2},
-     {FieldKind::Int16, 28, 0},
-     {FieldKind::Int16, 18, 0},
-     {FieldKind::Int16, 22, 0}},
+     {FieldKind::BmpDepth, 0, 0},
+     {FieldKind::BmpWidth, 0, 0},
+     {FieldKind::BmpHeight, 0, 0}},
     {".GIF",
      {FieldKind::Text, 0, 6},
      {FieldKind::GifDepth, 10, 0},
@@ -89,6 +93,21 @@ void Answer(PictureFile& file, const Field& field, std::string& text, double& nu
         return;
       }
       number = field.kind == FieldKind::GifDepth ? (*value & 7) + 1 : *value;
+      return;
+    }
+    case FieldKind::BmpDepth:
+    case FieldKind::BmpWidth:
+    case FieldKind::BmpHeight: {
+      std::optional<BmpHeader> header = ReadBmpHeader(file);
+      if (!header) {
+        number = kNoAnswer;
+      } else if (field.kind == FieldKind::BmpDepth) {
+        number = header->depth;
+      } else if (field.kind == FieldKind::BmpWidth) {
+        number = static_cast<double>(header->width);
+      } else {
+        number = static_cast<double>(std::abs(header->height));
+      }
       return;
     }
   }

@@ -69,6 +69,8 @@ TEST(BmpReader, OneBitPicturesUseTheMonoColoursOfTheScreenDepth) {
   }
 }
 
+// Refused files draw nothing and leave the palette as it was; a zero-sized
+// picture or a short colour table still sets the entries it has.
 TEST(BmpReader, RefusesAndLimits) {
   struct Case {
     const char* name;
@@ -79,11 +81,27 @@ TEST(BmpReader, RefusesAndLimits) {
   const std::vector<Rgb8> four = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
   std::vector<Rgb8> sixteen = four;
   for (const Rgb8& c : TestColours(12)) sixteen.push_back(c);
+  std::vector<Rgb8> full = TestColours(256);
+  full[1] = {4, 5, 6};
+  const std::string row8 = Repeat(1, 4);
   const Case cases[] = {
-      {"not BM", "BA" + BmpFile(4, 1, 8, TestColours(256), Repeat(1, 4)).substr(2), false},
-      {"negative height", BmpFile(4, -1, 1, two, Repeat(0xFF, 4)), true},
+      {"not BM", "BA" + BmpFile(4, 1, 8, full, row8).substr(2), false},
       {"zero width", BmpFile(0, 1, 1, two, Repeat(0xFF, 4)), true},
-      {"depth 2 loads its four entries only", BmpFile(4, 1, 2, four, Repeat(0xFF, 4)), true},
+      {"zero height", BmpFile(4, 0, 1, two, Repeat(0xFF, 4)), true},
+      {"depth 2", BmpFile(4, 1, 2, four, Repeat(0xFF, 4)), false},
+      {"depth 16", BmpFile(2, 1, 16, two, Repeat(0xFF, 4), {.coloursUsed = 2}), false},
+      {"depth 32", BmpFile(1, 1, 32, two, Repeat(0xFF, 4), {.coloursUsed = 2}), false},
+      {"bit fields", BmpFile(4, 1, 8, full, row8, {.compression = 3}), false},
+      {"JPEG", BmpFile(4, 1, 8, full, row8, {.compression = 4}), false},
+      {"PNG", BmpFile(4, 1, 8, full, row8, {.compression = 5}), false},
+      {"Huffman in an OS/2 header",
+       BmpFile(4, 1, 1, two, Repeat(0xFF, 4), {.headerBytes = 64, .compression = 3}), false},
+      {"run-length 8 at depth 4", BmpFile(4, 1, 4, sixteen, Bytes({4, 0x11, 0, 1}), {.compression = 1}),
+       false},
+      {"run-length 4 at depth 8", BmpFile(4, 1, 8, full, Bytes({4, 1, 0, 1}), {.compression = 2}), false},
+      {"width 32768", BmpFile(32768, 1, 8, full, Repeat(1, 32768)), false},
+      {"height 32768", BmpFile(4, 32768, 8, full, row8), false},
+      {"height -32768", BmpFile(4, -32768, 8, full, row8), false},
       // Entries 0 and 1 are whole, entry 2 is cut.
       {"ends inside the colour table", BmpFile(4, 1, 4, sixteen, "").substr(0, 54 + 8 + 2), true},
       {"ends before the header is complete", BmpFile(4, 1, 1, two, "").substr(0, 20), false},
@@ -96,6 +114,188 @@ TEST(BmpReader, RefusesAndLimits) {
     t.LoadBytes("P.BMP", c.bytes);
     EXPECT_EQ(t.Row(0, 0, 4), (std::vector<int16_t>{kPoison, kPoison, kPoison, kPoison}));
     EXPECT_EQ(t.Palette(1) == Rgb8({4, 5, 6}), c.paletteEntry1Set) << t.Palette(1) << " before " << before;
+  }
+}
+
+// Where the colour table and the rows are, and how many entries the table
+// has, as each header kind and its fields say. Every case is a 2 x 2 picture
+// at depth 8 whose rows hold 1, 2 (bottom) and 3, 4 (top).
+TEST(BmpReader, ColourTableAndRowsWhereTheHeaderPutsThem) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int entries;  // entries taken from the file; the others stay as they were
+  };
+  const std::vector<Rgb8> full = TestColours(256);
+  const std::vector<Rgb8> sixteen(full.begin(), full.begin() + 16);
+  const std::vector<Rgb8> three(full.begin(), full.begin() + 3);
+  const std::string rows = Bytes({1, 2, 0, 0, 3, 4, 0, 0});
+  const std::string gap = Repeat(0xEE, 6);
+  const Case cases[] = {
+      {"124-byte header", BmpFile(2, 2, 8, full, rows, {.headerBytes = 124}), 256},
+      {"108-byte header", BmpFile(2, 2, 8, full, rows, {.headerBytes = 108}), 256},
+      {"56-byte header", BmpFile(2, 2, 8, full, rows, {.headerBytes = 56}), 256},
+      {"64-byte OS/2 header", BmpFile(2, 2, 8, full, rows, {.headerBytes = 64}), 256},
+      // The table starts where a longer header keeps compression and colours
+      // used: neither field is read.
+      {"16-byte OS/2 header", BmpFile(2, 2, 8, full, rows, {.headerBytes = 16}), 256},
+      {"12-byte core header with 3-byte entries", BmpFile(2, 2, 8, full, rows, {.headerBytes = 12}), 256},
+      {"header of another size is read as the 40-byte one", BmpFile(2, 2, 8, full, rows, {.headerBytes = 0}),
+       256},
+      {"colours used, rows after the table",
+       BmpFile(2, 2, 8, three, rows, {.coloursUsed = 3, .dataOffset = 0}), 3},
+      {"colours used over 2^depth", BmpFile(2, 2, 8, full, rows, {.coloursUsed = 300, .dataOffset = 0}), 256},
+      {"rows at the data offset after a gap",
+       BmpFile(2, 2, 8, full, gap + rows, {.dataOffset = 54 + 1024 + 6}), 256},
+      {"data offset inside the table cuts it", BmpFile(2, 2, 8, sixteen, rows, {.dataOffset = 54 + 64}), 16},
+      {"data offset past the end of the file", BmpFile(2, 2, 8, full, rows, {.dataOffset = 100000}), 256},
+      {"data offset before the table", BmpFile(2, 2, 8, full, rows, {.dataOffset = 20}), 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImagesLibrary t(kVesa640x480x8);
+    t.FillScreen(kPoison);
+    std::vector<Rgb8> before;
+    for (int i = 0; i < 256; ++i) before.push_back(t.Palette(i));
+    t.LoadBytes("P.BMP", c.bytes, 5, 6);
+    EXPECT_EQ(t.Row(5, 6, 3), (std::vector<int16_t>{3, 4, kPoison}));
+    EXPECT_EQ(t.Row(5, 7, 3), (std::vector<int16_t>{1, 2, kPoison}));
+    for (int i = 0; i < 256; ++i) {
+      EXPECT_EQ(t.Palette(i), i < c.entries ? full[static_cast<size_t>(i)] : before[static_cast<size_t>(i)])
+          << "entry " << i;
+    }
+  }
+}
+
+TEST(BmpReader, TopDownRowsAreDrawnFromYDownwards) {
+  ImagesLibrary t(kVesa640x480x8);
+  t.FillScreen(kPoison);
+  t.LoadBytes("P.BMP", BmpFile(2, -3, 8, TestColours(256), Bytes({1, 2, 0, 0, 3, 4, 0, 0, 5, 6, 0, 0})), 5,
+              6);
+  EXPECT_EQ(t.Row(5, 5, 2), (std::vector<int16_t>{kPoison, kPoison}));
+  EXPECT_EQ(t.Row(5, 6, 2), (std::vector<int16_t>{1, 2}));
+  EXPECT_EQ(t.Row(5, 7, 2), (std::vector<int16_t>{3, 4}));
+  EXPECT_EQ(t.Row(5, 8, 2), (std::vector<int16_t>{5, 6}));
+  EXPECT_EQ(t.Row(5, 9, 2), (std::vector<int16_t>{kPoison, kPoison}));
+  // A short file holds the top rows.
+  t.FillScreen(kPoison);
+  t.LoadBytes("Q.BMP", BmpFile(2, -3, 8, TestColours(256), Bytes({1, 2, 0, 0, 3, 4})), 5, 6);
+  EXPECT_EQ(t.Row(5, 6, 2), (std::vector<int16_t>{1, 2}));
+  EXPECT_EQ(t.Row(5, 7, 2), (std::vector<int16_t>{kPoison, kPoison}));
+}
+
+// Run-length rows, drawn at (0, 0) on a poisoned screen. Expected rows are
+// top to bottom; U marks a pixel left as it was.
+TEST(BmpReader, RunLengthRows) {
+  constexpr int U = -1;
+  struct Picture {
+    int depth;
+    int width;
+    int height;
+  };
+  // 8-bit pictures of four columns and three lines, 4-bit ones of five or
+  // seven columns and two lines; bottom-up unless the height is negative.
+  constexpr Picture k8{8, 4, 3};
+  constexpr Picture k8TopDown{8, 4, -3};
+  constexpr Picture k4{4, 5, 2};
+  constexpr Picture k4Wide{4, 7, 2};
+  struct Case {
+    const char* name;
+    Picture picture;
+    std::string data;
+    std::vector<std::vector<int>> rows;
+    int16_t mode = kVesa640x480x8;
+  };
+  const Case cases[] = {
+      {"runs and ends of lines",
+       k8,
+       Bytes({3, 7, 1, 8, 0, 0, 4, 9, 0, 0, 2, 5, 0, 1}),
+       {{5, 5, U, U}, {9, 9, 9, 9}, {7, 7, 7, 8}}},
+      {"absolute runs skip their pad byte",
+       k8,
+       Bytes({0, 3, 1, 2, 3, 0xEE, 1, 4, 0, 0, 0, 4, 5, 6, 7, 8, 0, 1}),
+       {{U, U, U, U}, {5, 6, 7, 8}, {1, 2, 3, 4}}},
+      {"end of line leaves the rest of the line",
+       k8,
+       Bytes({2, 7, 0, 0, 1, 8, 0, 0, 0, 1}),
+       {{U, U, U, U}, {8, U, U, U}, {7, 7, U, U}}},
+      {"end of picture leaves the lines after it",
+       k8,
+       Bytes({4, 7, 0, 1, 4, 8}),
+       {{U, U, U, U}, {U, U, U, U}, {7, 7, 7, 7}}},
+      {"a move skips pixels on this and later lines",
+       k8,
+       Bytes({1, 7, 0, 2, 2, 1, 1, 8, 0, 0, 4, 9, 0, 1}),
+       {{9, 9, 9, 9}, {U, U, U, 8}, {7, U, U, U}}},
+      {"a move past the last line ends the picture",
+       k8,
+       Bytes({1, 7, 0, 2, 0, 5, 4, 9}),
+       {{U, U, U, U}, {U, U, U, U}, {7, U, U, U}}},
+      {"a move past the end of the line cuts the line",
+       k8,
+       Bytes({1, 7, 0, 2, 200, 0, 1, 8, 0, 0, 1, 9, 0, 1}),
+       {{U, U, U, U}, {9, U, U, U}, {7, U, U, U}}},
+      {"a run longer than its row is cut there",
+       k8,
+       Bytes({9, 7, 0, 0, 1, 8, 0, 1}),
+       {{U, U, U, U}, {8, U, U, U}, {7, 7, 7, 7}}},
+      {"an absolute run longer than its row keeps the data in step",
+       k8,
+       Bytes({0, 5, 1, 2, 3, 4, 5, 0xEE, 1, 8, 0, 0, 1, 9, 0, 1}),
+       {{U, U, U, U}, {9, U, U, U}, {1, 2, 3, 4}}},
+      {"an absolute run cut by the end of the file",
+       k8,
+       Bytes({1, 7, 0, 0, 0, 4, 5, 6}),
+       {{U, U, U, U}, {5, 6, U, U}, {7, U, U, U}}},
+      {"data that ends without end of picture",
+       k8,
+       Bytes({4, 7, 0, 0, 2, 8}),
+       {{U, U, U, U}, {8, 8, U, U}, {7, 7, 7, 7}}},
+      {"data that ends inside a pair",
+       k8,
+       Bytes({4, 7, 0, 0, 2}),
+       {{U, U, U, U}, {U, U, U, U}, {7, 7, 7, 7}}},
+      {"data that ends inside a move",
+       k8,
+       Bytes({2, 7, 0, 2, 1}),
+       {{U, U, U, U}, {U, U, U, U}, {7, 7, U, U}}},
+      {"top-down lines",
+       k8TopDown,
+       Bytes({4, 7, 0, 0, 1, 8, 0, 1}),
+       {{7, 7, 7, 7}, {8, U, U, U}, {U, U, U, U}}},
+      {"4-bit runs alternate their two nibbles",
+       k4,
+       Bytes({5, 0x12, 0, 0, 3, 0x34, 0, 1}),
+       {{3, 4, 3, U, U}, {1, 2, 1, 2, 1}}},
+      {"4-bit absolute runs with and without a pad byte",
+       k4Wide,
+       Bytes({0, 3, 0x12, 0x30, 1, 0x44, 0, 0, 0, 5, 0x56, 0x78, 0x90, 0xEE, 2, 0x11, 0, 1}),
+       {{5, 6, 7, 8, 9, 1, 1}, {1, 2, 3, 4, U, U, U}}},
+      {"4-bit pixels after a move to an odd column",
+       k4,
+       Bytes({0, 2, 1, 1, 3, 0xAB, 0, 1}),
+       {{U, 10, 11, 10, U}, {U, U, U, U, U}}},
+      {"4-bit pixels after a move to an odd column, 16-colour screen",
+       k4,
+       Bytes({0, 2, 1, 1, 3, 0xAB, 0, 1}),
+       {{U, 10, 11, 10, U}, {U, U, U, U, U}},
+       kMode640x480x4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImagesLibrary t(c.mode);
+    int16_t poison = c.mode == kMode640x480x4 ? 13 : kPoison;
+    t.FillScreen(poison);
+    const Picture& p = c.picture;
+    t.LoadBytes("P.BMP", BmpFile(p.width, p.height, p.depth, TestColours(1 << p.depth), c.data,
+                                 {.compression = p.depth == 8 ? 1 : 2}));
+    for (size_t r = 0; r < c.rows.size(); ++r) {
+      std::vector<int16_t> expected;
+      for (int value : c.rows[r]) expected.push_back(value == U ? poison : static_cast<int16_t>(value));
+      expected.push_back(poison);
+      EXPECT_EQ(t.Row(0, static_cast<int>(r), p.width + 1), expected) << "row " << r;
+    }
+    EXPECT_EQ(t.Row(0, static_cast<int>(c.rows.size()), p.width), std::vector<int16_t>(p.width, poison));
   }
 }
 

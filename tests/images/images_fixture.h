@@ -204,15 +204,39 @@ inline std::string GifImage(int left, int top, int width, int height, bool inter
   return "," + U16(left) + U16(top) + U16(width) + U16(height) + std::string(1, interlaced ? 0x40 : 0) + data;
 }
 
-// A BMP file of the given depth with its colour table (blue, green, red, 0)
-// and rows as given, bottom row first.
+// How a test bitmap lays out its header: the info header size (12 gives the
+// core header with 3-byte colour entries; sizes from 16 hold the 40-byte
+// header's fields as far as they reach, then zeros; smaller ones the whole
+// 40-byte header), the compression and
+// colours-used fields and the pixel data offset (-1: right after the table).
+struct BmpLayout {
+  int headerBytes = 40;
+  int compression = 0;
+  int coloursUsed = 0;
+  int dataOffset = -1;
+};
+
+// A BMP file of the given depth with its colour table (blue, green, red and,
+// past the core header, 0) and rows as given, bottom row first.
 inline std::string BmpFile(int width, int height, int depth, const std::vector<Rgb8>& table,
-                           const std::string& rows) {
-  std::string out = "BM" + U32(0) + U32(0) + U32(54 + 4 * static_cast<uint32_t>(table.size())) + U32(40) +
-                    U32(static_cast<uint32_t>(width)) + U32(static_cast<uint32_t>(height)) + U16(1) +
-                    U16(depth) + U32(0) + U32(0) + U32(2834) + U32(2834) + U32(0) + U32(0);
-  for (const Rgb8& c : table) out += Bytes({c.blue, c.green, c.red, 0});
-  return out + rows;
+                           const std::string& rows, const BmpLayout& layout = {}) {
+  bool core = layout.headerBytes == 12;
+  std::string info;
+  if (core) {
+    info = U32(12) + U16(width) + U16(height) + U16(1) + U16(depth);
+  } else {
+    info = U32(static_cast<uint32_t>(layout.headerBytes)) + U32(static_cast<uint32_t>(width)) +
+           U32(static_cast<uint32_t>(height)) + U16(1) + U16(depth) +
+           U32(static_cast<uint32_t>(layout.compression)) + U32(0) + U32(2834) + U32(2834) +
+           U32(static_cast<uint32_t>(layout.coloursUsed)) + U32(0);
+    if (layout.headerBytes >= 16) info.resize(static_cast<size_t>(layout.headerBytes), '\0');
+  }
+  std::string colours;
+  for (const Rgb8& c : table)
+    colours += core ? Bytes({c.blue, c.green, c.red}) : Bytes({c.blue, c.green, c.red, 0});
+  size_t offset =
+      layout.dataOffset >= 0 ? static_cast<size_t>(layout.dataOffset) : 14 + info.size() + colours.size();
+  return "BM" + U32(0) + U32(0) + U32(static_cast<uint32_t>(offset)) + info + colours + rows;
 }
 
 // A colour table whose entry i has distinct, recognisable values.

@@ -9,11 +9,22 @@ namespace {
 
 constexpr int16_t kPoison = 0xAA;
 
-// A version 5 PCX header (128 bytes) with the given maximum coordinates.
-std::string PcxHeader(int xMax, int yMax, int depth = 8, int version = 5, int manufacturer = 10,
-                      int encoding = 1) {
+struct PcxFields {
+  int depth = 8;
+  int version = 5;
+  int manufacturer = 10;
+  int encoding = 1;
+  int planes = 1;
+  int bytesPerLine = -1;  // -1: the width rounded up to even
+};
+
+// A PCX header (128 bytes) with the given maximum coordinates.
+std::string PcxHeader(int xMax, int yMax, const PcxFields& f = {}) {
+  int bytesPerLine = f.bytesPerLine >= 0 ? f.bytesPerLine : (xMax + 2) / 2 * 2;
   std::string header =
-      Bytes({manufacturer, version, encoding, depth}) + U16(0) + U16(0) + U16(xMax) + U16(yMax);
+      Bytes({f.manufacturer, f.version, f.encoding, f.depth}) + U16(0) + U16(0) + U16(xMax) + U16(yMax);
+  header.resize(65, '\0');
+  header += Bytes({f.planes}) + U16(bytesPerLine);
   header.resize(128, '\0');
   return header;
 }
@@ -50,6 +61,28 @@ TEST(PcxReader, OddWidthsAreDecodedWithEvenRowLengths) {
   EXPECT_EQ(t.Pixel(320, 1), 321 % 0xC0);
 }
 
+// The second row must start where the bytes-per-line field says when it is
+// from the width to the width rounded up to 4, else after the even length.
+TEST(PcxReader, RowLengthFromTheBytesPerLineField) {
+  struct Case {
+    int bytesPerLine;
+    int rowBytes;
+  };
+  const Case cases[] = {{5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 6}, {4, 6}, {0, 6}, {65535, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytesPerLine);
+    ImagesLibrary t(kVesa640x480x8);
+    std::string data;
+    for (int i = 0; i < 2 * c.rowBytes; ++i) data.push_back(static_cast<char>(i + 1));
+    t.LoadBytes("P.PCX",
+                PcxHeader(4, 1, {.bytesPerLine = c.bytesPerLine}) + data + PcxPalette(TestColours(256)));
+    EXPECT_EQ(t.Row(0, 0, 5), (std::vector<int16_t>{1, 2, 3, 4, 5}));
+    std::vector<int16_t> second;
+    for (int i = 0; i < 5; ++i) second.push_back(static_cast<int16_t>(c.rowBytes + 1 + i));
+    EXPECT_EQ(t.Row(0, 1, 5), second);
+  }
+}
+
 TEST(PcxReader, FillsA320By200Screen) {
   ImagesLibrary t(kMode320x200x8);
   t.FillScreen(kPoison);
@@ -68,11 +101,14 @@ TEST(PcxReader, RefusedFilesChangeNeitherPaletteNorScreen) {
     std::string header;
   };
   const Case cases[] = {
-      {"depth 4", PcxHeader(3, 0, 4)},
-      {"depth 1", PcxHeader(3, 0, 1)},
-      {"version 3", PcxHeader(3, 0, 8, 3)},
-      {"manufacturer 11", PcxHeader(3, 0, 8, 5, 11)},
-      {"encoding 0", PcxHeader(3, 0, 8, 5, 10, 0)},
+      {"depth 4", PcxHeader(3, 0, {.depth = 4})},
+      {"depth 1", PcxHeader(3, 0, {.depth = 1})},
+      {"version 3", PcxHeader(3, 0, {.version = 3})},
+      {"manufacturer 11", PcxHeader(3, 0, {.manufacturer = 11})},
+      {"encoding 0", PcxHeader(3, 0, {.encoding = 0})},
+      {"no plane", PcxHeader(3, 0, {.planes = 0})},
+      {"three planes", PcxHeader(3, 0, {.planes = 3})},
+      {"four planes", PcxHeader(3, 0, {.planes = 4})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -98,6 +98,13 @@ TEST(PictureInfo, AnswersFromTheFileKindsTable) {
       {"B.BMP", "PIC.B.BMP", "BPP", unchanged, 4},
       {"B.BMP", "PIC.B.BMP", "XLEN", unchanged, 33},
       {"B.BMP", "PIC.B.BMP", "YLEN", unchanged, 7},
+      // A top-down bitmap with a 124-byte header and a core-header bitmap.
+      {"H.BMP", "PIC.H.BMP", "BPP", unchanged, 24},
+      {"H.BMP", "PIC.H.BMP", "XLEN", unchanged, 40000},
+      {"H.BMP", "PIC.H.BMP", "YLEN", unchanged, 300},
+      {"I.BMP", "PIC.I.BMP", "BPP", unchanged, 8},
+      {"I.BMP", "PIC.I.BMP", "XLEN", unchanged, 300},
+      {"I.BMP", "PIC.I.BMP", "YLEN", unchanged, 20},
       {"C.GIF", "PIC.C.GIF", "VERSION", "GIF87a", 99},
       {"C.GIF", "PIC.C.GIF", "BPP", unchanged, 6},
       {"C.GIF", "PIC.C.GIF", "XLEN", unchanged, 640},
@@ -128,6 +135,8 @@ TEST(PictureInfo, AnswersFromTheFileKindsTable) {
     t.Write("E.ICO", ico);
     t.Write("F.TXT", "text");
     t.Write("G.BMP", "B");
+    t.Write("H.BMP", BmpFile(40000, -300, 24, {}, "", {.headerBytes = 124}));
+    t.Write("I.BMP", BmpFile(300, 20, 8, {}, "", {.headerBytes = 12}));
     std::string text = unchanged;
     double number = 99;
     rarido::PictureInfo(t.lib, c.key, c.query, text, number);
