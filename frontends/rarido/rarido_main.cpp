@@ -304,6 +304,7 @@ int RunConsole(const std::vector<std::string>& arguments, const frontends::Machi
   Tool tool(machineOptions);
   frontends::ProcedureConsole console(tool.library, std::cout, fs::current_path());
   console.RunScript(text.str());
+  if (const auto warning = console.UnusedQueueWarning()) std::cerr << *warning << '\n';
   return 0;
 }
 
