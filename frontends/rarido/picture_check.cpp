@@ -42,6 +42,8 @@ PictureCheck Refused(std::string why) {
   return check;
 }
 
+std::string Bits(long bits) { return std::to_string(bits) + (bits == 1 ? " bit" : " bits") + " per pixel"; }
+
 std::string RowsHeld(long held, long rows) {
   return "the file holds " + std::to_string(held) + " of its " + std::to_string(rows) +
          " rows; the rest is not drawn";
@@ -131,12 +133,12 @@ PictureCheck CheckBmp(const Fields& f) {
   const long height = std::labs(storedHeight);
 
   if (depth != 1 && depth != 4 && depth != 8 && depth != 24) {
-    return Refused(std::to_string(depth) + " bits per pixel: the BMP reader draws 1, 4, 8 and 24");
+    return Refused(Bits(depth) + ": the BMP reader draws 1, 4, 8 and 24");
   }
   const bool runLength = (compression == 1 && depth == 8) || (compression == 2 && depth == 4);
   if (compression != 0 && !runLength) {
     std::string what = BmpCompressionName(compression, os2);
-    if (compression == 1 || compression == 2) what += " at " + std::to_string(depth) + " bits per pixel";
+    if (compression == 1 || compression == 2) what += " at " + Bits(depth);
     return Refused(what +
                    ": the BMP reader draws uncompressed files, RLE8 at 8 and RLE4 at 4 bits per pixel");
   }
@@ -194,7 +196,7 @@ PictureCheck CheckPcx(const Fields& f) {
                    ": the PCX reader draws run-length files (encoding 1)");
   }
   if (f.U8(3) != 8) {
-    return Refused(std::to_string(f.U8(3)) + " bits per pixel: the PCX reader draws 8-bit files");
+    return Refused(Bits(f.U8(3)) + ": the PCX reader draws 8-bit files");
   }
   if (f.U8(65) != 1) {
     return Refused(std::to_string(f.U8(65)) +
@@ -262,8 +264,8 @@ PictureCheck CheckIco(const Fields& f) {
     return Refused("a bitmap header of " + std::to_string(f.U32(at)) + " bytes: the icon reader needs 40");
   }
   if (f.U16(at + 14) != 4 || f.U32(at + 16) != 0) {
-    return Refused(std::to_string(f.U16(at + 14)) +
-                   " bits per pixel or a compressed bitmap: the icon reader draws uncompressed 4-bit icons");
+    return Refused(Bits(f.U16(at + 14)) + (f.U32(at + 16) != 0 ? ", compressed" : "") +
+                   ": the icon reader draws uncompressed 4-bit icons");
   }
   if (at != kHeaderAt) {
     return Refused("its first icon's bitmap header at offset " + std::to_string(at) +
