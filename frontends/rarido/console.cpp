@@ -183,13 +183,13 @@ ProcedureConsole::ProcedureConsole(rarido::Library& library, std::ostream& out,
 
 void ProcedureConsole::OnPoll() {
   player_.OnPoll();
-  if (!watchForStarvation_ || !player_.Idle()) {
+  if (!player_.Idle()) {
     idleSince_.reset();
     return;
   }
   const double now = library_.machine.clock().Now();
   if (!idleSince_) idleSince_ = now;
-  if (now - *idleSince_ >= kStarvedAfterSeconds) throw InputStarved{};
+  if (watchForStarvation_ && now - *idleSince_ >= kStarvedAfterSeconds) throw InputStarved{};
 }
 
 std::optional<std::string> ProcedureConsole::UnusedQueueWarning() const {
@@ -197,7 +197,7 @@ std::optional<std::string> ProcedureConsole::UnusedQueueWarning() const {
   if (unused == 0) return std::nullopt;
   const int firstLine = queuedLines_[queuedLines_.size() - unused];
   return "warning: " + std::to_string(unused) + " queued input command" + (unused == 1 ? "" : "s") +
-         " from line " + std::to_string(firstLine) + " on were never used";
+         " from line " + std::to_string(firstLine) + (unused == 1 ? " on was" : " on were") + " never used";
 }
 
 const ConsoleValue* ProcedureConsole::Variable(const std::string& name) const {
@@ -259,12 +259,15 @@ bool ProcedureConsole::RunLines(const std::vector<Line>& lines, size_t first, si
     if (depth == kDeepestRepeat) {
       throw ScriptError(lines[k].number, "repeat blocks nest deeper than " + std::to_string(kDeepestRepeat));
     }
-    // The body runs to the matching end.
+    // The body runs to the matching end; an until of its own makes it a
+    // poll loop, waiting for input across its calls.
     size_t end = k + 1;
+    bool pollLoop = false;
     for (int nesting = 0;; ++end) {
       const std::string inner = SplitWord(lines[end].text).first;
       if (inner == "end" && nesting-- == 0) break;
       if (inner == "repeat") ++nesting;
+      if (inner == "until" && nesting == 0) pollLoop = true;
     }
     long times = 0;
     try {
@@ -277,9 +280,19 @@ bool ProcedureConsole::RunLines(const std::vector<Line>& lines, size_t first, si
     } catch (const ConsoleError& error) {
       throw ScriptError(lines[k].number, error.what());
     }
-    for (long pass = 0; pass < times; ++pass) {
-      if (RunLines(lines, k + 1, end, depth + 1)) break;
+    if (pollLoop) {
+      ++pollLoops_;
+      idleSince_.reset();
     }
+    try {
+      for (long pass = 0; pass < times; ++pass) {
+        if (RunLines(lines, k + 1, end, depth + 1)) break;
+      }
+    } catch (...) {
+      if (pollLoop) --pollLoops_;
+      throw;
+    }
+    if (pollLoop) --pollLoops_;
     k = end;
   }
   return false;
@@ -437,10 +450,11 @@ void ProcedureConsole::CallProcedure(const std::string& name, std::vector<Argume
         break;
     }
   }
-  // A procedure that can only end on input is watched for an empty queue; a
-  // WaitKey with a time-out ends by itself.
+  // A procedure that polls is watched for an empty queue, from its start or,
+  // in a poll loop, from the loop's start; a WaitKey with a time-out ends by
+  // itself.
   watchForStarvation_ = !(name == "WaitKey" && slots.i[0] != 0);
-  idleSince_.reset();
+  if (pollLoops_ == 0) idleSince_.reset();
   try {
     procedure.call(library_, slots);
   } catch (const InputStarved&) {

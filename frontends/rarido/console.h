@@ -15,8 +15,9 @@
 //   repeat N ... end   until $v == VALUE    until $v != VALUE
 //   queue shot FILE.png, and every input-script command, queued for the polls
 //   that follow.
-// A procedure that polls for input with nothing queued and no wait pending
-// ends the run after 10 s of virtual time.
+// A procedure that polls for input with nothing queued and no wait pending,
+// or a repeat block with an until that keeps calling such procedures, ends
+// the run after 10 s of virtual time.
 
 #include <filesystem>
 #include <iosfwd>
@@ -84,10 +85,12 @@ class ProcedureConsole {
   // Every queued command's line, in queue order; the player's remaining
   // commands are the last ones of it.
   std::vector<int> queuedLines_;
-  // While a procedure runs that can only end on input: when the queue was
-  // last seen idle.
+  // The wait for input with nothing queued: whether the running procedure
+  // is watched, since when the queue is idle, and how many repeat blocks
+  // with an until of their own (poll loops) are running.
   bool watchForStarvation_ = false;
   std::optional<double> idleSince_;
+  int pollLoops_ = 0;
 };
 
 }  // namespace frontends
