@@ -82,6 +82,7 @@ PictureCheck CheckGif(const Fields& f) {
   check.width = static_cast<int>(f.U16(at + 5));
   check.height = static_cast<int>(f.U16(at + 7));
   check.bitsPerPixel = 8;
+  check.indexPixels = true;
   if (f.U8(at + 9) & 0x80) return Refused("a local colour table: the GIF reader uses the global one only");
   if (check.top + check.height > kLastRow + 1) {
     check.warnings.push_back("the image reaches row " + std::to_string(check.top + check.height - 1) +
@@ -353,6 +354,22 @@ DriveFile ReadDriveFile(platform::DosDrive& drive, const std::string& dosPath) {
   file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (file.bytes.empty()) file.refusal = "the file is empty";
   return file;
+}
+
+std::optional<std::string> ScreenRefusal(const PictureCheck& check, int screenBitsPerPixel) {
+  const bool highColour = screenBitsPerPixel == 15 || screenBitsPerPixel == 16;
+  if (check.bitsPerPixel == 24 && !highColour) {
+    return "24-bit pixels are drawn on 15- and 16-bit screens only (such as --mode &H111)";
+  }
+  if ((check.bitsPerPixel == 15 || check.bitsPerPixel == 16) && check.bitsPerPixel != screenBitsPerPixel) {
+    return "a " + std::to_string(check.bitsPerPixel) + "-bit picture is drawn right on a " +
+           std::to_string(check.bitsPerPixel) + "-bit screen only";
+  }
+  if (check.indexPixels && highColour) {
+    return "the GIF reader writes palette indices as colours, which only a 16- or 256-colour screen shows "
+           "right";
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> CropWarning(const PictureCheck& check, int x, int y, int screenWidth,

@@ -22,6 +22,9 @@ struct PictureCheck {
   // the file does not say (a ZRP file, a refused file).
   int left = 0, top = 0, width = 0, height = 0;
   int bitsPerPixel = 0;
+  // The GIF reader writes palette indices as pixel values, without a colour
+  // conversion, which only a 16- or 256-colour screen shows right.
+  bool indexPixels = false;
 };
 
 // Checks the bytes of a file named name; the reader is chosen as LoadPicture
@@ -35,6 +38,10 @@ struct DriveFile {
   std::string refusal;
 };
 DriveFile ReadDriveFile(platform::DosDrive& drive, const std::string& dosPath);
+
+// The refusal for a picture whose pixels a screen of the given depth does not
+// show right, if it does not.
+std::optional<std::string> ScreenRefusal(const PictureCheck& check, int screenBitsPerPixel);
 
 // The warning for a picture drawn at (x, y) that does not fit a screen of the
 // given size, if it does not.

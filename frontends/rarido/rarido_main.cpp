@@ -174,6 +174,14 @@ int Show(const std::vector<std::string>& arguments, const frontends::MachineOpti
   }
   if (checks.size() != files.size()) return 1;
   rarido::SetGraphicsMode(tool.library, static_cast<int16_t>(mode));
+  bool shownRight = true;
+  for (size_t k = 0; k < files.size(); ++k) {
+    if (const auto refusal = frontends::ScreenRefusal(checks[k], tool.library.gs.bitsPerPixel)) {
+      Report(files[k], *refusal);
+      shownRight = false;
+    }
+  }
+  if (!shownRight) return 1;
   for (size_t k = 0; k < files.size(); ++k) {
     ReportWarnings(files[k], checks[k], tool.library, x, y);
     rarido::LoadPicture(tool.library, static_cast<int16_t>(x), static_cast<int16_t>(y), files[k]);

@@ -252,6 +252,42 @@ TEST(PictureCheck, WarnsWhenThePictureDoesNotFitTheScreen) {
   }
 }
 
+TEST(PictureCheck, RefusesScreensThatDoNotShowThePixelsRight) {
+  const PictureCheck gif = CheckPicture("g.gif", Fixture("gif87_netpbm.gif"));
+  const PictureCheck paletted = CheckPicture("b.bmp", Fixture("bmp_8_magick.bmp"));
+  const PictureCheck trueColour = CheckPicture("b.bmp", Fixture("bmp_24_netpbm.bmp"));
+  const PictureCheck deep = CheckPicture("q.qbp", Qbp("QBP V1.0", 16, 3, 2, 12));
+  const struct {
+    const char* what;
+    const PictureCheck& check;
+    int screen;
+    const char* refusal;  // "" when the screen shows the picture
+  } cases[] = {
+      {"GIF, 256 colours", gif, 8, ""},
+      {"GIF, 16 colours", gif, 4, ""},
+      {"GIF, 16-bit", gif, 16, "writes palette indices as colours"},
+      {"GIF, 15-bit", gif, 15, "writes palette indices as colours"},
+      {"8-bit BMP, 16-bit", paletted, 16, ""},
+      {"24-bit BMP, 16-bit", trueColour, 16, ""},
+      {"24-bit BMP, 15-bit", trueColour, 15, ""},
+      {"24-bit BMP, 256 colours", trueColour, 8, "24-bit pixels are drawn on 15- and 16-bit screens only"},
+      {"24-bit BMP, 16 colours", trueColour, 4, "24-bit pixels are drawn on 15- and 16-bit screens only"},
+      {"16-bit QBP, 16-bit", deep, 16, ""},
+      {"16-bit QBP, 15-bit", deep, 15, "a 16-bit picture is drawn right on a 16-bit screen only"},
+      {"16-bit QBP, 256 colours", deep, 8, "a 16-bit picture is drawn right on a 16-bit screen only"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto refusal = ScreenRefusal(c.check, c.screen);
+    if (*c.refusal) {
+      ASSERT_TRUE(refusal.has_value());
+      EXPECT_NE(refusal->find(c.refusal), std::string::npos) << *refusal;
+    } else {
+      EXPECT_FALSE(refusal.has_value()) << *refusal;
+    }
+  }
+}
+
 TEST(PictureCheck, ReadingADriveFileCreatesNothing) {
   testing_support::TestMachine test;
   test.drive.WriteFile("empty.gif", "");

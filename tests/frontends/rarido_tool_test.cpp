@@ -53,6 +53,7 @@ TEST(RaridoTool, RefusalsEndWithStatus1AndWriteNothing) {
       {"show gif87_netpbm.gif pcx_planes_netpbm.pcx --png o.png", "pcx_planes_netpbm.pcx: 3 colour planes"},
       {"show missing.gif --png o.png", "missing.gif: no such file on the drive"},
       {"show ico_256_magick.ico --png o.png", "ico_256_magick.ico: 256 or more colours"},
+      {"show bmp_24_netpbm.bmp --png o.png", "bmp_24_netpbm.bmp: 24-bit pixels are drawn on 15- and 16-bit"},
       {"convert pcx_planes_magick.pcx o.png", "pcx_planes_magick.pcx: 3 colour planes"},
       {"convert bmp_32_magick.bmp o.bmp", "bmp_32_magick.bmp: 32 bits per pixel"},
       {"convert missing.gif o.qbp", "missing.gif: no such file on the drive"},
