@@ -275,7 +275,7 @@ int Convert(const std::vector<std::string>& arguments, const frontends::MachineO
   }
   if (extension == ".bmp" && check->bitsPerPixel > 8) {
     Report(out, "the BMP writer needs a 4- or 8-bit screen, and a " + std::to_string(check->bitsPerPixel) +
-                    "-bit picture is drawn on a 16-bit one; convert it to .png or .qbp");
+                    "-bit picture needs a 15- or 16-bit one; convert it to .png or .qbp");
     return 1;
   }
   rarido::SetGraphicsMode(tool.library,
@@ -347,7 +347,7 @@ int main(int argc, char** argv) {
     std::cerr << "rarido: " << error.what() << '\n' << kUsage;
     return 2;
   } catch (const frontends::ScriptError& error) {
-    std::cerr << frontends::Cp437ToUtf8(error.what()) << '\n';
+    std::cerr << error.what() << '\n';
     return 2;
   } catch (const platform::ProgramEnd& end) {
     // The library's messages are code page 437 text.
