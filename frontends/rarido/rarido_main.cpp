@@ -146,6 +146,20 @@ void SaveOnDriveSafely(platform::DosDrive& drive, const std::string& target, Sav
   }
 }
 
+// Draws a checked picture. A QBP file holds no palette: the palette that
+// convert writes beside it (NAME.pal) is loaded first when it is there.
+void DrawPicture(Tool& tool, const std::string& file, int x, int y) {
+  const std::string extension = platform::AsciiLower(fs::path(file).extension().string());
+  if (extension == ".qbp") {
+    const std::string palette = file.substr(0, file.size() - extension.size()) + ".pal";
+    if (tool.machine.drive().Exists(palette) && !tool.machine.drive().IsDirectory(palette)) {
+      rarido::LoadPaletteFile(tool.library, palette);
+      std::cout << file << ": its colours are taken from " << palette << '\n';
+    }
+  }
+  rarido::LoadPicture(tool.library, static_cast<int16_t>(x), static_cast<int16_t>(y), file);
+}
+
 int Show(const std::vector<std::string>& arguments, const frontends::MachineOptions& machineOptions) {
   std::vector<std::string> files;
   int mode = 0x101, x = 0, y = 0;
@@ -184,7 +198,7 @@ int Show(const std::vector<std::string>& arguments, const frontends::MachineOpti
   if (!shownRight) return 1;
   for (size_t k = 0; k < files.size(); ++k) {
     ReportWarnings(files[k], checks[k], tool.library, x, y);
-    rarido::LoadPicture(tool.library, static_cast<int16_t>(x), static_cast<int16_t>(y), files[k]);
+    DrawPicture(tool, files[k], x, y);
   }
   WriteHostFileSafely(
       png, [&](const fs::path& path) { platform::WritePng(tool.machine.video().RenderVisiblePage(), path); });
@@ -281,7 +295,7 @@ int Convert(const std::vector<std::string>& arguments, const frontends::MachineO
   rarido::SetGraphicsMode(tool.library,
                           static_cast<int16_t>(ModeFor(check->width, check->height, check->bitsPerPixel)));
   ReportWarnings(in, *check, tool.library, 0, 0);
-  rarido::LoadPicture(tool.library, 0, 0, in);
+  DrawPicture(tool, in, 0, 0);
   const int shownWidth = std::min<int>(check->left + check->width, tool.library.gs.screenWidth);
   const int shownHeight = std::min<int>(check->top + check->height, tool.library.gs.screenHeight);
   if (extension == ".png") {

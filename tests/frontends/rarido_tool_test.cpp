@@ -105,6 +105,13 @@ TEST(RaridoTool, ConvertWritesThePictureAndAQbpPalette) {
     ASSERT_EQ(static_cast<uint8_t>(palette[i]), static_cast<uint8_t>(gif[13 + i]) >> 2) << "byte " << i;
   }
 
+  // Back from QBP to PNG, with the colours of the palette beside it.
+  const auto back = d.Rarido("convert p.qbp back.png");
+  ASSERT_EQ(back.status, 0) << back.output;
+  EXPECT_EQ(back.output, "p.qbp: its colours are taken from p.pal\n");
+  // Same indices and the same palette: the same PNG.
+  EXPECT_EQ(Contents(d.Out() / "back.png"), Contents(d.Out() / "p.png"));
+
   // Only the outputs were added: no temporary file is left.
   std::set<std::string> added = d.Names(d.C());
   for (const auto& entry : fs::directory_iterator(PICTURE_FIXTURES))
