@@ -61,6 +61,7 @@ class ScriptPlayer {
   // When set, the poll after the last command ends the run with status 0.
   void EndWhenDone(bool end) { endWhenDone_ = end; }
   bool Idle() const { return pending_.empty() && !waiting_; }
+  size_t Pending() const { return pending_.size(); }
 
   // Runs from the machine's poll hook.
   void OnPoll();

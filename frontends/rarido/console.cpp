@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "frontends/host/machine_options.h"
 #include "library/device/device.h"
 #include "library/forms/forms.h"
 #include "library/images/images.h"
@@ -118,6 +119,14 @@ const std::map<std::string, Procedure>& Procedures() {
   return table;
 }
 
+constexpr long kSmallestNumber = -32768;
+constexpr long kLargestNumber = 65535;
+constexpr double kStarvedAfterSeconds = 10;
+constexpr int kDeepestRepeat = 256;
+
+// Thrown from the poll hook when a procedure waits for input that cannot come.
+struct InputStarved {};
+
 bool IsInputScriptCommand(const std::string& word) {
   static const char* const kVerbs[] = {"wait", "move", "press", "release", "click", "key", "type", "quit"};
   for (const char* verb : kVerbs) {
@@ -169,7 +178,26 @@ std::optional<long> ParseConsoleInteger(const std::string& word) {
 ProcedureConsole::ProcedureConsole(rarido::Library& library, std::ostream& out,
                                    std::filesystem::path shotsFolder)
     : library_(library), out_(out), player_(library.machine, std::move(shotsFolder)) {
-  library_.machine.SetPollHook([this](platform::PollKind) { player_.OnPoll(); });
+  library_.machine.SetPollHook([this](platform::PollKind) { OnPoll(); });
+}
+
+void ProcedureConsole::OnPoll() {
+  player_.OnPoll();
+  if (!player_.Idle()) {
+    idleSince_.reset();
+    return;
+  }
+  const double now = library_.machine.clock().Now();
+  if (!idleSince_) idleSince_ = now;
+  if (watchForStarvation_ && now - *idleSince_ >= kStarvedAfterSeconds) throw InputStarved{};
+}
+
+std::optional<std::string> ProcedureConsole::UnusedQueueWarning() const {
+  const size_t unused = player_.Pending();
+  if (unused == 0) return std::nullopt;
+  const int firstLine = queuedLines_[queuedLines_.size() - unused];
+  return "warning: " + std::to_string(unused) + " queued input command" + (unused == 1 ? "" : "s") +
+         " from line " + std::to_string(firstLine) + (unused == 1 ? " on was" : " on were") + " never used";
 }
 
 const ConsoleValue* ProcedureConsole::Variable(const std::string& name) const {
@@ -177,10 +205,117 @@ const ConsoleValue* ProcedureConsole::Variable(const std::string& name) const {
   return found == variables_.end() ? nullptr : &found->second;
 }
 
+namespace {
+
+// The first word of a line and the rest after it.
+std::pair<std::string, std::string> SplitWord(const std::string& line) {
+  const size_t start = line.find_first_not_of(" \t");
+  if (start == std::string::npos) return {};
+  const size_t end = line.find_first_of(" \t,", start);
+  if (end == std::string::npos) return {line.substr(start), ""};
+  return {line.substr(start, end - start), line.substr(end)};
+}
+
+}  // namespace
+
 void ProcedureConsole::RunScript(const std::string& text) {
-  std::istringstream lines(text);
+  std::vector<Line> lines;
+  std::istringstream in(text);
   int lineNumber = 0;
-  for (std::string line; std::getline(lines, line);) RunLine(line, ++lineNumber);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back({line, ++lineNumber});
+  }
+  // Match every repeat with its end before anything runs.
+  std::vector<const Line*> open;
+  for (const Line& line : lines) {
+    const std::string word = SplitWord(line.text).first;
+    if (word == "repeat") open.push_back(&line);
+    if (word == "end") {
+      if (open.empty()) throw ScriptError(line.number, "end without repeat");
+      open.pop_back();
+    }
+  }
+  if (!open.empty()) throw ScriptError(open.back()->number, "repeat without end");
+  RunLines(lines, 0, lines.size(), 0);
+}
+
+bool ProcedureConsole::RunLines(const std::vector<Line>& lines, size_t first, size_t last, int depth) {
+  for (size_t k = first; k < last; ++k) {
+    const auto [word, rest] = SplitWord(lines[k].text);
+    if (word == "until") {
+      if (depth == 0) throw ScriptError(lines[k].number, "until outside a repeat");
+      try {
+        if (UntilHolds(rest)) return true;
+      } catch (const ConsoleError& error) {
+        throw ScriptError(lines[k].number, error.what());
+      }
+      continue;
+    }
+    if (word != "repeat") {
+      RunLine(lines[k].text, lines[k].number);
+      continue;
+    }
+    if (depth == kDeepestRepeat) {
+      throw ScriptError(lines[k].number, "repeat blocks nest deeper than " + std::to_string(kDeepestRepeat));
+    }
+    // The body runs to the matching end; an until of its own makes it a
+    // poll loop, waiting for input across its calls.
+    size_t end = k + 1;
+    bool pollLoop = false;
+    for (int nesting = 0;; ++end) {
+      const std::string inner = SplitWord(lines[end].text).first;
+      if (inner == "end" && nesting-- == 0) break;
+      if (inner == "repeat") ++nesting;
+      if (inner == "until" && nesting == 0) pollLoop = true;
+    }
+    long times = 0;
+    try {
+      const auto count = ParseArguments(rest);
+      if (count.size() != 1 || !std::holds_alternative<long>(count[0].value) ||
+          std::get<long>(count[0].value) < 0) {
+        throw ConsoleError("usage: repeat N (N a whole number of 0 or more) ... end");
+      }
+      times = std::get<long>(count[0].value);
+    } catch (const ConsoleError& error) {
+      throw ScriptError(lines[k].number, error.what());
+    }
+    if (pollLoop) {
+      ++pollLoops_;
+      idleSince_.reset();
+    }
+    try {
+      for (long pass = 0; pass < times; ++pass) {
+        if (RunLines(lines, k + 1, end, depth + 1)) break;
+      }
+    } catch (...) {
+      if (pollLoop) --pollLoops_;
+      throw;
+    }
+    if (pollLoop) --pollLoops_;
+    k = end;
+  }
+  return false;
+}
+
+bool ProcedureConsole::UntilHolds(const std::string& condition) const {
+  const size_t equal = condition.find("==");
+  const size_t unequal = condition.find("!=");
+  const size_t at = std::min(equal, unequal);
+  if (at == std::string::npos) throw ConsoleError("usage: until $v == VALUE or until $v != VALUE");
+  const auto left = ParseArguments(condition.substr(0, at));
+  const auto right = ParseArguments(condition.substr(at + 2));
+  if (left.size() != 1 || right.size() != 1) {
+    throw ConsoleError("usage: until $v == VALUE or until $v != VALUE");
+  }
+  const ConsoleValue& a = left[0].value;
+  const ConsoleValue& b = right[0].value;
+  const bool aText = std::holds_alternative<std::string>(a);
+  if (aText != std::holds_alternative<std::string>(b)) {
+    throw ConsoleError("until compares a string with a number");
+  }
+  const bool same = aText ? std::get<std::string>(a) == std::get<std::string>(b) : ToReal(a) == ToReal(b);
+  return at == equal ? same : !same;
 }
 
 std::vector<ProcedureConsole::Argument> ProcedureConsole::ParseArguments(const std::string& text) const {
@@ -228,12 +363,40 @@ std::vector<ProcedureConsole::Argument> ProcedureConsole::ParseArguments(const s
       } else {
         const std::optional<long> number = ParseConsoleInteger(word);
         if (!number) throw ConsoleError("\"" + word + "\" is not a number, string or variable");
+        if (*number < kSmallestNumber || *number > kLargestNumber) {
+          throw ConsoleError(word + " is outside the console's numbers, -32768 to 65535");
+        }
         argument.value = *number;
       }
     }
     arguments.push_back(std::move(argument));
   }
   return arguments;
+}
+
+std::string ProcedureConsole::ParseFileName(const std::string& text) const {
+  const size_t start = text.find_first_not_of(" \t");
+  const size_t end = text.find_last_not_of(" \t");
+  if (start != std::string::npos && text[start] != '"' && text[start] != '$') {
+    // A bare name: one word.
+    const std::string word = text.substr(start, end - start + 1);
+    if (word.find_first_of(" \t") != std::string::npos) {
+      throw ConsoleError("usage: shot FILE.png (a name with blanks goes in double quotes)");
+    }
+    return word;
+  }
+  const auto arguments = ParseArguments(text);
+  if (arguments.size() != 1 || !std::holds_alternative<std::string>(arguments[0].value)) {
+    throw ConsoleError("usage: shot FILE.png");
+  }
+  const std::string name = std::get<std::string>(arguments[0].value);
+  if (name.empty()) throw ConsoleError("usage: shot FILE.png");
+  return name;
+}
+
+void ProcedureConsole::Queue(const std::vector<ScriptCommand>& commands, int lineNumber) {
+  player_.Append(commands);
+  queuedLines_.insert(queuedLines_.end(), commands.size(), lineNumber);
 }
 
 std::string ProcedureConsole::Format(const ConsoleValue& value, bool asHex) const {
@@ -287,7 +450,18 @@ void ProcedureConsole::CallProcedure(const std::string& name, std::vector<Argume
         break;
     }
   }
-  procedure.call(library_, slots);
+  // A procedure that polls is watched for an empty queue, from its start or,
+  // in a poll loop, from the loop's start; a WaitKey with a time-out ends by
+  // itself.
+  watchForStarvation_ = !(name == "WaitKey" && slots.i[0] != 0);
+  if (pollLoops_ == 0) idleSince_.reset();
+  try {
+    procedure.call(library_, slots);
+  } catch (const InputStarved&) {
+    watchForStarvation_ = false;
+    throw ConsoleError(name + " waits for input and nothing is queued");
+  }
+  watchForStarvation_ = false;
   for (size_t k = 0; k < arguments.size(); ++k) {
     if (arguments[k].variable.empty()) continue;
     switch (procedure.params[k]) {
@@ -309,21 +483,25 @@ void ProcedureConsole::CallProcedure(const std::string& name, std::vector<Argume
 void ProcedureConsole::RunLine(const std::string& rawLine, int lineNumber) {
   std::string line = rawLine;
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  const size_t start = line.find_first_not_of(" \t");
-  if (start == std::string::npos || line[start] == '#') return;
-  const size_t wordEnd = line.find_first_of(" \t,", start);
-  const std::string word =
-      line.substr(start, wordEnd == std::string::npos ? std::string::npos : wordEnd - start);
-  const std::string rest = wordEnd == std::string::npos ? "" : line.substr(wordEnd);
+  const auto [word, rest] = SplitWord(line);
+  if (word.empty() || word[0] == '#') return;
   try {
     if (IsInputScriptCommand(word)) {
-      player_.Append(ParseScriptLine(line, lineNumber));
+      Queue(ParseScriptLine(line, lineNumber), lineNumber);
     } else if (word == "queue") {
-      player_.Append(ParseScriptLine(rest, lineNumber));
+      const auto [queued, queuedRest] = SplitWord(rest);
+      if (queued == "shot") {
+        ScriptCommand shot;
+        shot.kind = ScriptCommand::Kind::Shot;
+        shot.file = ParseFileName(queuedRest);
+        Queue({shot}, lineNumber);
+      } else {
+        Queue(ParseScriptLine(rest, lineNumber), lineNumber);
+      }
     } else if (word == "shot") {
-      const auto arguments = ParseArguments(rest);
-      if (arguments.size() != 1) throw ConsoleError("usage: shot FILE.png");
-      player_.Shot(ToText(arguments[0].value));
+      player_.Shot(ParseFileName(rest));
+    } else if (word == "repeat" || word == "end" || word == "until") {
+      throw ConsoleError(word + " belongs in a script run as a whole");
     } else if (word == "let") {
       const size_t equals = rest.find('=');
       if (equals == std::string::npos) throw ConsoleError("usage: let $name = VALUE");
@@ -339,7 +517,8 @@ void ProcedureConsole::RunLine(const std::string& rawLine, int lineNumber) {
         if (!text.empty()) text += ' ';
         text += Format(argument.value, word == "hex");
       }
-      out_ << text << '\n';
+      // The library's strings are code page 437 text.
+      out_ << (word == "print" ? Cp437ToUtf8(text) : text) << '\n';
       out_.flush();
     } else {
       auto arguments = ParseArguments(rest);

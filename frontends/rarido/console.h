@@ -9,10 +9,15 @@
 // A line names one library procedure and gives its arguments: integers in
 // decimal or &H hex, strings in double quotes with \", \\ and \xNN escapes,
 // and variables $name, passed by reference (an unset variable is 0 or "").
-// Arguments are separated by blanks or commas. Besides the procedures:
+// Arguments are separated by blanks or commas; numbers lie in -32768..65535.
+// Besides the procedures:
 //   let $v = VALUE     print ARG...     hex ARG...     shot FILE.png
+//   repeat N ... end   until $v == VALUE    until $v != VALUE
 //   queue shot FILE.png, and every input-script command, queued for the polls
 //   that follow.
+// A procedure that polls for input with nothing queued and no wait pending,
+// or a repeat block with an until that keeps calling such procedures, ends
+// the run after 10 s of virtual time.
 
 #include <filesystem>
 #include <iosfwd>
@@ -50,6 +55,8 @@ class ProcedureConsole {
   void RunLine(const std::string& line, int lineNumber);
 
   const ConsoleValue* Variable(const std::string& name) const;
+  // The warning for queued input commands no poll took, if there are any.
+  std::optional<std::string> UnusedQueueWarning() const;
 
  private:
   struct Argument {
@@ -57,14 +64,33 @@ class ProcedureConsole {
     std::string variable;  // name when the argument is a variable
     bool unset = false;    // a variable that holds nothing yet: 0 or ""
   };
+  struct Line {
+    std::string text;
+    int number;
+  };
+  // Runs lines [first, last); true when an until ended the innermost repeat.
+  bool RunLines(const std::vector<Line>& lines, size_t first, size_t last, int depth);
+  bool UntilHolds(const std::string& condition) const;
   std::vector<Argument> ParseArguments(const std::string& text) const;
+  std::string ParseFileName(const std::string& text) const;
+  void Queue(const std::vector<ScriptCommand>& commands, int lineNumber);
   void CallProcedure(const std::string& name, std::vector<Argument>& arguments);
+  void OnPoll();
   std::string Format(const ConsoleValue& value, bool asHex) const;
 
   rarido::Library& library_;
   std::ostream& out_;
   ScriptPlayer player_;
   std::map<std::string, ConsoleValue> variables_;
+  // Every queued command's line, in queue order; the player's remaining
+  // commands are the last ones of it.
+  std::vector<int> queuedLines_;
+  // The wait for input with nothing queued: whether the running procedure
+  // is watched, since when the queue is idle, and how many repeat blocks
+  // with an until of their own (poll loops) are running.
+  bool watchForStarvation_ = false;
+  std::optional<double> idleSince_;
+  int pollLoops_ = 0;
 };
 
 }  // namespace frontends

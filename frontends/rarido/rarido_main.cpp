@@ -1,6 +1,8 @@
 // rarido: the library as a tool. Shows and converts picture files, answers
 // picture information, and runs the procedure console.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -13,6 +15,7 @@
 
 #include "frontends/host/machine_options.h"
 #include "frontends/rarido/console.h"
+#include "frontends/rarido/picture_check.h"
 #include "library/device/device.h"
 #include "library/images/images.h"
 #include "library/library.h"
@@ -31,8 +34,9 @@ constexpr const char* kUsage =
     "       rarido info FILE\n"
     "       rarido convert IN OUT        OUT ends in .png, .bmp or .qbp\n"
     "       rarido run SCRIPT            the procedure console\n"
-    "machine options: --drive DIR (default: the current folder), --vesa-granularity KB,\n"
-    "                 --no-vesa, --video-memory KB, --log off|plain|ansi\n"
+    "machine options, before or after the command: --drive DIR (default: the current\n"
+    "                 folder), --vesa-granularity KB, --no-vesa, --video-memory KB,\n"
+    "                 --log off|plain|ansi\n"
     "Picture files are DOS paths on the drive; PNG files are host paths.\n";
 
 int ParseMode(const std::string& text) {
@@ -79,10 +83,81 @@ platform::Frame Crop(const platform::Frame& frame, int width, int height) {
   return out;
 }
 
-double Info(rarido::Library& library, const std::string& file, const std::string& query, std::string& text) {
-  double number = -1;
-  rarido::PictureInfo(library, "PIC." + file, query, text, number);
-  return number;
+// Prints "FILE: what" on standard error.
+void Report(const std::string& file, const std::string& what) { std::cerr << file << ": " << what << '\n'; }
+
+// Reads and checks a picture of the drive; prints its refusal or warnings.
+// Nothing when the reader would not draw the file as it is.
+std::optional<frontends::PictureCheck> CheckedPicture(Tool& tool, const std::string& file) {
+  const frontends::DriveFile bytes = frontends::ReadDriveFile(tool.machine.drive(), file);
+  if (!bytes.refusal.empty()) {
+    Report(file, bytes.refusal);
+    return std::nullopt;
+  }
+  frontends::PictureCheck check = frontends::CheckPicture(file, bytes.bytes);
+  if (!check.refusal.empty()) {
+    Report(file, check.refusal);
+    return std::nullopt;
+  }
+  return check;
+}
+
+void ReportWarnings(const std::string& file, const frontends::PictureCheck& check,
+                    const rarido::Library& library, int x, int y) {
+  std::vector<std::string> warnings = check.warnings;
+  const auto cropped = frontends::CropWarning(check, x, y, library.gs.screenWidth, library.gs.screenHeight);
+  if (cropped) warnings.push_back(*cropped);
+  for (const std::string& warning : warnings) Report(file, "warning: " + warning);
+}
+
+// Writes a host file under a temporary name beside it and renames it into
+// place, so that a failure leaves no empty or partial file.
+template <typename Write>
+void WriteHostFileSafely(const fs::path& target, Write write) {
+  const fs::path temporary = fs::path(target).concat(".rarido-" + std::to_string(::getpid()) + ".tmp");
+  try {
+    write(temporary);
+    fs::rename(temporary, target);
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    throw;
+  }
+}
+
+// The same for a file of the drive written by a library procedure: the
+// procedure writes a temporary DOS name in the target's folder with the
+// target's ending, which is then renamed over the target.
+template <typename Save>
+void SaveOnDriveSafely(platform::DosDrive& drive, const std::string& target, Save save) {
+  const size_t folderEnd = target.find_last_of("/\\:");
+  const std::string folder = folderEnd == std::string::npos ? "" : target.substr(0, folderEnd + 1);
+  const std::string temporary =
+      folder + "~rarido-" + std::to_string(::getpid()) + fs::path(target).extension().string();
+  try {
+    save(temporary);
+    const fs::path written = drive.HostPath(temporary, true);
+    if (fs::file_size(written) == 0) throw std::runtime_error("the writer wrote nothing");
+    fs::rename(written, drive.HostPath(target, false));
+  } catch (...) {
+    std::error_code ignored;
+    if (drive.Exists(temporary)) fs::remove(drive.HostPath(temporary, true), ignored);
+    throw;
+  }
+}
+
+// Draws a checked picture. A QBP file holds no palette: the palette that
+// convert writes beside it (NAME.pal) is loaded first when it is there.
+void DrawPicture(Tool& tool, const std::string& file, int x, int y) {
+  const std::string extension = platform::AsciiLower(fs::path(file).extension().string());
+  if (extension == ".qbp") {
+    const std::string palette = file.substr(0, file.size() - extension.size()) + ".pal";
+    if (tool.machine.drive().Exists(palette) && !tool.machine.drive().IsDirectory(palette)) {
+      rarido::LoadPaletteFile(tool.library, palette);
+      std::cout << file << ": its colours are taken from " << palette << '\n';
+    }
+  }
+  rarido::LoadPicture(tool.library, static_cast<int16_t>(x), static_cast<int16_t>(y), file);
 }
 
 int Show(const std::vector<std::string>& arguments, const frontends::MachineOptions& machineOptions) {
@@ -107,48 +182,94 @@ int Show(const std::vector<std::string>& arguments, const frontends::MachineOpti
   }
   if (files.empty()) throw UsageError("show needs at least one picture file");
   Tool tool(machineOptions);
-  rarido::SetGraphicsMode(tool.library, static_cast<int16_t>(mode));
+  std::vector<frontends::PictureCheck> checks;
   for (const std::string& file : files) {
-    rarido::LoadPicture(tool.library, static_cast<int16_t>(x), static_cast<int16_t>(y), file);
+    if (auto check = CheckedPicture(tool, file)) checks.push_back(*check);
   }
-  platform::WritePng(tool.machine.video().RenderVisiblePage(), png);
+  if (checks.size() != files.size()) return 1;
+  rarido::SetGraphicsMode(tool.library, static_cast<int16_t>(mode));
+  bool shownRight = true;
+  for (size_t k = 0; k < files.size(); ++k) {
+    if (const auto refusal = frontends::ScreenRefusal(checks[k], tool.library.gs.bitsPerPixel)) {
+      Report(files[k], *refusal);
+      shownRight = false;
+    }
+  }
+  if (!shownRight) return 1;
+  for (size_t k = 0; k < files.size(); ++k) {
+    ReportWarnings(files[k], checks[k], tool.library, x, y);
+    DrawPicture(tool, files[k], x, y);
+  }
+  WriteHostFileSafely(
+      png, [&](const fs::path& path) { platform::WritePng(tool.machine.video().RenderVisiblePage(), path); });
   return 0;
+}
+
+// What PictureInfo's numbers -1 and -2 mean.
+std::string InfoNumber(double number) {
+  std::ostringstream text;
+  text << number;
+  if (number == -1) text << " (missing or empty file)";
+  if (number == -2) text << " (not in this format)";
+  return text.str();
 }
 
 int InfoCommand(const std::vector<std::string>& arguments, const frontends::MachineOptions& machineOptions) {
   if (arguments.size() != 1) throw UsageError("info needs one picture file");
+  const std::string& file = arguments[0];
   Tool tool(machineOptions);
+  // PictureInfo deletes an empty file it probes: a missing or empty file is
+  // reported before it is asked.
+  const frontends::DriveFile bytes = frontends::ReadDriveFile(tool.machine.drive(), file);
+  if (!bytes.refusal.empty()) {
+    Report(file, bytes.refusal);
+    return 1;
+  }
   for (const char* query : {"VERSION", "BPP", "XLEN", "YLEN"}) {
     // Values no query gives, to tell which result the query set.
     const std::string unsetText = "\x01";
     constexpr double kUnsetNumber = -32768.5;
     std::string text = unsetText;
     double number = kUnsetNumber;
-    rarido::PictureInfo(tool.library, "PIC." + arguments[0], query, text, number);
+    rarido::PictureInfo(tool.library, "PIC." + file, query, text, number);
     std::cout << query << '=';
     if (text != unsetText) {
-      std::cout << text;
+      std::cout << frontends::Cp437ToUtf8(text);
     } else if (number != kUnsetNumber) {
-      std::cout << number;
+      std::cout << InfoNumber(number);
+    } else {
+      std::cout << "(no answer: PictureInfo knows .QBP, .BMP, .GIF, .PCX and .ICO files)";
     }
     std::cout << '\n';
   }
+  const frontends::PictureCheck check = frontends::CheckPicture(file, bytes.bytes);
+  if (!check.refusal.empty()) {
+    Report(file, check.refusal);
+    return 1;
+  }
+  for (const std::string& warning : check.warnings) Report(file, "warning: " + warning);
   return 0;
 }
 
-// The smallest 8-bit (or, for deeper pictures, 16-bit) VESA mode the picture fits in.
+// The smallest VESA mode of the picture's depth class the picture fits in:
+// 8 bits for paletted pictures, 15 or 16 bits for deeper ones.
 int ModeFor(int width, int height, int bitsPerPixel) {
   struct Size {
-    int width, height, mode8, mode16;
+    int width, height, mode8, mode15, mode16;
   };
-  static constexpr Size kSizes[] = {{640, 400, 0x100, 0x111},
-                                    {640, 480, 0x101, 0x111},
-                                    {800, 600, 0x103, 0x114},
-                                    {1024, 768, 0x105, 0x117}};
+  static constexpr Size kSizes[] = {{640, 400, 0x100, 0x110, 0x111},
+                                    {640, 480, 0x101, 0x110, 0x111},
+                                    {800, 600, 0x103, 0x113, 0x114},
+                                    {1024, 768, 0x105, 0x116, 0x117}};
+  const Size* fit = &kSizes[3];
   for (const Size& size : kSizes) {
-    if (width <= size.width && height <= size.height) return bitsPerPixel > 8 ? size.mode16 : size.mode8;
+    if (width <= size.width && height <= size.height) {
+      fit = &size;
+      break;
+    }
   }
-  return bitsPerPixel > 8 ? 0x117 : 0x105;
+  if (bitsPerPixel == 15) return fit->mode15;
+  return bitsPerPixel > 8 ? fit->mode16 : fit->mode8;
 }
 
 int Convert(const std::vector<std::string>& arguments, const frontends::MachineOptions& machineOptions) {
@@ -160,24 +281,38 @@ int Convert(const std::vector<std::string>& arguments, const frontends::MachineO
     throw UsageError("OUT must end in .png, .bmp or .qbp");
   }
   Tool tool(machineOptions);
-  std::string ignored;
-  const double width = Info(tool.library, in, "XLEN", ignored);
-  const double height = Info(tool.library, in, "YLEN", ignored);
-  const double bits = Info(tool.library, in, "BPP", ignored);
-  if (width <= 0 || height <= 0) {
-    std::cerr << "rarido: " << in << " is missing, empty or not a picture file the library reads\n";
+  const std::optional<frontends::PictureCheck> check = CheckedPicture(tool, in);
+  if (!check) return 1;
+  if (check->width <= 0 || check->height <= 0) {
+    Report(in, "the file does not hold the picture's size, which convert needs (show draws it)");
     return 1;
   }
-  const int w = static_cast<int>(width), h = static_cast<int>(height);
-  rarido::SetGraphicsMode(tool.library, static_cast<int16_t>(ModeFor(w, h, static_cast<int>(bits))));
-  rarido::LoadPicture(tool.library, 0, 0, in);
-  const int shownWidth = std::min<int>(w, tool.library.gs.screenWidth);
-  const int shownHeight = std::min<int>(h, tool.library.gs.screenHeight);
+  if (extension == ".bmp" && check->bitsPerPixel > 8) {
+    Report(out, "the BMP writer needs a 4- or 8-bit screen, and a " + std::to_string(check->bitsPerPixel) +
+                    "-bit picture needs a 15- or 16-bit one; convert it to .png or .qbp");
+    return 1;
+  }
+  rarido::SetGraphicsMode(tool.library,
+                          static_cast<int16_t>(ModeFor(check->width, check->height, check->bitsPerPixel)));
+  ReportWarnings(in, *check, tool.library, 0, 0);
+  DrawPicture(tool, in, 0, 0);
+  const int shownWidth = std::min<int>(check->left + check->width, tool.library.gs.screenWidth);
+  const int shownHeight = std::min<int>(check->top + check->height, tool.library.gs.screenHeight);
   if (extension == ".png") {
-    platform::WritePng(Crop(tool.machine.video().RenderVisiblePage(), shownWidth, shownHeight), out);
-  } else {
+    WriteHostFileSafely(out, [&](const fs::path& path) {
+      platform::WritePng(Crop(tool.machine.video().RenderVisiblePage(), shownWidth, shownHeight), path);
+    });
+    return 0;
+  }
+  SaveOnDriveSafely(tool.machine.drive(), out, [&](const std::string& name) {
     rarido::SavePicture(tool.library, 0, 0, static_cast<int16_t>(shownWidth - 1),
-                        static_cast<int16_t>(shownHeight - 1), out);
+                        static_cast<int16_t>(shownHeight - 1), name);
+  });
+  if (extension == ".qbp" && tool.library.gs.bitsPerPixel <= 8) {
+    const std::string palette = out.substr(0, out.size() - extension.size()) + ".pal";
+    SaveOnDriveSafely(tool.machine.drive(), palette,
+                      [&](const std::string& name) { rarido::SavePaletteFile(tool.library, name); });
+    std::cout << out << ": QBP holds no palette; its colours are in " << palette << '\n';
   }
   return 0;
 }
@@ -191,6 +326,7 @@ int RunConsole(const std::vector<std::string>& arguments, const frontends::Machi
   Tool tool(machineOptions);
   frontends::ProcedureConsole console(tool.library, std::cout, fs::current_path());
   console.RunScript(text.str());
+  if (const auto warning = console.UnusedQueueWarning()) std::cerr << *warning << '\n';
   return 0;
 }
 
@@ -199,22 +335,28 @@ int RunConsole(const std::vector<std::string>& arguments, const frontends::Machi
 int main(int argc, char** argv) {
   const std::vector<std::string> all(argv + 1, argv + argc);
   try {
-    if (all.empty()) throw UsageError("no command given");
-    const std::string command = all[0];
+    // Machine options may stand before and after the command word.
     frontends::MachineOptions machineOptions;
+    std::optional<std::string> command;
     std::vector<std::string> rest;
-    for (size_t i = 1; i < all.size();) {
-      if (!frontends::TakeMachineOption(all, i, machineOptions)) rest.push_back(all[i++]);
+    for (size_t i = 0; i < all.size();) {
+      if (frontends::TakeMachineOption(all, i, machineOptions)) continue;
+      if (command) {
+        rest.push_back(all[i++]);
+      } else {
+        command = all[i++];
+      }
     }
-    if (command == "show") return Show(rest, machineOptions);
-    if (command == "info") return InfoCommand(rest, machineOptions);
-    if (command == "convert") return Convert(rest, machineOptions);
-    if (command == "run") return RunConsole(rest, machineOptions);
-    if (command == "--help" || command == "-h") {
+    if (!command) throw UsageError("no command given");
+    if (*command == "show") return Show(rest, machineOptions);
+    if (*command == "info") return InfoCommand(rest, machineOptions);
+    if (*command == "convert") return Convert(rest, machineOptions);
+    if (*command == "run") return RunConsole(rest, machineOptions);
+    if (*command == "--help" || *command == "-h") {
       std::cout << kUsage;
       return 0;
     }
-    throw UsageError("unknown command \"" + command + "\"");
+    throw UsageError("unknown command \"" + *command + "\"");
   } catch (const UsageError& error) {
     std::cerr << "rarido: " << error.what() << '\n' << kUsage;
     return 2;
@@ -222,7 +364,8 @@ int main(int argc, char** argv) {
     std::cerr << error.what() << '\n';
     return 2;
   } catch (const platform::ProgramEnd& end) {
-    if (*end.what()) std::cerr << end.what() << '\n';
+    // The library's messages are code page 437 text.
+    if (*end.what()) std::cerr << frontends::Cp437ToUtf8(end.what()) << '\n';
     return end.Status();
   } catch (const std::exception& error) {
     std::cerr << "rarido: " << error.what() << '\n';

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Makes the pictures of rarido's tests with ImageMagick and netpbm, the way
+# users get them from those tools: source images as binary PPM from the small
+# generator below, then the tools' own GIF, BMP, PCX and ICO files of them.
+# Usage: make_picture_fixtures.sh OUTPUT_FOLDER
+set -euo pipefail
+out="$1"
+mkdir -p "$out"
+cd "$out"
+magick=/usr/bin/convert
+
+python3 - <<'PY'
+def write(name, width, height, colour_of):
+    data = bytearray()
+    for y in range(height):
+        for x in range(width):
+            data += bytes(colour_of(x, y))
+    with open(name, "wb") as out:
+        out.write(b"P6\n%d %d\n255\n" % (width, height) + bytes(data))
+
+sixteen = [(k * 16 + 3, 255 - k * 15, (k * 53) % 256) for k in range(16)]
+many = [(k, (k * 7) % 256, 255 - k) for k in range(200)]
+write("many_33x21.ppm", 33, 21, lambda x, y: many[(x + 33 * y) % 200])
+write("sixteen_32x32.ppm", 32, 32, lambda x, y: sixteen[(x // 2 + 3 * y) % 16])
+write("true_9x5.ppm", 9, 5, lambda x, y: (x * 25, y * 50, (x * y * 7) % 256))
+write("tall_8x500.ppm", 8, 500, lambda x, y: sixteen[(x + y) % 16])
+write("wide_400x300.ppm", 400, 300, lambda x, y: sixteen[(x // 8 + y // 8) % 16])
+PY
+
+# PCX: odd widths give odd bytes-per-line fields; many colours give planes.
+"$magick" many_33x21.ppm -type Palette PCX:pcx_odd_magick.pcx
+ppmtopcx -8bit many_33x21.ppm > pcx_odd_netpbm.pcx 2>/dev/null
+ppmtopcx -24bit many_33x21.ppm > pcx_planes_netpbm.pcx 2>/dev/null
+"$magick" true_9x5.ppm PCX:pcx_planes_magick.pcx
+ppmtopcx sixteen_32x32.ppm > pcx_16_netpbm.pcx 2>/dev/null
+
+# BMP: the tools' header sizes, run-length rows and deeper pixels.
+"$magick" many_33x21.ppm -type Palette -compress RLE BMP3:bmp_rle8_magick.bmp
+"$magick" many_33x21.ppm -type Palette BMP:bmp_default_magick.bmp
+"$magick" many_33x21.ppm -type Palette BMP2:bmp_core_magick.bmp
+"$magick" many_33x21.ppm -type Palette -compress None BMP3:bmp_8_magick.bmp
+ppmtobmp -os2 -bpp=8 many_33x21.ppm > bmp_os2_netpbm.bmp 2>/dev/null
+ppmtobmp -bpp=24 true_9x5.ppm > bmp_24_netpbm.bmp 2>/dev/null
+"$magick" sixteen_32x32.ppm -define bmp:subtype=RGB565 BMP:bmp_565_magick.bmp
+"$magick" sixteen_32x32.ppm -alpha on BMP:bmp_32_magick.bmp
+
+# GIF: the version each tool writes, a tall picture, a wide one.
+"$magick" many_33x21.ppm GIF:gif89_magick.gif
+ppmtogif many_33x21.ppm > gif87_netpbm.gif 2>/dev/null
+ppmtogif tall_8x500.ppm > gif_tall_netpbm.gif 2>/dev/null
+ppmtogif wide_400x300.ppm > gif_wide_netpbm.gif 2>/dev/null
+
+# ICO: one 16-colour icon, 256 colours, 48 x 48, a PNG icon, and six icons
+# (the first one's bitmap then lies where the icon reader looks for it).
+"$magick" sixteen_32x32.ppm -colors 16 ICO:ico_16_magick.ico
+"$magick" many_33x21.ppm -resize '32x32!' -type Palette ICO:ico_256_magick.ico
+"$magick" sixteen_32x32.ppm -resize 48x48 -colors 16 ICO:ico_48_magick.ico
+"$magick" sixteen_32x32.ppm -resize 256x256 -colors 16 ICO:ico_png_magick.ico
+"$magick" sixteen_32x32.ppm sixteen_32x32.ppm sixteen_32x32.ppm sixteen_32x32.ppm sixteen_32x32.ppm \
+  sixteen_32x32.ppm -colors 16 ICO:ico_six_magick.ico
+
+for gif in gif87_netpbm.gif gif_tall_netpbm.gif gif_wide_netpbm.gif; do
+  if [ "$(head -c 6 "$gif")" != "GIF87a" ]; then
+    echo "$gif is not a GIF87a file" >&2
+    exit 1
+  fi
+done
