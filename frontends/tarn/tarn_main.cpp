@@ -31,7 +31,8 @@ constexpr const char* kUsage =
     "  --script FILE            an input script\n"
     "  --shots DIR              where screenshots go (default: the current folder)\n"
     "  --internet-host HOST[:PORT]\n"
-    "  --scale N, --aspect      window only\n"
+    "  --scale N                window only: at most N times the screen (default: what fits)\n"
+    "  --aspect                 window only: show 320 x 200 and 640 x 400 at 4:3\n"
     "  --vesa-granularity KB, --no-vesa, --video-memory KB\n"
     "  --log off|plain|ansi     mirror the text screen to standard output\n";
 
@@ -90,8 +91,8 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
 
 int Run(const TarnOptions& options) {
   platform::MachineSettings settings;
-  settings.driveRoot =
-      options.machine.drive ? fs::path(*options.machine.drive) : frontends::WritableDrive(options.freshDrive);
+  settings.driveRoot = options.machine.drive ? fs::path(*options.machine.drive)
+                                             : frontends::WritableDrive(options.freshDrive, std::cerr);
   if (!fs::is_directory(settings.driveRoot)) {
     throw UsageError("the drive folder " + settings.driveRoot.string() + " does not exist");
   }
@@ -132,7 +133,7 @@ int Run(const TarnOptions& options) {
   try {
     shell.ShellMain();
   } catch (const platform::ProgramEnd& end) {
-    if (end.Status() != 0 || *end.what()) std::cerr << end.what() << '\n';
+    if (end.Status() != 0 || *end.what()) std::cerr << frontends::Cp437ToUtf8(end.what()) << '\n';
     return end.Status();
   }
   return 0;
