@@ -131,7 +131,7 @@ fs::path NextShotPath(const fs::path& folder) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(folder, error)) {
     const std::string name = entry.path().filename().string();
-    if (name.size() < 14 || name.compare(0, 5, "tarn-") != 0 || name.compare(name.size() - 4, 4, ".png") != 0)
+    if (name.size() < 10 || name.compare(0, 5, "tarn-") != 0 || name.compare(name.size() - 4, 4, ".png") != 0)
       continue;
     const std::string digits = name.substr(5, name.size() - 9);
     if (digits.size() > 9 ||
