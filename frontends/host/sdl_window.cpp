@@ -265,12 +265,29 @@ struct SdlWindow::Impl {
     return options.aspect && widened ? frame.height * 6 / 5 : frame.height;
   }
 
-  SDL_Rect UsableArea() const {
+  // The frame a window manager puts round the window (none without one).
+  struct Borders {
+    int top = 0, left = 0, bottom = 0, right = 0;
+  };
+  Borders WindowBorders() const {
+    Borders frame;
+    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+      return {};
+    return frame;
+  }
+
+  // Where the inside of the window may go: the display's usable bounds less
+  // the window's frame.
+  SDL_Rect UsableArea(const Borders& frame) const {
     int display = SDL_GetWindowDisplayIndex(window);
     if (display < 0) display = 0;
     SDL_Rect area{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0)
       SDL_GetDisplayBounds(display, &area);
+    area.x += frame.left;
+    area.y += frame.top;
+    area.w = std::max(1, area.w - frame.left - frame.right);
+    area.h = std::max(1, area.h - frame.top - frame.bottom);
     return area;
   }
 
@@ -292,14 +309,14 @@ struct SdlWindow::Impl {
   // A new window opens centred on the display; later sizes keep its place as
   // far as the display allows.
   void SizeToMode() {
-    const SDL_Rect area = UsableArea();
+    const Borders frame = WindowBorders();
+    const SDL_Rect area = UsableArea(frame);
     const ShownScale scale = WindowScale(modeWidth, modeHeight, area.w, area.h, options.scale);
     Report(scale, area);
     const int width = std::max(1, static_cast<int>(std::lround(modeWidth * scale.scale)));
     const int height = std::max(1, static_cast<int>(std::lround(modeHeight * scale.scale)));
     ownSizes.emplace_back(width, height);
     SDL_SetWindowSize(window, width, height);
-    // Keep the whole window on the display.
     int x = area.x + (area.w - width) / 2, y = area.y + (area.h - height) / 2;
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) SDL_GetWindowPosition(window, &x, &y);
     x = std::max(area.x, std::min(x, area.x + area.w - width));
@@ -367,7 +384,10 @@ struct SdlWindow::Impl {
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
     const int height = ShownHeight(frame);
-    const double scale = FittedScale(frame.width, height, outputWidth, outputHeight).scale;
+    const ShownScale fitted = FittedScale(frame.width, height, outputWidth, outputHeight);
+    const double scale = fitted.scale;
+    // Whole scales copy pixels; a picture shrunk to fit reads better blended.
+    SDL_SetTextureScaleMode(texture, fitted.shrunk ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     target.w = std::max(1, static_cast<int>(std::lround(frame.width * scale)));
     target.h = std::max(1, static_cast<int>(std::lround(height * scale)));
     target.x = (outputWidth - target.w) / 2;

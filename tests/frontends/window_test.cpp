@@ -153,7 +153,9 @@ struct Geometry {
 };
 
 // The geometry of the program's window (found by its class, the executable's
-// name), as the X server has it.
+// name), as the X server has it. Under a window manager that puts the window
+// into a frame, xdotool adds the window's offset in the frame to its place a
+// second time, so the place comes from xwininfo.
 std::optional<Geometry> WindowGeometry(const VirtualDisplay& display, const std::string& windowClass) {
   const auto result = display.Run("timeout 5 xdotool search --sync --classname " + windowClass +
                                   " getwindowgeometry --shell");
@@ -165,8 +167,17 @@ std::optional<Geometry> WindowGeometry(const VirtualDisplay& display, const std:
     if (equals != std::string::npos) values[line.substr(0, equals)] = std::atol(line.c_str() + equals + 1);
   }
   if (!values.count("WIDTH")) return std::nullopt;
-  return Geometry{values["WINDOW"], static_cast<int>(values["X"]), static_cast<int>(values["Y"]),
-                  static_cast<int>(values["WIDTH"]), static_cast<int>(values["HEIGHT"])};
+  Geometry geometry{values["WINDOW"], static_cast<int>(values["X"]), static_cast<int>(values["Y"]),
+                    static_cast<int>(values["WIDTH"]), static_cast<int>(values["HEIGHT"])};
+  std::istringstream info(display.Run("xwininfo -id " + std::to_string(geometry.window)).output);
+  for (std::string line; std::getline(info, line);) {
+    const size_t colon = line.find(':');
+    if (line.find("Absolute upper-left X") != std::string::npos)
+      geometry.x = std::atoi(line.c_str() + colon + 1);
+    if (line.find("Absolute upper-left Y") != std::string::npos)
+      geometry.y = std::atoi(line.c_str() + colon + 1);
+  }
+  return geometry;
 }
 
 std::string WindowTitle(const VirtualDisplay& display, const Geometry& geometry) {
@@ -243,7 +254,20 @@ struct ScaleCase {
   const char* options;
   int scale;
   const char* message;  // on standard error, or ""
+  bool windowManager = false;
 };
+
+// The frame a window manager drew round a window: left, right, top, bottom.
+std::vector<int> FrameExtents(const VirtualDisplay& display, const Geometry& geometry) {
+  const std::string output =
+      display.Run("xprop -id " + std::to_string(geometry.window) + " _NET_FRAME_EXTENTS").output;
+  std::vector<int> extents;
+  const size_t equals = output.find('=');
+  if (equals == std::string::npos) return extents;
+  std::istringstream values(output.substr(equals + 1));
+  for (std::string value; std::getline(values, value, ',');) extents.push_back(std::atoi(value.c_str()));
+  return extents;
+}
 
 void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.name; }
 
@@ -251,6 +275,17 @@ class WindowScaleTest : public VirtualDisplayTest, public testing::WithParamInte
 
 TEST_P(WindowScaleTest, ShowsTheHeadlessDesktopPixelForPixelAtAWholeScale) {
   const ScaleCase& c = GetParam();
+  std::unique_ptr<Process> windowManager;
+  if (c.windowManager) {
+    windowManager = std::make_unique<Process>(display.Env() + "openbox", "/dev/null");
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          return display.Run("xprop -root _NET_SUPPORTING_WM_CHECK").output.find("window id") !=
+                 std::string::npos;
+        },
+        10s))
+        << "openbox did not start (scripts/install-deps installs it)";
+  }
   WindowRun run;
   const std::string steps = std::string(kToDesktop) + "move 600 400\nwait 5\nshot desktop.png\n";
   run.Headless(run.Script("headless.txt", steps + "quit\n"));
@@ -275,6 +310,12 @@ TEST_P(WindowScaleTest, ShowsTheHeadlessDesktopPixelForPixelAtAWholeScale) {
   EXPECT_LE(desktop->x + desktop->width, 1400);
   EXPECT_LE(desktop->y + desktop->height, 1000);
   EXPECT_EQ(WindowTitle(display, *desktop), "Tarn — 640 × 480, 256 colours");
+  if (c.windowManager) {
+    const std::vector<int> frame = FrameExtents(display, *desktop);
+    ASSERT_EQ(frame.size(), 4u) << "the window manager's frame";
+    EXPECT_GE(desktop->y - frame[2], 0) << "the frame's title bar is on the screen";
+    EXPECT_LE(desktop->y + desktop->height + frame[3], 1000) << "the frame's lower edge is on the screen";
+  }
 
   std::string report;
   const long differing = CompareWindowWithShot(display, *desktop, run.Root() / "headless" / "desktop.png",
@@ -297,7 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
     Scales, WindowScaleTest,
     testing::Values(ScaleCase{"Default", "", 2, ""}, ScaleCase{"ScaleOne", "--scale 1", 1, ""},
                     ScaleCase{"ScaleThreeCapped", "--scale 3", 2,
-                              "--scale 3 does not fit the display (1400 × 1000): the window uses scale 2\n"}),
+                              "--scale 3 does not fit the display (1400 × 1000): the window uses scale 2\n"},
+                    ScaleCase{"DefaultUnderAWindowManager", "", 2, "", true}),
     [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 TEST(WindowOnASmallDisplay, ScalesTheScreenDownToFitAndSaysSoOnce) {
