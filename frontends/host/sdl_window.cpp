@@ -87,8 +87,8 @@ std::string NoWindowReason(const char* sdlError) {
     return std::string("SDL_VIDEODRIVER=") + driver + " shows nothing";
   if (x11 && *x11) return std::string("no X server answers at DISPLAY=") + x11;
   if (wayland && *wayland) return std::string("no Wayland server answers at WAYLAND_DISPLAY=") + wayland;
-  if (!x11 && !wayland) return "DISPLAY is not set";
-  return sdlError && *sdlError ? sdlError : "no display";
+  if (sdlError && *sdlError) return std::string("DISPLAY is not set; ") + sdlError;
+  return "DISPLAY is not set";
 }
 
 // X11 turns the UTF-8 window title into the locale's text, so it needs a
@@ -185,13 +185,10 @@ void PointerQueue::Press(platform::MouseButton button) { Add({Event::Kind::Press
 
 void PointerQueue::Release(platform::MouseButton button) { Add({Event::Kind::Release, 0, 0, button}); }
 
+// Moves in a row are one event, so a change waits for the poll after the
+// move that led to it.
 void PointerQueue::Deliver() {
-  bool moved = false;
-  while (!events_.empty() && events_.front().kind == Event::Kind::Move) {
-    ApplyOldest();
-    moved = true;
-  }
-  if (!moved && !events_.empty()) ApplyOldest();
+  if (!events_.empty()) ApplyOldest();
 }
 
 struct SdlWindow::Impl {
@@ -265,29 +262,21 @@ struct SdlWindow::Impl {
     return options.aspect && widened ? frame.height * 6 / 5 : frame.height;
   }
 
-  // The frame a window manager puts round the window (none without one).
-  struct Borders {
-    int top = 0, left = 0, bottom = 0, right = 0;
-  };
-  Borders WindowBorders() const {
-    Borders frame;
-    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
-      return {};
-    return frame;
-  }
-
   // Where the inside of the window may go: the display's usable bounds less
-  // the window's frame.
-  SDL_Rect UsableArea(const Borders& frame) const {
+  // the frame a window manager puts round the window (none without one).
+  SDL_Rect UsableArea() const {
     int display = SDL_GetWindowDisplayIndex(window);
     if (display < 0) display = 0;
     SDL_Rect area{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0)
       SDL_GetDisplayBounds(display, &area);
-    area.x += frame.left;
-    area.y += frame.top;
-    area.w = std::max(1, area.w - frame.left - frame.right);
-    area.h = std::max(1, area.h - frame.top - frame.bottom);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+      area.x += left;
+      area.y += top;
+      area.w = std::max(1, area.w - left - right);
+      area.h = std::max(1, area.h - top - bottom);
+    }
     return area;
   }
 
@@ -309,8 +298,7 @@ struct SdlWindow::Impl {
   // A new window opens centred on the display; later sizes keep its place as
   // far as the display allows.
   void SizeToMode() {
-    const Borders frame = WindowBorders();
-    const SDL_Rect area = UsableArea(frame);
+    const SDL_Rect area = UsableArea();
     const ShownScale scale = WindowScale(modeWidth, modeHeight, area.w, area.h, options.scale);
     Report(scale, area);
     const int width = std::max(1, static_cast<int>(std::lround(modeWidth * scale.scale)));
@@ -385,11 +373,10 @@ struct SdlWindow::Impl {
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
     const int height = ShownHeight(frame);
     const ShownScale fitted = FittedScale(frame.width, height, outputWidth, outputHeight);
-    const double scale = fitted.scale;
     // Whole scales copy pixels; a picture shrunk to fit reads better blended.
     SDL_SetTextureScaleMode(texture, fitted.shrunk ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    target.w = std::max(1, static_cast<int>(std::lround(frame.width * scale)));
-    target.h = std::max(1, static_cast<int>(std::lround(height * scale)));
+    target.w = std::max(1, static_cast<int>(std::lround(frame.width * fitted.scale)));
+    target.h = std::max(1, static_cast<int>(std::lround(height * fitted.scale)));
     target.x = (outputWidth - target.w) / 2;
     target.y = (outputHeight - target.h) / 2;
   }

@@ -53,8 +53,8 @@ std::filesystem::path NextShotPath(const std::filesystem::path& folder);
 std::string ModeTitle(const platform::Video& video);
 
 // Host pointer input on its way to the mouse driver. Each mouse poll of the
-// program gets either the moves that came before the next button change or
-// that one change, so a press and release between two polls are both seen,
+// program gets one event, the place the pointer moved to or one button
+// change, so a press and release between two polls are both seen, in order,
 // each at the place where it happened.
 class PointerQueue {
  public:

@@ -134,8 +134,9 @@ class VirtualDisplay {
 
   const std::string& Name() const { return name_; }
   // The environment for a command on this display. xdotool reads the UTF-8
-  // window title only in a UTF-8 locale.
-  std::string Env() const { return "DISPLAY=" + name_ + " LC_ALL=C.UTF-8 "; }
+  // window title only in a UTF-8 locale; the X client libraries keep a few
+  // allocations to the end, which a sanitizer build would report as leaks.
+  std::string Env() const { return "DISPLAY=" + name_ + " LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 "; }
   testing_support::CommandResult Run(const std::string& command) const { return RunCommand(Env() + command); }
 
  private:
@@ -548,6 +549,41 @@ TEST_F(VirtualDisplayTest, AltEnterTogglesFullScreenAndBackWithoutAWindowManager
   std::cout << "back from full screen: " << window->Text() << ", " << backDiffering << " pixels differ\n";
   EXPECT_EQ(backDiffering, 0) << report;
   display.Run("xdotool key Escape");
+  EXPECT_EQ(tarn.Wait(10s), 0) << tarn.Output();
+}
+
+TEST_F(VirtualDisplayTest, AWindowResizedByHandKeepsItsSizeAndCentresThePicture) {
+  WindowRun run;
+  const std::string steps = std::string(kToDesktop) + "move 600 400\nwait 5\nshot desktop.png\n";
+  run.Headless(run.Script("headless.txt", steps + "quit\n"));
+  Process tarn(
+      display.Env() +
+          run.Tarn("--window", "window",
+                   "--script " + ShellQuote(run.Script("window.txt", steps + "wait 60\nquit\n").string())),
+      run.Root() / "window.log");
+  const auto boot = WindowGeometry(display, "tarn");
+  ASSERT_TRUE(boot);
+  // Made smaller by hand during the boot log, before the mode switch.
+  display.Run("xdotool windowsize " + std::to_string(boot->window) + " 1000 700");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(run.Root() / "window" / "desktop.png"); }, kBootLimit))
+      << tarn.Output();
+  std::this_thread::sleep_for(500ms);
+  const auto desktop = WindowGeometry(display, "tarn");
+  ASSERT_TRUE(desktop);
+  EXPECT_EQ(desktop->width, 1000);
+  EXPECT_EQ(desktop->height, 700);
+  // The desktop at scale 1, the largest whole one that fits, centred.
+  Geometry picture = *desktop;
+  picture.x += (1000 - 640) / 2;
+  picture.y += (700 - 480) / 2;
+  picture.width = 640;
+  picture.height = 480;
+  std::string report;
+  const long differing =
+      CompareWindowWithShot(display, picture, run.Root() / "headless" / "desktop.png", 1, run.Root(), report);
+  std::cout << "resized by hand: window " << desktop->Text() << ", picture " << picture.Text() << ", "
+            << differing << " pixels differ\n";
+  EXPECT_EQ(differing, 0) << report;
   EXPECT_EQ(tarn.Wait(10s), 0) << tarn.Output();
 }
 
