@@ -158,7 +158,7 @@ struct Geometry {
 // into a frame, xdotool adds the window's offset in the frame to its place a
 // second time, so the place comes from xwininfo.
 std::optional<Geometry> WindowGeometry(const VirtualDisplay& display, const std::string& windowClass) {
-  const auto result = display.Run("timeout 5 xdotool search --sync --classname " + windowClass +
+  const auto result = display.Run("timeout 5 xdotool search --sync --onlyvisible --classname " + windowClass +
                                   " getwindowgeometry --shell");
   if (result.status != 0) return std::nullopt;
   std::map<std::string, long> values;
@@ -237,7 +237,7 @@ struct WindowRun {
 
 // The desktop is reached about 10 s into a real-time boot; a mark shot in
 // the window run tells the test when it is there.
-constexpr const char* kToDesktop = "wait 220\n";
+constexpr const char* kToDesktop = "wait 240\n";
 constexpr auto kBootLimit = 30s;
 
 class VirtualDisplayTest : public testing::Test {
@@ -478,6 +478,8 @@ TEST_F(VirtualDisplayTest, F12NumbersScreenshotsOnAcrossRuns) {
     if (window)
       display.Run("xdotool mousemove " + std::to_string(window->x + 100) + " " +
                   std::to_string(window->y + 100));
+    // The boot log has begun: the program polls, and the window with it.
+    EXPECT_TRUE(WaitFor([&] { return tarn->Output().find("Welcome to Tarn") != std::string::npos; }, 5s));
     return tarn;
   };
 
