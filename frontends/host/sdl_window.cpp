@@ -1,7 +1,6 @@
 #include "frontends/host/sdl_window.h"
 
 #include <SDL.h>
-#include <langinfo.h>
 
 #include <algorithm>
 #include <clocale>
@@ -92,10 +91,9 @@ std::string NoWindowReason(const char* sdlError) {
 }
 
 // X11 turns the UTF-8 window title into the locale's text, so it needs a
-// UTF-8 locale; the program itself does not depend on the locale.
+// UTF-8 character type; the program's own text does not depend on it.
 void UseUtf8Locale() {
-  if (!std::setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
-    std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
 }
 
 }  // namespace
