@@ -256,6 +256,7 @@ struct ScaleCase {
   int scale;
   const char* message;  // on standard error, or ""
   bool windowManager = false;
+  int bootHeight = 400;  // of the text mode, before the scale
 };
 
 // The frame a window manager drew round a window: left, right, top, bottom.
@@ -297,7 +298,7 @@ TEST_P(WindowScaleTest, ShowsTheHeadlessDesktopPixelForPixelAtAWholeScale) {
   const auto boot = WindowGeometry(display, "tarn");
   ASSERT_TRUE(boot);
   EXPECT_EQ(boot->width, 640 * c.scale) << "the window of the boot log";
-  EXPECT_EQ(boot->height, 400 * c.scale) << "the window of the boot log";
+  EXPECT_EQ(boot->height, c.bootHeight * c.scale) << "the window of the boot log";
 
   ASSERT_TRUE(WaitFor([&] { return fs::exists(run.Root() / "window" / "desktop.png"); }, kBootLimit))
       << tarn.Output();
@@ -340,7 +341,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ScaleCase{"Default", "", 2, ""}, ScaleCase{"ScaleOne", "--scale 1", 1, ""},
                     ScaleCase{"ScaleThreeCapped", "--scale 3", 2,
                               "--scale 3 does not fit the display (1400 × 1000): the window uses scale 2\n"},
-                    ScaleCase{"DefaultUnderAWindowManager", "", 2, "", true}),
+                    ScaleCase{"DefaultUnderAWindowManager", "", 2, "", true},
+                    ScaleCase{"AspectAtScaleOne", "--scale 1 --aspect", 1, "", false, 480}),
     [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 TEST(WindowOnASmallDisplay, ScalesTheScreenDownToFitAndSaysSoOnce) {
