@@ -409,40 +409,37 @@ TEST_F(VirtualDisplayTest, ARealPointerDragMovesTheShellWindow) {
   EXPECT_EQ(tarn.Wait(10s), 0) << tarn.Output();
 }
 
-TEST_F(VirtualDisplayTest, AQuickClickOnAFormsDemoButtonIsSeen) {
+// The forms demo in a window at scale 2, its form shown.
+class FormsDemoTest : public VirtualDisplayTest {
+ protected:
+  void SetUp() override {
+    VirtualDisplayTest::SetUp();
+    demo = std::make_unique<Process>(display.Env() + std::string(TARN_FORMS_DEMO) + " --window --drive " +
+                                         ShellQuote((run.Root() / "c").string()),
+                                     run.Root() / "demo.log");
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          window = WindowGeometry(display, "forms_demo");
+          return demo->Output().find("ready") != std::string::npos && window && window->height == 960;
+        },
+        10s))
+        << demo->Output();
+  }
   WindowRun run;
-  Process demo(display.Env() + std::string(TARN_FORMS_DEMO) + " --window --drive " +
-                   ShellQuote((run.Root() / "c").string()),
-               run.Root() / "demo.log");
+  std::unique_ptr<Process> demo;
   std::optional<Geometry> window;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        window = WindowGeometry(display, "forms_demo");
-        return demo.Output().find("ready") != std::string::npos && window && window->height == 960;
-      },
-      10s))
-      << demo.Output();
+};
+
+TEST_F(FormsDemoTest, AQuickClickOnAButtonIsSeen) {
   // The "Beenden" button: its form's client area starts at (122, 103), the
   // button 280 right and 170 down, 100 x 24 large.
   display.Run("xdotool mousemove " + std::to_string(window->x + 2 * 452) + " " +
               std::to_string(window->y + 2 * 285) + " click 1");
-  EXPECT_TRUE(WaitFor([&] { return demo.Output().find("chosen: QUIT") != std::string::npos; }, 5s))
-      << demo.Output();
+  EXPECT_TRUE(WaitFor([&] { return demo->Output().find("chosen: QUIT") != std::string::npos; }, 5s))
+      << demo->Output();
 }
 
-TEST_F(VirtualDisplayTest, TheHostPointerIsHiddenOverTheWindow) {
-  WindowRun run;
-  Process demo(display.Env() + std::string(TARN_FORMS_DEMO) + " --window --drive " +
-                   ShellQuote((run.Root() / "c").string()),
-               run.Root() / "demo.log");
-  std::optional<Geometry> window;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        window = WindowGeometry(display, "forms_demo");
-        return demo.Output().find("ready") != std::string::npos && window && window->height == 960;
-      },
-      10s))
-      << demo.Output();
+TEST_F(FormsDemoTest, TheHostPointerIsHiddenOverTheWindow) {
   // scrot --pointer draws the X pointer into its shot; import does not.
   auto pointerPixels = [&](int x, int y) {
     display.Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
