@@ -53,7 +53,7 @@ int RunHosted(const HostedRun& run, const HostedProgram& program) {
   try {
     program(library);
   } catch (const platform::ProgramEnd& end) {
-    if (*end.what()) std::cerr << end.what() << '\n';
+    if (*end.what()) std::cerr << Cp437ToUtf8(end.what()) << '\n';
     return end.Status();
   }
   return 0;

@@ -1,12 +1,57 @@
 #include "frontends/host/sample_drive.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 namespace frontends {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// 64-bit FNV-1a: small, and the same on every host.
+struct Fnv1a {
+  uint64_t hash = 0xcbf29ce484222325ULL;
+  void Add(const char* bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+      hash ^= static_cast<unsigned char>(bytes[i]);
+      hash *= 0x100000001b3ULL;
+    }
+  }
+};
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Beside the copy: the fingerprint of the sample drive it was made from.
+fs::path SourceRecord(const fs::path& drive) { return drive.parent_path() / "drive.sample"; }
+
+void CopySample(const fs::path& drive) {
+  const fs::path sample = SampleDrive();
+  if (!fs::is_directory(sample)) {
+    throw std::runtime_error("the sample drive " + sample.string() + " is missing: build the project first");
+  }
+  // Copied beside the old copy first, so a failed copy leaves that in place.
+  const fs::path fresh = drive.parent_path() / "drive.new";
+  fs::remove_all(fresh);
+  fs::create_directories(drive.parent_path());
+  fs::copy(sample, fresh, fs::copy_options::recursive);
+  fs::remove_all(drive);
+  fs::rename(fresh, drive);
+  std::ofstream(SourceRecord(drive)) << DriveFingerprint(sample) << '\n';
+}
+
+}  // namespace
 
 fs::path SampleDrive() {
   if (const char* path = std::getenv("TARN_SAMPLE_DRIVE"); path && *path) return path;
@@ -20,7 +65,27 @@ fs::path SampleDrive() {
   return TARN_SAMPLE_DRIVE;
 }
 
-fs::path WritableDrive(bool fresh) {
+std::string DriveFingerprint(const fs::path& drive) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(drive)) {
+    if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), drive));
+  }
+  std::sort(files.begin(), files.end());
+  Fnv1a fnv;
+  for (const fs::path& file : files) {
+    const std::string name = file.generic_string();
+    const std::string contents = ReadWhole(drive / file);
+    const uint64_t size = contents.size();
+    fnv.Add(name.c_str(), name.size() + 1);
+    fnv.Add(reinterpret_cast<const char*>(&size), sizeof size);
+    fnv.Add(contents.data(), contents.size());
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(fnv.hash));
+  return text;
+}
+
+fs::path WritableDrive(bool fresh, std::ostream& notes) {
   fs::path base;
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
     base = data;
@@ -30,15 +95,18 @@ fs::path WritableDrive(bool fresh) {
     throw std::runtime_error("neither XDG_DATA_HOME nor HOME is set: give the drive with --drive DIR");
   }
   const fs::path drive = base / "tarn" / "drive";
-  if (fresh || !fs::exists(drive)) {
+  if (!fs::exists(drive)) {
+    CopySample(drive);
+    notes << "the drive is " << drive.string() << ", a copy of the sample drive; it keeps your changes\n";
+  } else if (fresh) {
+    CopySample(drive);
+    notes << "the drive " << drive.string() << " is a fresh copy of the sample drive\n";
+  } else {
+    std::ifstream record(SourceRecord(drive));
+    std::string madeFrom;
     const fs::path sample = SampleDrive();
-    if (!fs::is_directory(sample)) {
-      throw std::runtime_error("the sample drive " + sample.string() +
-                               " is missing: build the project first");
-    }
-    fs::remove_all(drive);
-    fs::create_directories(drive.parent_path());
-    fs::copy(sample, drive, fs::copy_options::recursive);
+    if (record >> madeFrom && fs::is_directory(sample) && madeFrom != DriveFingerprint(sample))
+      notes << "the sample drive changed; --fresh-drive copies it again\n";
   }
   return drive;
 }

@@ -3,18 +3,24 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <optional>
-#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/frame.h"
 #include "platform/keyboard.h"
-#include "platform/mouse_driver.h"
 #include "platform/program_end.h"
 
 namespace frontends {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -25,6 +31,7 @@ constexpr uint32_t kIdleSleepMs = 5;
 // While idle the screen changes only by the program's timers (a blinking
 // cursor, the boot's pauses), so a few frames a second show it.
 constexpr uint32_t kIdleFrameIntervalMs = 100;
+constexpr int kLargestDefaultScale = 4;
 
 // The BIOS key of a host key that gives no text (text comes as SDL_TEXTINPUT).
 std::optional<platform::Key> BiosKey(SDL_Keycode key) {
@@ -55,7 +62,132 @@ std::optional<platform::Key> BiosKey(SDL_Keycode key) {
   return std::nullopt;
 }
 
+std::optional<platform::MouseButton> Button(uint8_t sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+      return platform::MouseButton::Left;
+    case SDL_BUTTON_RIGHT:
+      return platform::MouseButton::Right;
+    case SDL_BUTTON_MIDDLE:
+      return platform::MouseButton::Middle;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string Size(int width, int height) { return std::to_string(width) + " × " + std::to_string(height); }
+
+// Why SDL gave no real window, in the user's terms.
+std::string NoWindowReason(const char* sdlError) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+    return std::string("SDL_VIDEODRIVER=") + driver + " shows nothing";
+  if (x11 && *x11) return std::string("no X server answers at DISPLAY=") + x11;
+  if (wayland && *wayland) return std::string("no Wayland server answers at WAYLAND_DISPLAY=") + wayland;
+  if (sdlError && *sdlError) return std::string("DISPLAY is not set; ") + sdlError;
+  return "DISPLAY is not set";
+}
+
+// X11 turns the UTF-8 window title into the locale's text, so it needs a
+// UTF-8 character type; the program's own text does not depend on it.
+void UseUtf8Locale() {
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
+}
+
 }  // namespace
+
+ShownScale FittedScale(int width, int height, int areaWidth, int areaHeight) {
+  ShownScale shown;
+  if (width <= 0 || height <= 0) return shown;
+  const int whole = std::min(areaWidth / width, areaHeight / height);
+  if (whole >= 1) {
+    shown.scale = whole;
+  } else {
+    shown.scale = std::max(
+        0.0, std::min(static_cast<double>(areaWidth) / width, static_cast<double>(areaHeight) / height));
+    shown.shrunk = true;
+  }
+  return shown;
+}
+
+ShownScale WindowScale(int width, int height, int areaWidth, int areaHeight, int wish) {
+  ShownScale shown = FittedScale(width, height, areaWidth, areaHeight);
+  if (shown.shrunk) return shown;
+  if (wish > 0) {
+    shown.capped = wish > shown.scale;
+    shown.scale = std::min<double>(wish, shown.scale);
+  } else {
+    shown.scale = std::min<double>(kLargestDefaultScale, shown.scale);
+  }
+  return shown;
+}
+
+fs::path NextShotPath(const fs::path& folder) {
+  int highest = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < 10 || name.compare(0, 5, "tarn-") != 0 || name.compare(name.size() - 4, 4, ".png") != 0)
+      continue;
+    const std::string digits = name.substr(5, name.size() - 9);
+    if (digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    highest = std::max(highest, std::stoi(digits));
+  }
+  char name[32];
+  std::snprintf(name, sizeof name, "tarn-%04d.png", highest + 1);
+  return folder / name;
+}
+
+std::string ModeTitle(const platform::Video& video) {
+  if (video.IsTextMode()) return "Tarn — text, 80 × 25";
+  const long colours = 1L << video.BitsPerPixel();
+  return "Tarn — " + Size(video.Width(), video.Height()) + ", " + std::to_string(colours) + " colours";
+}
+
+void PointerQueue::Add(const Event& event) {
+  // Of moves in a row only the last place matters.
+  if (event.kind == Event::Kind::Move && !events_.empty() && events_.back().kind == Event::Kind::Move) {
+    events_.back() = event;
+    return;
+  }
+  events_.push_back(event);
+  if (event.kind == Event::Kind::Move) return;
+  ++waitingChanges_;
+  while (waitingChanges_ > kMaxWaitingChanges) ApplyOldest();
+}
+
+void PointerQueue::ApplyOldest() {
+  const Event event = events_.front();
+  events_.pop_front();
+  switch (event.kind) {
+    case Event::Kind::Move:
+      mouse_.MoveTo(event.x, event.y);
+      return;
+    case Event::Kind::Press:
+      mouse_.Press(event.button);
+      break;
+    case Event::Kind::Release:
+      mouse_.Release(event.button);
+      break;
+  }
+  --waitingChanges_;
+}
+
+void PointerQueue::Move(int x, int y) { Add({Event::Kind::Move, x, y}); }
+
+void PointerQueue::Press(platform::MouseButton button) { Add({Event::Kind::Press, 0, 0, button}); }
+
+void PointerQueue::Release(platform::MouseButton button) { Add({Event::Kind::Release, 0, 0, button}); }
+
+// Moves in a row are one event, so a change waits for the poll after the
+// move that led to it.
+void PointerQueue::Deliver() {
+  if (!events_.empty()) ApplyOldest();
+}
 
 struct SdlWindow::Impl {
   platform::Machine& machine;
@@ -67,31 +199,50 @@ struct SdlWindow::Impl {
   int textureHeight = 0;
   platform::Frame shown;        // the frame last presented
   std::vector<uint8_t> pixels;  // it in RGB24
-  SDL_Rect target{};
+  SDL_Rect target{};            // where it is drawn, in renderer pixels
+  PointerQueue pointer;
   uint32_t frameIntervalMs = 16;
   uint32_t lastPresent = 0;
   uint32_t lastActivity = 0;
-  int shotNumber = 0;
   bool dirty = true;
 
-  Impl(platform::Machine& m, WindowOptions o) : machine(m), options(std::move(o)) {}
+  // The picture size of the current mode (the 4:3 height with --aspect) and
+  // its title.
+  int modeWidth = 0;
+  int modeHeight = 0;
+  std::string title;
+  // Sizes the window was given by the program; a resize to any other size is
+  // the user's, after which mode changes leave the window's size alone.
+  std::vector<std::pair<int, int>> ownSizes;
+  bool userSized = false;
+  bool fullscreen = false;
+  bool managed = false;  // full screen through the window manager
+  SDL_Rect windowed{};   // position and size before full screen
+  double reportedCap = 0;
+  bool reportedShrink = false;
+
+  Impl(platform::Machine& m, WindowOptions o) : machine(m), options(std::move(o)), pointer(m.mouse()) {}
 
   void Open() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-      throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    const platform::Frame frame = machine.video().RenderVisiblePage();
-    const int scale = ScaleFor(frame.width);
-    const double aspect = AspectFor(frame);
-    window = SDL_CreateWindow("Tarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frame.width * scale,
-                              static_cast<int>(frame.height * scale * aspect), SDL_WINDOW_RESIZABLE);
-    if (!window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    UseUtf8Locale();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowUnavailable(NoWindowReason(SDL_GetError()));
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)
+      throw WindowUnavailable(NoWindowReason(nullptr));
+    window = SDL_CreateWindow("Tarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 400,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!window) throw WindowUnavailable(SDL_GetError());
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    if (!renderer) throw WindowUnavailable(std::string("cannot draw in it: ") + SDL_GetError());
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
       frameIntervalMs = static_cast<uint32_t>(1000 / mode.refresh_rate);
     }
+    FollowMode(machine.video().RenderVisiblePage());
+    SDL_ShowWindow(window);
+    // The shell draws its own pointer.
+    SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     lastActivity = SDL_GetTicks();
   }
@@ -103,29 +254,129 @@ struct SdlWindow::Impl {
     SDL_Quit();
   }
 
-  int ScaleFor(int width) const {
-    if (options.scale > 0) return options.scale;
-    return width <= 640 ? 2 : 1;
+  int ShownHeight(const platform::Frame& frame) const {
+    const bool widened =
+        (frame.width == 320 && frame.height == 200) || (frame.width == 640 && frame.height == 400);
+    return options.aspect && widened ? frame.height * 6 / 5 : frame.height;
   }
 
-  double AspectFor(const platform::Frame& frame) const {
-    if (!options.aspect) return 1.0;
-    if ((frame.width == 320 && frame.height == 200) || (frame.width == 640 && frame.height == 400))
-      return 1.2;
-    return 1.0;
+  // Where the inside of the window may go: the display's usable bounds less
+  // the frame a window manager puts round the window (none without one).
+  SDL_Rect UsableArea() const {
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0) display = 0;
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0)
+      SDL_GetDisplayBounds(display, &area);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+      area.x += left;
+      area.y += top;
+      area.w = std::max(1, area.w - left - right);
+      area.h = std::max(1, area.h - top - bottom);
+    }
+    return area;
+  }
+
+  // A new mode gives a new title and, unless the user sized the window or it
+  // is in full screen, a new window size.
+  void FollowMode(const platform::Frame& frame) {
+    const std::string modeTitle = ModeTitle(machine.video());
+    if (modeTitle != title) {
+      title = modeTitle;
+      SDL_SetWindowTitle(window, title.c_str());
+    }
+    const int height = ShownHeight(frame);
+    if (frame.width == modeWidth && height == modeHeight) return;
+    modeWidth = frame.width;
+    modeHeight = height;
+    if (!userSized && !fullscreen) SizeToMode();
+  }
+
+  // A new window opens centred on the display; later sizes keep its place as
+  // far as the display allows.
+  void SizeToMode() {
+    const SDL_Rect area = UsableArea();
+    const ShownScale scale = WindowScale(modeWidth, modeHeight, area.w, area.h, options.scale);
+    Report(scale, area);
+    const int width = std::max(1, static_cast<int>(std::lround(modeWidth * scale.scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(modeHeight * scale.scale)));
+    ownSizes.emplace_back(width, height);
+    SDL_SetWindowSize(window, width, height);
+    int x = area.x + (area.w - width) / 2, y = area.y + (area.h - height) / 2;
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) SDL_GetWindowPosition(window, &x, &y);
+    x = std::max(area.x, std::min(x, area.x + area.w - width));
+    y = std::max(area.y, std::min(y, area.y + area.h - height));
+    SDL_SetWindowPosition(window, x, y);
+    dirty = true;
+  }
+
+  void Report(const ShownScale& scale, const SDL_Rect& area) {
+    if (scale.shrunk) {
+      if (reportedShrink) return;
+      reportedShrink = true;
+      char factor[16];
+      std::snprintf(factor, sizeof factor, "%.2f", scale.scale);
+      std::cerr << "the screen " << Size(modeWidth, modeHeight) << " does not fit the display ("
+                << Size(area.w, area.h) << ") even at scale 1: the window shows it at " << factor << '\n';
+    } else if (scale.capped && scale.scale != reportedCap) {
+      reportedCap = scale.scale;
+      std::cerr << "--scale " << options.scale << " does not fit the display (" << Size(area.w, area.h)
+                << "): the window uses scale " << scale.scale << '\n';
+    }
+  }
+
+  bool OwnSize(int width, int height) const {
+    return std::find(ownSizes.begin(), ownSizes.end(), std::make_pair(width, height)) != ownSizes.end();
+  }
+
+  // Full screen goes through the window manager when there is one (it draws
+  // a frame round the window); without one nobody would act on the request,
+  // so the window itself covers the display, without a border.
+  void ToggleFullscreen() {
+    if (!fullscreen) {
+      SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+      SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+      SDL_Rect display{};
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display);
+      ownSizes.emplace_back(display.w, display.h);
+      int frameTop = 0;
+      managed = SDL_GetWindowBordersSize(window, &frameTop, nullptr, nullptr, nullptr) == 0 && frameTop > 0;
+      fullscreen = true;
+      if (managed) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      } else {
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, display.x, display.y);
+        SDL_SetWindowSize(window, display.w, display.h);
+      }
+    } else {
+      fullscreen = false;
+      if (managed) {
+        SDL_SetWindowFullscreen(window, 0);
+      } else {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+      }
+      ownSizes.emplace_back(windowed.w, windowed.h);
+      SDL_SetWindowSize(window, windowed.w, windowed.h);
+      SDL_SetWindowPosition(window, windowed.x, windowed.y);
+      // The mode may have changed while in full screen.
+      if (!userSized) SizeToMode();
+    }
+    dirty = true;
   }
 
   void Layout(const platform::Frame& frame) {
-    int windowWidth = 0, windowHeight = 0;
-    SDL_GetRendererOutputSize(renderer, &windowWidth, &windowHeight);
-    const double aspect = AspectFor(frame);
-    int scale = std::max(
-        1, std::min(windowWidth / frame.width, static_cast<int>(windowHeight / (frame.height * aspect))));
-    if (options.scale > 0) scale = std::min(scale, options.scale);
-    target.w = frame.width * scale;
-    target.h = static_cast<int>(frame.height * scale * aspect);
-    target.x = (windowWidth - target.w) / 2;
-    target.y = (windowHeight - target.h) / 2;
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    const int height = ShownHeight(frame);
+    const ShownScale fitted = FittedScale(frame.width, height, outputWidth, outputHeight);
+    // Whole scales copy pixels; a picture shrunk to fit reads better blended.
+    SDL_SetTextureScaleMode(texture, fitted.shrunk ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    target.w = std::max(1, static_cast<int>(std::lround(frame.width * fitted.scale)));
+    target.h = std::max(1, static_cast<int>(std::lround(height * fitted.scale)));
+    target.x = (outputWidth - target.w) / 2;
+    target.y = (outputHeight - target.h) / 2;
   }
 
   void PresentFrame() {
@@ -136,6 +387,7 @@ struct SdlWindow::Impl {
                       frame.rgb == shown.rgb && (!frame.paletted || frame.palette == shown.palette);
     if (same && !dirty) return;
     dirty = false;
+    FollowMode(frame);
     shown = std::move(frame);
     pixels.resize(static_cast<size_t>(shown.width) * shown.height * 3);
     if (shown.paletted) {
@@ -163,30 +415,32 @@ struct SdlWindow::Impl {
     SDL_RenderPresent(renderer);
   }
 
+  // A screenshot that cannot be written is reported; the run goes on.
   void Screenshot() {
-    char name[32];
-    std::snprintf(name, sizeof name, "tarn-%04d.png", ++shotNumber);
-    platform::WritePng(machine.video().RenderVisiblePage(), options.shotsFolder / name);
+    const fs::path path = NextShotPath(options.shotsFolder);
+    try {
+      platform::WritePng(machine.video().RenderVisiblePage(), path);
+      std::cerr << "screenshot " << fs::absolute(path).string() << '\n';
+    } catch (const std::exception& error) {
+      std::cerr << "cannot write the screenshot " << path.string() << ": " << error.what() << '\n';
+    }
+  }
+
+  // The screen pixel under a window point (window coordinates).
+  std::optional<std::pair<int, int>> ScreenPoint(int windowX, int windowY) const {
+    if (target.w <= 0 || target.h <= 0 || textureWidth <= 0) return std::nullopt;
+    int windowWidth = 0, windowHeight = 0, outputWidth = 0, outputHeight = 0;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    if (windowWidth <= 0 || windowHeight <= 0) return std::nullopt;
+    const double outputX = windowX * static_cast<double>(outputWidth) / windowWidth;
+    const double outputY = windowY * static_cast<double>(outputHeight) / windowHeight;
+    return std::make_pair(static_cast<int>(std::floor((outputX - target.x) * textureWidth / target.w)),
+                          static_cast<int>(std::floor((outputY - target.y) * textureHeight / target.h)));
   }
 
   void MovePointer(int windowX, int windowY) {
-    if (target.w <= 0 || target.h <= 0 || textureWidth <= 0) return;
-    const int x = (windowX - target.x) * textureWidth / target.w;
-    const int y = (windowY - target.y) * textureHeight / target.h;
-    machine.mouse().MoveTo(x, y);
-  }
-
-  static std::optional<platform::MouseButton> Button(uint8_t sdlButton) {
-    switch (sdlButton) {
-      case SDL_BUTTON_LEFT:
-        return platform::MouseButton::Left;
-      case SDL_BUTTON_RIGHT:
-        return platform::MouseButton::Right;
-      case SDL_BUTTON_MIDDLE:
-        return platform::MouseButton::Middle;
-      default:
-        return std::nullopt;
-    }
+    if (const auto point = ScreenPoint(windowX, windowY)) pointer.Move(point->first, point->second);
   }
 
   void HandleEvent(const SDL_Event& event) {
@@ -198,11 +452,7 @@ struct SdlWindow::Impl {
         if (key == SDLK_F12) {
           if (!event.key.repeat) Screenshot();
         } else if ((key == SDLK_RETURN) && (event.key.keysym.mod & KMOD_ALT)) {
-          if (!event.key.repeat) {
-            const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            dirty = true;
-          }
+          if (!event.key.repeat) ToggleFullscreen();
         } else if (const auto bios = BiosKey(key)) {
           machine.keyboard().Push(*bios);
         }
@@ -222,13 +472,16 @@ struct SdlWindow::Impl {
         MovePointer(event.button.x, event.button.y);
         if (const auto button = Button(event.button.button)) {
           if (event.type == SDL_MOUSEBUTTONDOWN) {
-            machine.mouse().Press(*button);
+            pointer.Press(*button);
           } else {
-            machine.mouse().Release(*button);
+            pointer.Release(*button);
           }
         }
         break;
       case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_RESIZED && !fullscreen &&
+            !OwnSize(event.window.data1, event.window.data2))
+          userSized = true;
         dirty = true;
         break;
       default:
@@ -240,6 +493,7 @@ struct SdlWindow::Impl {
   void OnPoll(platform::PollKind kind) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
+    if (kind == platform::PollKind::Mouse) pointer.Deliver();
     const uint32_t now = SDL_GetTicks();
     const bool idle = now - lastActivity > kIdleAfterMs;
     if (now - lastPresent >= (idle ? kIdleFrameIntervalMs : frameIntervalMs)) PresentFrame();

@@ -1,26 +1,90 @@
 #pragma once
-// The SDL2 window: shows the visible page at an integer scale, letterboxed,
-// turns host keys and the host pointer into BIOS keys and mouse-driver input.
-// Everything runs on the program's thread: the window is served from inside
-// the program's polls, presents at most at the display's refresh and sleeps
-// briefly while the program polls and nothing changes.
+// The SDL2 window: shows the visible page at a whole scale that fits the
+// display, turns host keys and the host pointer into BIOS keys and
+// mouse-driver input. Everything runs on the program's thread: the window is
+// served from inside the program's polls, presents at most at the display's
+// refresh and sleeps briefly while the program polls and nothing changes.
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "platform/machine.h"
+#include "platform/mouse_driver.h"
 
 namespace frontends {
 
 struct WindowOptions {
-  int scale = 0;        // 0: 2 up to 640 pixels wide, else 1
+  int scale = 0;        // 0: the largest whole scale that fits the display, at most 4
   bool aspect = false;  // show 320 x 200 and 640 x 400 at 4:3
   std::filesystem::path shotsFolder = ".";
 };
 
+// No real window could be opened: no display, no server behind it, or only
+// SDL's offscreen or dummy video driver.
+class WindowUnavailable : public std::runtime_error {
+ public:
+  explicit WindowUnavailable(const std::string& reason)
+      : std::runtime_error("cannot open a window (" + reason + "): use --headless") {}
+};
+
+// The scale at which a picture of width x height is shown in an area.
+struct ShownScale {
+  double scale = 1;     // whole, unless not even 1 fits
+  bool capped = false;  // less than the wish, which does not fit
+  bool shrunk = false;  // below 1
+};
+
+// The largest whole scale at which the picture fits the area, or the
+// fraction that fits when not even 1 does.
+ShownScale FittedScale(int width, int height, int areaWidth, int areaHeight);
+// The window's scale: the wish (0: none) capped to what fits, else the
+// largest whole scale that fits, at most 4.
+ShownScale WindowScale(int width, int height, int areaWidth, int areaHeight, int wish);
+
+// The screenshot file F12 writes: tarn-NNNN.png numbered one past the highest
+// already in the folder, so no earlier shot is overwritten.
+std::filesystem::path NextShotPath(const std::filesystem::path& folder);
+
+// The window title for the current mode: "Tarn — 640 × 480, 256 colours".
+std::string ModeTitle(const platform::Video& video);
+
+// Host pointer input on its way to the mouse driver. Each mouse poll of the
+// program gets one event, the place the pointer moved to or one button
+// change, so a press and release between two polls are both seen, in order,
+// each at the place where it happened.
+class PointerQueue {
+ public:
+  explicit PointerQueue(platform::MouseDriver& mouse) : mouse_(mouse) {}
+  void Move(int x, int y);
+  void Press(platform::MouseButton button);
+  void Release(platform::MouseButton button);
+  // Runs at a mouse poll, before the driver answers.
+  void Deliver();
+
+ private:
+  struct Event {
+    enum class Kind { Move, Press, Release } kind;
+    int x = 0, y = 0;
+    platform::MouseButton button = platform::MouseButton::Left;
+  };
+  // A program that does not poll the mouse (the text boot) would otherwise
+  // collect clicks to replay later; past this many the oldest apply at once.
+  static constexpr size_t kMaxWaitingChanges = 8;
+  void Add(const Event& event);
+  void ApplyOldest();
+
+  platform::MouseDriver& mouse_;
+  std::deque<Event> events_;
+  size_t waitingChanges_ = 0;
+};
+
 class SdlWindow {
  public:
+  // Throws WindowUnavailable when no real window can be opened.
   SdlWindow(platform::Machine& machine, WindowOptions options);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;

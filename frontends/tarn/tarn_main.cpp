@@ -29,7 +29,8 @@ constexpr const char* kUsage =
     "  --script FILE            an input script\n"
     "  --shots DIR              where screenshots go (default: the current folder)\n"
     "  --internet-host HOST[:PORT]\n"
-    "  --scale N, --aspect      window only\n"
+    "  --scale N                window only: at most N times the screen (default: what fits)\n"
+    "  --aspect                 window only: show 320 x 200 and 640 x 400 at 4:3\n"
     "  --vesa-granularity KB, --no-vesa, --video-memory KB\n"
     "  --log off|plain|ansi     mirror the text screen to standard output\n";
 
@@ -87,8 +88,8 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
 
 int Run(const TarnOptions& options) {
   frontends::HostedRun run;
-  run.machine.driveRoot =
-      options.machine.drive ? fs::path(*options.machine.drive) : frontends::WritableDrive(options.freshDrive);
+  run.machine.driveRoot = options.machine.drive ? fs::path(*options.machine.drive)
+                                                : frontends::WritableDrive(options.freshDrive, std::cerr);
   run.machine.commandTail = options.commandTail;
   run.machine.video = options.machine.video;
   run.machine.internetHost = frontends::InternetHost(options.machine);

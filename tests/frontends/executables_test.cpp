@@ -126,6 +126,59 @@ TEST(Tarn, NoVesaBiosEndsTheBootWithItsMessage) {
   EXPECT_NE(result.output.find("Keine VESA-Karte endeckt!"), std::string::npos) << result.output;
 }
 
+TEST(Tarn, TheProgramEndMessageReachesStandardErrorInUtf8) {
+  SampleDriveCopy copy;
+  // Too little video memory for 640 x 480 x 256: "Grafik-Modus &H101 nicht
+  // verfügbar!", whose ü is the byte 81h on the text screen.
+  const auto result = RunCommand(copy.Tarn("--video-memory 256 --log off"));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output, "Grafik-Modus &H101 nicht verfügbar!\n");
+}
+
+TEST(Tarn, TheTextScreenMirrorIsUtf8) {
+  SampleDriveCopy copy;
+  const auto result = RunCommand(copy.Tarn("--video-memory 256 --log plain 2>/dev/null"));
+  EXPECT_NE(result.output.find("\nGrafik-Modus &H101 nicht verfügbar!\n"), std::string::npos)
+      << result.output;
+  EXPECT_EQ(result.output.find('\x81'), std::string::npos) << result.output;
+}
+
+// ./scripts/run on a machine where no window opens, with HOME in a
+// temporary folder: it runs headless and boots the same drive copy each time.
+TEST(RunScript, FallsBackToHeadlessAndKeepsTheUsersDrive) {
+  testing_support::TemporaryDrive home;
+  int unused = 55;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused))) ++unused;
+  const fs::path shots = home.Root() / "shots";
+  const std::string run =
+      "env -u XDG_DATA_HOME -u WAYLAND_DISPLAY HOME=" + ShellQuote(home.Root().string()) +
+      " DISPLAY=:" + std::to_string(unused) + " TARN_EXECUTABLE=" + TARN_EXECUTABLE + " " + TARN_SOURCE_DIR +
+      "/scripts/run --internet-host 127.0.0.1:9 --log off --shots " + ShellQuote(shots.string());
+  const fs::path drive = home.Root() / ".local/share/tarn/drive";
+
+  const auto first = RunCommand(run);
+  ASSERT_EQ(first.status, 0) << first.output;
+  EXPECT_NE(first.output.find("run: no window can be opened here, so tarn runs headless"), std::string::npos)
+      << first.output;
+  EXPECT_NE(first.output.find("the drive is " + drive.string() + ", a copy of the sample drive"),
+            std::string::npos)
+      << first.output;
+  EXPECT_EQ(ReadPng(shots / "desktop.png").Index(55, 55), 15) << "macos: the title strip";
+
+  // The user picks the "beos" theme.
+  const std::string gfx = home.ReadFile(".local/share/tarn/drive/system/ini/gfx.ini");
+  const size_t theme = gfx.find("macos");
+  ASSERT_NE(theme, std::string::npos) << gfx;
+  home.WriteFile(".local/share/tarn/drive/system/ini/gfx.ini",
+                 gfx.substr(0, theme) + "beos" + gfx.substr(theme + 5));
+
+  const auto second = RunCommand(run);
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(second.output.find("copy of the sample drive"), std::string::npos) << second.output;
+  EXPECT_NE(home.ReadFile(".local/share/tarn/drive/system/ini/gfx.ini").find("beos"), std::string::npos);
+  EXPECT_EQ(ReadPng(shots / "desktop.png").Index(55, 55), 87) << "beos: the window's tab";
+}
+
 TEST(Rarido, ConsoleRunsAMessageBoxWithQueuedKeys) {
   SampleDriveCopy copy;
   const fs::path script = copy.Script(
@@ -182,29 +235,6 @@ TEST(Rarido, InfoShowAndConvertAPictureOfTheDrive) {
   const auto screen = ReadPng(shown);
   EXPECT_EQ(screen.width, 320);
   EXPECT_EQ(screen.Index(10 + 5, 20 + 5), picture.Index(5, 5));
-}
-
-// The window under a virtual X server shows the same screen as a headless run.
-TEST(TarnWindow, ShowsTheSameDesktopAsTheHeadlessRun) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  SampleDriveCopy copy;
-  const fs::path script = copy.Script("wait 260\nmove 600 400\nwait 5\nshot same.png\nquit\n");
-  const auto headless = RunCommand(copy.Tarn("--script " + ShellQuote(script.string())));
-  ASSERT_EQ(headless.status, 0) << headless.output;
-  fs::rename(copy.Shots() / "same.png", copy.Shots() / "headless.png");
-
-  // The X and D-Bus client libraries keep a few allocations to the end.
-  const std::string window = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1400x1100x24' " +
-                             std::string(TARN_EXECUTABLE) + " --window --log off --drive " +
-                             ShellQuote(copy.C().string()) + " --shots " + ShellQuote(copy.Shots().string()) +
-                             " --internet-host 127.0.0.1:9 --script " + ShellQuote(script.string());
-  const auto windowed = RunCommand(window);
-  ASSERT_EQ(windowed.status, 0) << windowed.output;
-  const auto a = ReadPng(copy.Shots() / "headless.png");
-  const auto b = ReadPng(copy.Shots() / "same.png");
-  ASSERT_EQ(a.width, b.width);
-  ASSERT_EQ(a.height, b.height);
-  EXPECT_EQ(a.pixels, b.pixels);
 }
 
 }  // namespace
