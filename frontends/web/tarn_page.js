@@ -170,7 +170,9 @@
     window.Module = {
       arguments: args,
       tarnPage: {
-        takeEvent: () => events.shift(),
+        takeEvent: (buttons) =>
+          events.length && (buttons || events[0].kind === kKey || events[0].kind === kMove)
+              ? events.shift() : null,
         showFrame,
         log: appendLog,
         setState,

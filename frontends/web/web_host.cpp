@@ -15,11 +15,13 @@
 
 // The page side lives in tarn_page.js as Module.tarnPage.
 
-// Takes the oldest page event: 0 when none is waiting, else its kind (1 key
-// with its name in text, 2 pointer move to values[0], values[1], 3 button
-// press and 4 release of button values[0]: 0 left, 1 middle, 2 right).
-EM_JS(int, tarn_page_take_event, (int* values, char* text, int textSize), {
-  const event = Module.tarnPage.takeEvent();
+// Takes the oldest page event: 0 when none is waiting (or when the oldest is
+// a button event and buttons is 0), else its kind (1 key with its name in
+// text, 2 pointer move to values[0], values[1], 3 button press and 4 release
+// of button values[0]: 0 left, 1 middle, 2 right).
+// clang-format off
+EM_JS(int, tarn_page_take_event, (int buttons, int* values, char* text, int textSize), {
+  const event = Module.tarnPage.takeEvent(buttons != 0);
   if (!event) return 0;
   HEAP32[values >> 2] = event.x | 0;
   HEAP32[(values >> 2) + 1] = event.y | 0;
@@ -27,17 +29,22 @@ EM_JS(int, tarn_page_take_event, (int* values, char* text, int textSize), {
   return event.kind;
 });
 
-EM_JS(void, tarn_page_show_frame, (const uint8_t* rgba, int width, int height),
-      { Module.tarnPage.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+EM_JS(void, tarn_page_show_frame, (const uint8_t* rgba, int width, int height), {
+  Module.tarnPage.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
 
-EM_JS(void, tarn_page_log, (const char* text, int colour, int lineBreak),
-      { Module.tarnPage.log(UTF8ToString(text), colour, lineBreak != 0); });
+EM_JS(void, tarn_page_log, (const char* text, int colour, int lineBreak), {
+  Module.tarnPage.log(UTF8ToString(text), colour, lineBreak != 0);
+});
 
-EM_JS(void, tarn_page_state, (const char* state, const char* message, int status),
-      { Module.tarnPage.setState(UTF8ToString(state), UTF8ToString(message), status); });
+EM_JS(void, tarn_page_state, (const char* state, const char* message, int status), {
+  Module.tarnPage.setState(UTF8ToString(state), UTF8ToString(message), status);
+});
 
-EM_JS(void, tarn_page_download, (const char* name, const uint8_t* bytes, int length),
-      { Module.tarnPage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length)); });
+EM_JS(void, tarn_page_download, (const char* name, const uint8_t* bytes, int length), {
+  Module.tarnPage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
+});
+// clang-format on
 
 namespace frontends {
 
@@ -99,22 +106,30 @@ WebHost::WebHost(platform::Machine& machine) : machine_(machine) {
   tarn_page_state("booting", "", 0);
 }
 
-void WebHost::TakePageEvents() {
+// Button changes are handed over at mouse polls only, one a poll, so that the
+// program sees a press even when the page got the release before the
+// program's next look.
+void WebHost::TakePageEvents(platform::PollKind kind) {
   std::array<int, 2> values{};
   std::array<char, 32> key{};
+  bool buttonAllowed = kind == platform::PollKind::Mouse;
   for (;;) {
-    const int kind = tarn_page_take_event(values.data(), key.data(), static_cast<int>(key.size()));
-    if (kind == kNoEvent) return;
+    const int event =
+        tarn_page_take_event(buttonAllowed ? 1 : 0, values.data(), key.data(), static_cast<int>(key.size()));
+    if (event == kNoEvent) return;
     lastActivityMs_ = emscripten_get_now();
-    if (kind == kKey) {
+    if (event == kKey) {
       if (const auto bios = BiosKeyForPageKey(key.data())) machine_.keyboard().Push(*bios);
-    } else if (kind == kMove) {
+    } else if (event == kMove) {
       machine_.mouse().MoveTo(values[0], values[1]);
-    } else if (const auto button = PageButton(values[0])) {
-      if (kind == kPress) {
-        machine_.mouse().Press(*button);
-      } else if (kind == kRelease) {
-        machine_.mouse().Release(*button);
+    } else {
+      buttonAllowed = false;
+      if (const auto button = PageButton(values[0])) {
+        if (event == kPress) {
+          machine_.mouse().Press(*button);
+        } else {
+          machine_.mouse().Release(*button);
+        }
       }
     }
   }
@@ -158,7 +173,7 @@ void WebHost::Yield(platform::PollKind kind) {
 }
 
 void WebHost::OnPoll(platform::PollKind kind) {
-  TakePageEvents();
+  TakePageEvents(kind);
   const double now = emscripten_get_now();
   const bool idle = now - lastActivityMs_ > kIdleAfterMs;
   // The first keyboard read is the desktop loop's: the page says so once the

@@ -37,7 +37,7 @@ class WebHost {
   void OfferDownloads(const std::filesystem::path& folder);
 
  private:
-  void TakePageEvents();
+  void TakePageEvents(platform::PollKind kind);
   void Yield(platform::PollKind kind);
 
   platform::Machine& machine_;

@@ -22,31 +22,32 @@
 
 // Fetches a path of the page's own origin. Returns a malloc'ed buffer with
 // the body (its length in *length), or 0 on any failure.
+// clang-format off
 EM_ASYNC_JS(void*, tarn_fetch_same_origin,
             (const char* host, const char* path, int maxBytes, int timeoutMs, int* length), {
-              try {
-                if (UTF8ToString(host).toLowerCase() != = location.host.toLowerCase()) return 0;
-                const controller = new AbortController();
-                const timer = setTimeout(() = > controller.abort(), timeoutMs);
-                let bytes;
-                try {
-                  const response =
-                      await fetch(UTF8ToString(path),
-                                  {cache : "no-store", redirect : "error", signal : controller.signal});
-                  if (response.status < 200 || response.status > 299) return 0;
-                  bytes = new Uint8Array(await response.arrayBuffer());
-                } finally {
-                  clearTimeout(timer);
-                }
-                if (bytes.length > maxBytes) return 0;
-                const buffer = _malloc(Math.max(bytes.length, 1));
-                HEAPU8.set(bytes, buffer);
-                HEAP32[length >> 2] = bytes.length;
-                return buffer;
-              } catch (error) {
-                return 0;
-              }
-            });
+  try {
+    if (UTF8ToString(host).toLowerCase() !== location.host.toLowerCase()) return 0;
+    const controller = new AbortController();
+    const timer = setTimeout(() => controller.abort(), timeoutMs);
+    let bytes;
+    try {
+      const response = await fetch(UTF8ToString(path),
+                                   {cache: "no-store", redirect: "error", signal: controller.signal});
+      if (response.status < 200 || response.status > 299) return 0;
+      bytes = new Uint8Array(await response.arrayBuffer());
+    } finally {
+      clearTimeout(timer);
+    }
+    if (bytes.length > maxBytes) return 0;
+    const buffer = _malloc(Math.max(bytes.length, 1));
+    HEAPU8.set(bytes, buffer);
+    HEAP32[length >> 2] = bytes.length;
+    return buffer;
+  } catch (error) {
+    return 0;
+  }
+});
+// clang-format on
 
 namespace platform {
 
