@@ -19,8 +19,16 @@ const chromium = process.env.CHROMIUM ?? "/usr/bin/chromium";
 // The boot's own waits are about 9.4 s of real time.
 export const kBootTimeoutMs = 40000;
 
+// Every temporary folder goes when the tests end.
+const temporaryFolders = [];
+process.on("exit", () => {
+  for (const folder of temporaryFolders) fs.rmSync(folder, {recursive: true, force: true});
+});
+
 export function temporaryFolder(name) {
-  return fs.mkdtempSync(path.join(os.tmpdir(), `tarn-web-${name}-`));
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), `tarn-web-${name}-`));
+  temporaryFolders.push(folder);
+  return folder;
 }
 
 // A folder to serve: links to the build's page files, and extra files
