@@ -5,11 +5,14 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "frontends/host/machine_options.h"
 #include "platform/frame.h"
 #include "platform/host_sleep.h"
+#include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/text_screen.h"
 
@@ -74,8 +77,9 @@ std::optional<platform::MouseButton> PageButton(int button) {
   }
 }
 
-}  // namespace
-
+// The BIOS key of a key the page reports (its KeyboardEvent.key): the names
+// the window knows (Escape, Enter, Tab, Backspace, the arrows, F1 to F11)
+// and printable characters. Other keys give nothing.
 std::optional<platform::Key> BiosKeyForPageKey(std::string_view key) {
   struct Named {
     std::string_view page;
@@ -97,6 +101,8 @@ std::optional<platform::Key> BiosKeyForPageKey(std::string_view key) {
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 WebHost::WebHost(platform::Machine& machine) : machine_(machine) {
   lastActivityMs_ = lastYieldMs_ = emscripten_get_now();
@@ -190,12 +196,15 @@ void WebHost::OnPoll(platform::PollKind kind) {
 
 void WebHost::OfferDownloads(const std::filesystem::path& folder) {
   std::error_code error;
+  std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  }
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    tarn_page_download(entry.path().filename().c_str(), bytes.data(), static_cast<int>(bytes.size()));
-    std::filesystem::remove(entry.path(), error);
+    tarn_page_download(file.filename().c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    std::filesystem::remove(file, error);
   }
 }
 

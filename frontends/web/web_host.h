@@ -7,21 +7,13 @@
 // whenever it sleeps.
 
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/frame.h"
-#include "platform/keyboard.h"
 #include "platform/machine.h"
 
 namespace frontends {
-
-// The BIOS key of a key the page reports (its KeyboardEvent.key): the names
-// the window knows (Escape, Enter, Tab, Backspace, the arrows, F1 to F11) and
-// printable characters. Other keys give nothing.
-std::optional<platform::Key> BiosKeyForPageKey(std::string_view key);
 
 class WebHost {
  public:
