@@ -87,6 +87,16 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
+  // The program's idle wait, ended early by the next event.
+  let wake = null;
+  function waitForEvent(ms) {
+    if (events.length) return Promise.resolve();
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => { wake = null; resolve(); }, ms);
+      wake = () => { clearTimeout(timer); wake = null; resolve(); };
+    });
+  }
+
   function queue(event) {
     if (!running) return;
     const last = events[events.length - 1];
@@ -95,6 +105,7 @@
     } else {
       events.push(event);
     }
+    if (wake) wake();
   }
 
   function canvasPixel(event) {
@@ -173,6 +184,7 @@
         takeEvent: (buttons) =>
           events.length && (buttons || events[0].kind === kKey || events[0].kind === kMove)
               ? events.shift() : null,
+        waitForEvent,
         showFrame,
         log: appendLog,
         setState,

@@ -44,6 +44,11 @@ EM_JS(void, tarn_page_state, (const char* state, const char* message, int status
   Module.tarnPage.setState(UTF8ToString(state), UTF8ToString(message), status);
 });
 
+// Resolves after ms milliseconds, or as soon as the page queues an event.
+EM_ASYNC_JS(void, tarn_page_wait_for_event, (int ms), {
+  await Module.tarnPage.waitForEvent(ms);
+});
+
 EM_JS(void, tarn_page_download, (const char* name, const uint8_t* bytes, int length), {
   Module.tarnPage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
 });
@@ -59,6 +64,9 @@ enum PageEvent { kNoEvent = 0, kKey = 1, kMove = 2, kPress = 3, kRelease = 4 };
 // as idle: its polls then sleep and the canvas is refreshed less often.
 constexpr double kIdleAfterMs = 200;
 constexpr double kIdleSleepSeconds = 0.010;
+// An idle program's input polls wait longer, but end the wait as soon as the
+// page has an event for it.
+constexpr int kIdleInputWaitMs = 50;
 constexpr double kIdleFrameIntervalMs = 100;
 constexpr double kFrameIntervalMs = 16;
 // A busy program still hands the page a turn this often.
@@ -166,9 +174,12 @@ void WebHost::Present() {
 void WebHost::Yield(platform::PollKind kind) {
   const double now = emscripten_get_now();
   const bool idle = now - lastActivityMs_ > kIdleAfterMs;
-  // A retrace wait must see the bit change, so it only yields when it has
+  // An idle program waits at its input and clock polls; a retrace wait must
+  // see the bit change, so it, like a busy program, only yields when it has
   // kept the page waiting too long.
-  if (idle && kind != platform::PollKind::Retrace) {
+  if (idle && (kind == platform::PollKind::Keyboard || kind == platform::PollKind::Mouse)) {
+    tarn_page_wait_for_event(kIdleInputWaitMs);
+  } else if (idle && kind == platform::PollKind::Clock) {
     platform::HostSleep(kIdleSleepSeconds);
   } else if (now - lastYieldMs_ >= kBusyYieldIntervalMs) {
     platform::HostSleep(0);
