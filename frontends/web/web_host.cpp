@@ -69,8 +69,11 @@ constexpr double kIdleSleepSeconds = 0.010;
 constexpr int kIdleInputWaitMs = 50;
 constexpr double kIdleFrameIntervalMs = 100;
 constexpr double kFrameIntervalMs = 16;
-// A busy program still hands the page a turn this often.
+// A busy program still hands the page a turn this often, or after this many
+// polls: under a browser's virtual time the clock stands still while the
+// program runs, and only a turn lets it move on.
 constexpr double kBusyYieldIntervalMs = 16;
+constexpr int kBusyYieldPolls = 10000;
 
 std::optional<platform::MouseButton> PageButton(int button) {
   switch (button) {
@@ -181,12 +184,14 @@ void WebHost::Yield(platform::PollKind kind) {
     tarn_page_wait_for_event(kIdleInputWaitMs);
   } else if (idle && kind == platform::PollKind::Clock) {
     platform::HostSleep(kIdleSleepSeconds);
-  } else if (now - lastYieldMs_ >= kBusyYieldIntervalMs) {
+  } else if (now - lastYieldMs_ >= kBusyYieldIntervalMs || pollsSinceYield_ >= kBusyYieldPolls) {
     platform::HostSleep(0);
   } else {
+    ++pollsSinceYield_;
     return;
   }
   lastYieldMs_ = emscripten_get_now();
+  pollsSinceYield_ = 0;
 }
 
 void WebHost::OnPoll(platform::PollKind kind) {

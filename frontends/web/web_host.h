@@ -37,6 +37,7 @@ class WebHost {
   std::vector<uint8_t> rgba_;  // it as the canvas's RGBA pixels
   double lastPresentMs_ = -1e9;
   double lastYieldMs_ = 0;
+  int pollsSinceYield_ = 0;
   double lastActivityMs_ = 0;
   bool desktopReported_ = false;
 };

@@ -6,7 +6,7 @@ import {after, before, describe, test} from "node:test";
 
 import {
   bootLog, canvasDifference, differingPixels, kBootTimeoutMs, launchBrowser, makeSite, nativeShots, openPage,
-  serve, temporaryFolder, waitForDownload, waitForState,
+  plainScreenshot, serve, temporaryFolder, waitForDownload, waitForState,
 } from "./support.mjs";
 
 // The native run reaches the desktop after about 9.4 s of virtual time, so
@@ -31,11 +31,13 @@ shot redmond.png
 
 let browser;
 let server;
+let nativeDesktop;
 const shots = temporaryFolder("shots");
 
 before(async () => {
   browser = await launchBrowser();
   server = await serve(makeSite());
+  nativeDesktop = path.join(nativeShots(), "desktop.png");
 });
 
 after(async () => {
@@ -57,8 +59,7 @@ describe("the desktop at 1:1", () => {
   test("stands at the page's top-left corner and matches tarn --headless", async () => {
     const box = await page.$eval("#screen", (canvas) => canvas.getBoundingClientRect().toJSON());
     assert.deepEqual([box.x, box.y, box.width, box.height], [0, 0, 640, 480]);
-    const desktop = path.join(nativeShots(), "desktop.png");
-    assert.equal(await canvasDifference(page, desktop, path.join(shots, "desktop.png")), 0);
+    assert.equal(await canvasDifference(page, nativeDesktop, path.join(shots, "desktop.png")), 0);
   });
 
   test("the boot log is on the page, with the internet test passed by the page's server", async () => {
@@ -92,6 +93,13 @@ describe("the desktop at 1:1", () => {
 
   test("no script error on the page", () => {
     assert.deepEqual(page.errors, []);
+  });
+});
+
+describe("a plain headless screenshot", () => {
+  test("under virtual time shows the desktop, as tarn --headless does", () => {
+    const file = plainScreenshot(server.url + "?scale=1", path.join(shots, "plain.png"), {width: 640, height: 480});
+    assert.equal(differingPixels(nativeDesktop, file), 0);
   });
 });
 

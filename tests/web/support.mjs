@@ -60,13 +60,27 @@ export function serve(folder) {
   });
 }
 
-export async function launchBrowser() {
+function chromiumArguments() {
   const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync"];
   // Chromium's sandbox refuses to start as root.
   if (process.getuid() === 0) args.push("--no-sandbox");
-  return puppeteer.launch({executablePath: chromium, headless: true, args,
+  return args;
+}
+
+export async function launchBrowser() {
+  return puppeteer.launch({executablePath: chromium, headless: true, args: chromiumArguments(),
                            userDataDir: temporaryFolder("profile")});
+}
+
+// Chromium's own screenshot of a page under virtual time, which lets the
+// boot's waits pass at once.
+export function plainScreenshot(url, file, {width, height}) {
+  execFileSync(chromium, [...chromiumArguments(), "--headless", `--user-data-dir=${temporaryFolder("profile")}`,
+                          "--hide-scrollbars", `--window-size=${width},${height}`,
+                          "--virtual-time-budget=30000", `--screenshot=${file}`, url],
+               {stdio: "ignore", timeout: 60000});
+  return file;
 }
 
 export async function openPage(browser, url, {width = 800, height = 600} = {}) {
