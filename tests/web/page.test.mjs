@@ -27,6 +27,9 @@ shot beos.png
 key F7
 wait 5
 shot redmond.png
+key F5
+wait 5
+shot macos.png
 `;
 
 let browser;
@@ -90,6 +93,17 @@ describe("the desktop at 1:1", () => {
       assert.equal(await canvasDifference(page, wanted, path.join(shots, `${theme}.png`)), 0);
     });
   }
+
+  test("the F5 button switches back to macos, and the screenshot button downloads the canvas", async () => {
+    await page.click("button[data-key=F5]");
+    const macos = path.join(expected, "macos.png");
+    assert.equal(await canvasDifference(page, macos, path.join(shots, "macos.png")), 0);
+    const downloads = temporaryFolder("downloads");
+    const session = await page.createCDPSession();
+    await session.send("Browser.setDownloadBehavior", {behavior: "allow", downloadPath: downloads});
+    await page.click("#shot");
+    assert.equal(differingPixels(macos, await waitForDownload(downloads, "tarn-0001.png")), 0);
+  });
 
   test("no script error on the page", () => {
     assert.deepEqual(page.errors, []);

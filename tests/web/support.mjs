@@ -22,6 +22,7 @@ export const kBootTimeoutMs = 40000;
 // Every temporary folder goes when the tests end.
 const temporaryFolders = [];
 process.on("exit", () => {
+  if (process.env.TARN_KEEP_TEMP) return;
   for (const folder of temporaryFolders) fs.rmSync(folder, {recursive: true, force: true});
 });
 
