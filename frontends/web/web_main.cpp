@@ -10,7 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,7 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where the page's build puts the drive, the console fonts and the script.
+// Where the page's build puts the drive and the console fonts, and where a
+// script's screenshots go.
 constexpr const char* kDriveRoot = "/drive";
 constexpr const char* kFontFolder = "/fonts";
 constexpr const char* kShotsFolder = "/shots";
