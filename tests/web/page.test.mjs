@@ -39,7 +39,7 @@ const shots = temporaryFolder("shots");
 
 before(async () => {
   browser = await launchBrowser();
-  server = await serve(makeSite());
+  server = await serve(makeSite({"bad-script.txt": "wait 5\njump 10 20\n"}));
   nativeDesktop = path.join(nativeShots(), "desktop.png");
 });
 
@@ -163,6 +163,7 @@ describe("bad query options", () => {
     {query: "?scale=2.5", message: /\?scale takes a whole number/},
     {query: "?theme=amiga", message: /unknown theme "amiga" \(macos, beos or redmond\)/},
     {query: "?script=missing.txt", message: /cannot load the script missing\.txt \(HTTP 404\)/},
+    {query: "?script=bad-script.txt", message: /script line 2: unknown command "jump"/},
   ];
   for (const {query, message} of cases) {
     test(`${query} is refused with a clear error`, async () => {
