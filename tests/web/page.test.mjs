@@ -55,11 +55,19 @@ describe("the desktop at 1:1", () => {
   before(async () => {
     expected = nativeShots({script: kDragScript});
     page = await openPage(browser, server.url + "?scale=1");
-    const reached = await waitForState(page, "desktop");
-    assert.equal(reached.state, "desktop", reached.text);
+  });
+
+  test("the boot's first text screen, in the BIOS font, matches tarn --headless", async () => {
+    // The welcome line stands alone for the boot's first wait of 38 ticks.
+    const welcome = path.join(nativeShots({script: "wait 10\nshot welcome.png\n"}), "welcome.png");
+    await page.waitForFunction(() => document.getElementById("log").textContent.includes("Welcome"),
+                               {polling: 20, timeout: 10000});
+    assert.equal(await canvasDifference(page, welcome, path.join(shots, "welcome.png"), 1000), 0);
   });
 
   test("stands at the page's top-left corner and matches tarn --headless", async () => {
+    const reached = await waitForState(page, "desktop");
+    assert.equal(reached.state, "desktop", reached.text);
     const box = await page.$eval("#screen", (canvas) => canvas.getBoundingClientRect().toJSON());
     assert.deepEqual([box.x, box.y, box.width, box.height], [0, 0, 640, 480]);
     assert.equal(await canvasDifference(page, nativeDesktop, path.join(shots, "desktop.png")), 0);
