@@ -19,7 +19,8 @@ const chromium = process.env.CHROMIUM ?? "/usr/bin/chromium";
 // The boot's own waits are about 9.4 s of real time.
 export const kBootTimeoutMs = 40000;
 
-// Every temporary folder goes when the tests end.
+// Every temporary folder goes when the tests end, unless TARN_KEEP_TEMP is
+// set (to look at the screenshots of a failed run).
 const temporaryFolders = [];
 process.on("exit", () => {
   if (process.env.TARN_KEEP_TEMP) return;
