@@ -12,7 +12,11 @@
 
 #include "platform/bios_fonts.h"
 
+#ifdef __EMSCRIPTEN__
+#include <fstream>
+#else
 #include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -199,21 +203,23 @@ void FillTable(std::array<uint8_t, N>& table, int height, const ConsoleFont& pre
   }
 }
 
-}  // namespace
-
-ConsoleFont ParseConsoleFont(std::span<const uint8_t> bytes, const std::string& name) {
-  const FontReader in(bytes, name);
-  if (in.Size() >= 2 && in.U8(0) == 0x36 && in.U8(1) == 0x04) return ParsePsf1(in);
-  if (in.Size() >= 4 && in.U32(0) == 0x864AB572) return ParsePsf2(in);
-  in.Fail("is not a PSF font");
-}
-
-ConsoleFont ReadConsoleFont(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
-    throw std::runtime_error("BIOS font file " + path.string() +
-                             " is missing (the console-setup-linux package installs it)");
+#ifdef __EMSCRIPTEN__
+std::vector<uint8_t> ReadFontFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open BIOS font file " + path.string());
+  std::vector<uint8_t> bytes;
+  std::array<char, 16384> chunk;
+  while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+    const auto got = static_cast<size_t>(in.gcount());
+    if (bytes.size() + got > kMaxFontFileBytes)
+      throw std::runtime_error("BIOS font file " + path.string() + " is too large");
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
   }
+  if (in.bad()) throw std::runtime_error("cannot read BIOS font file " + path.string());
+  return bytes;
+}
+#else
+std::vector<uint8_t> ReadFontFileBytes(const std::filesystem::path& path) {
   gzFile file = gzopen(path.c_str(), "rb");
   if (file == nullptr) throw std::runtime_error("cannot open BIOS font file " + path.string());
   std::vector<uint8_t> bytes;
@@ -232,7 +238,26 @@ ConsoleFont ReadConsoleFont(const std::filesystem::path& path) {
     bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
   }
   gzclose(file);
-  return ParseConsoleFont(bytes, path.filename().string());
+  return bytes;
+}
+#endif
+
+}  // namespace
+
+ConsoleFont ParseConsoleFont(std::span<const uint8_t> bytes, const std::string& name) {
+  const FontReader in(bytes, name);
+  if (in.Size() >= 2 && in.U8(0) == 0x36 && in.U8(1) == 0x04) return ParsePsf1(in);
+  if (in.Size() >= 4 && in.U32(0) == 0x864AB572) return ParsePsf2(in);
+  in.Fail("is not a PSF font");
+}
+
+ConsoleFont ReadConsoleFont(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    throw std::runtime_error("BIOS font file " + path.string() +
+                             " is missing (the console-setup-linux package installs it)");
+  }
+  return ParseConsoleFont(ReadFontFileBytes(path), path.filename().string());
 }
 
 BiosFontTables BuildBiosFonts(const ConsoleFont& font8, const ConsoleFont& font16) {

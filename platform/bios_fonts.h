@@ -34,16 +34,23 @@ struct ConsoleFont {
 ConsoleFont ParseConsoleFont(std::span<const uint8_t> bytes, const std::string& name);
 
 // Reads a console font file, gzip-compressed or plain (at most 4 MiB
-// unpacked). Throws std::runtime_error when it is missing or unreadable.
+// unpacked; the browser build reads plain files only). Throws std::runtime_error when it is missing or
+// unreadable.
 ConsoleFont ReadConsoleFont(const std::filesystem::path& path);
 
 // Builds the BIOS tables from an 8-row and a 16-row font. A character one
 // font lacks is scaled from the other; one both lack stays blank.
 BiosFontTables BuildBiosFonts(const ConsoleFont& font8, const ConsoleFont& font16);
 
-// The console fonts the machine's BIOS tables are made from.
+// The console fonts the machine's BIOS tables are made from. The browser
+// build has no zlib: its build unpacks them.
+#ifdef __EMSCRIPTEN__
+inline constexpr const char* kFont8FileName = "Uni2-VGA8.psf";
+inline constexpr const char* kFont16FileName = "Uni2-VGA16.psf";
+#else
 inline constexpr const char* kFont8FileName = "Uni2-VGA8.psf.gz";
 inline constexpr const char* kFont16FileName = "Uni2-VGA16.psf.gz";
+#endif
 
 // Reads both fonts from the folder and builds the tables.
 BiosFontTables LoadBiosFonts(const std::filesystem::path& folder);

@@ -12,10 +12,9 @@
 //          AH = 2Ch time (CH hours, CL minutes, DH seconds, DL hundredths);
 //          AH = 4Ch end the program with status AL.
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
+#include "platform/host_sleep.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
@@ -76,7 +75,7 @@ void Machine::HandleKeyboard(RegisterBlock& regs) {
           return;
         }
         if (clock_->Source() == ClockSource::Real) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          HostSleep(0.001);
         } else if (polls >= pollLimit) {
           EndProgram("No key was pressed while the program waited for one", 1);
         }

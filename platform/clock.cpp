@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <thread>
 
+#include "platform/host_sleep.h"
 #include "platform/memory.h"
 
 namespace platform {
@@ -86,7 +86,7 @@ std::string Clock::TimeOfDay() {
 void Clock::Advance(double seconds) {
   if (seconds <= 0) return;
   if (source_ == ClockSource::Real) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    HostSleep(seconds);
   } else {
     virtualMicroseconds_ += ToMicroseconds(seconds);
   }

@@ -1,0 +1,233 @@
+#include "frontends/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "frontends/host/machine_options.h"
+#include "platform/frame.h"
+#include "platform/host_sleep.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/text_screen.h"
+
+// The page side lives in tarn_page.js as Module.tarnPage.
+
+// Takes the oldest page event: 0 when none is waiting (or when the oldest is
+// a button event and buttons is 0), else its kind (1 key with its name in
+// text, 2 pointer move to values[0], values[1], 3 button press and 4 release
+// of button values[0]: 0 left, 1 middle, 2 right).
+// clang-format off
+EM_JS(int, tarn_page_take_event, (int buttons, int* values, char* text, int textSize), {
+  const event = Module.tarnPage.takeEvent(buttons != 0);
+  if (!event) return 0;
+  HEAP32[values >> 2] = event.x | 0;
+  HEAP32[(values >> 2) + 1] = event.y | 0;
+  stringToUTF8(event.key || "", text, textSize);
+  return event.kind;
+});
+
+EM_JS(void, tarn_page_show_frame, (const uint8_t* rgba, int width, int height), {
+  Module.tarnPage.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+
+EM_JS(void, tarn_page_log, (const char* text, int colour, int lineBreak), {
+  Module.tarnPage.log(UTF8ToString(text), colour, lineBreak != 0);
+});
+
+EM_JS(void, tarn_page_state, (const char* state, const char* message, int status), {
+  Module.tarnPage.setState(UTF8ToString(state), UTF8ToString(message), status);
+});
+
+// Resolves after ms milliseconds, or as soon as the page queues an event.
+EM_ASYNC_JS(void, tarn_page_wait_for_event, (int ms), {
+  await Module.tarnPage.waitForEvent(ms);
+});
+
+EM_JS(void, tarn_page_download, (const char* name, const uint8_t* bytes, int length), {
+  Module.tarnPage.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
+});
+// clang-format on
+
+namespace frontends {
+
+namespace {
+
+enum PageEvent { kNoEvent = 0, kKey = 1, kMove = 2, kPress = 3, kRelease = 4 };
+
+// Milliseconds without a key or pointer event after which the program counts
+// as idle: its polls then sleep and the canvas is refreshed less often.
+constexpr double kIdleAfterMs = 200;
+constexpr double kIdleSleepSeconds = 0.010;
+// An idle program's input polls wait longer, but end the wait as soon as the
+// page has an event for it.
+constexpr int kIdleInputWaitMs = 50;
+constexpr double kIdleFrameIntervalMs = 100;
+constexpr double kFrameIntervalMs = 16;
+// A busy program still hands the page a turn this often, or after this many
+// polls: under a browser's virtual time the clock stands still while the
+// program runs, and only a turn lets it move on.
+constexpr double kBusyYieldIntervalMs = 16;
+constexpr int kBusyYieldPolls = 10000;
+
+std::optional<platform::MouseButton> PageButton(int button) {
+  switch (button) {
+    case 0:
+      return platform::MouseButton::Left;
+    case 1:
+      return platform::MouseButton::Middle;
+    case 2:
+      return platform::MouseButton::Right;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The BIOS key of a key the page reports (its KeyboardEvent.key): the names
+// the window knows (Escape, Enter, Tab, Backspace, the arrows, F1 to F11)
+// and printable characters. Other keys give nothing.
+std::optional<platform::Key> BiosKeyForPageKey(std::string_view key) {
+  struct Named {
+    std::string_view page;
+    const char* bios;
+  };
+  static constexpr std::array<Named, 19> kNamed = {{
+      {"Escape", "Escape"}, {"Enter", "Enter"},    {"Tab", "Tab"},        {"Backspace", "Backspace"},
+      {"ArrowUp", "Up"},    {"ArrowDown", "Down"}, {"ArrowLeft", "Left"}, {"ArrowRight", "Right"},
+      {"F1", "F1"},         {"F2", "F2"},          {"F3", "F3"},          {"F4", "F4"},
+      {"F5", "F5"},         {"F6", "F6"},          {"F7", "F7"},          {"F8", "F8"},
+      {"F9", "F9"},         {"F10", "F10"},        {"F11", "F11"},
+  }};
+  for (const Named& named : kNamed) {
+    if (named.page == key) return platform::KeyByName(named.bios);
+  }
+  if (key.size() == 1) {
+    const auto byte = static_cast<unsigned char>(key[0]);
+    if (byte >= 32 && byte < 127) return platform::KeyForCharacter(byte);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+WebHost::WebHost(platform::Machine& machine) : machine_(machine) {
+  lastActivityMs_ = lastYieldMs_ = emscripten_get_now();
+  machine_.text().SetMirror([](const std::string& text, uint8_t colour, bool lineBreak) {
+    tarn_page_log(Cp437ToUtf8(text).c_str(), colour & 15, lineBreak ? 1 : 0);
+  });
+  tarn_page_state("booting", "", 0);
+}
+
+// Button changes are handed over at mouse polls only, one a poll, so that the
+// program sees a press even when the page got the release before the
+// program's next look.
+void WebHost::TakePageEvents(platform::PollKind kind) {
+  std::array<int, 2> values{};
+  std::array<char, 32> key{};
+  bool buttonAllowed = kind == platform::PollKind::Mouse;
+  for (;;) {
+    const int event =
+        tarn_page_take_event(buttonAllowed ? 1 : 0, values.data(), key.data(), static_cast<int>(key.size()));
+    if (event == kNoEvent) return;
+    lastActivityMs_ = emscripten_get_now();
+    if (event == kKey) {
+      if (const auto bios = BiosKeyForPageKey(key.data())) machine_.keyboard().Push(*bios);
+    } else if (event == kMove) {
+      machine_.mouse().MoveTo(values[0], values[1]);
+    } else {
+      buttonAllowed = false;
+      if (const auto button = PageButton(values[0])) {
+        if (event == kPress) {
+          machine_.mouse().Press(*button);
+        } else {
+          machine_.mouse().Release(*button);
+        }
+      }
+    }
+  }
+}
+
+void WebHost::Present() {
+  platform::Frame frame = machine_.video().RenderVisiblePage();
+  lastPresentMs_ = emscripten_get_now();
+  const bool same = frame.width == shown_.width && frame.height == shown_.height &&
+                    frame.paletted == shown_.paletted && frame.indices == shown_.indices &&
+                    frame.rgb == shown_.rgb && (!frame.paletted || frame.palette == shown_.palette);
+  if (same) return;
+  shown_ = std::move(frame);
+  const int pixels = shown_.width * shown_.height;
+  rgba_.resize(static_cast<size_t>(pixels) * 4);
+  for (int i = 0; i < pixels; ++i) {
+    const platform::Rgb colour =
+        shown_.paletted ? shown_.palette[shown_.indices[i]]
+                        : platform::Rgb{shown_.rgb[i * 3], shown_.rgb[i * 3 + 1], shown_.rgb[i * 3 + 2]};
+    rgba_[i * 4] = colour.red;
+    rgba_[i * 4 + 1] = colour.green;
+    rgba_[i * 4 + 2] = colour.blue;
+    rgba_[i * 4 + 3] = 255;
+  }
+  tarn_page_show_frame(rgba_.data(), shown_.width, shown_.height);
+}
+
+void WebHost::Yield(platform::PollKind kind) {
+  const double now = emscripten_get_now();
+  const bool idle = now - lastActivityMs_ > kIdleAfterMs;
+  // An idle program waits at its input and clock polls; a retrace wait must
+  // see the bit change, so it, like a busy program, only yields when it has
+  // kept the page waiting too long.
+  if (idle && (kind == platform::PollKind::Keyboard || kind == platform::PollKind::Mouse)) {
+    tarn_page_wait_for_event(kIdleInputWaitMs);
+  } else if (idle && kind == platform::PollKind::Clock) {
+    platform::HostSleep(kIdleSleepSeconds);
+  } else if (now - lastYieldMs_ >= kBusyYieldIntervalMs || pollsSinceYield_ >= kBusyYieldPolls) {
+    platform::HostSleep(0);
+  } else {
+    ++pollsSinceYield_;
+    return;
+  }
+  lastYieldMs_ = emscripten_get_now();
+  pollsSinceYield_ = 0;
+}
+
+void WebHost::OnPoll(platform::PollKind kind) {
+  TakePageEvents(kind);
+  const double now = emscripten_get_now();
+  const bool idle = now - lastActivityMs_ > kIdleAfterMs;
+  // The first keyboard read is the desktop loop's: the page says so once the
+  // desktop is on the canvas.
+  if (kind == platform::PollKind::Keyboard && !desktopReported_) {
+    desktopReported_ = true;
+    Present();
+    tarn_page_state("desktop", "", 0);
+  } else if (now - lastPresentMs_ >= (idle ? kIdleFrameIntervalMs : kFrameIntervalMs)) {
+    Present();
+  }
+  Yield(kind);
+}
+
+void WebHost::OfferDownloads(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  }
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    tarn_page_download(file.filename().c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    std::filesystem::remove(file, error);
+  }
+}
+
+void ReportProgramEnd(const std::string& message, int status) {
+  tarn_page_state("ended", message.c_str(), status);
+}
+
+void ReportError(const std::string& message) { tarn_page_state("error", message.c_str(), 1); }
+
+}  // namespace frontends
