@@ -20,10 +20,13 @@ set(rules
 set(host_headers SDL png.h curl/ zlib.h fstream filesystem chrono ctime thread iostream)
 
 # The part of a file: its folder, or for the files at the top of library/
-# the file's name without extension.
+# the file's name without extension; the platform's subfolders (its browser
+# build) are the platform.
 function(part_of file result)
   get_filename_component(folder ${file} DIRECTORY)
-  if(folder STREQUAL "library")
+  if(folder MATCHES "^platform/")
+    set(folder platform)
+  elseif(folder STREQUAL "library")
     get_filename_component(stem ${file} NAME_WE)
     set(folder library/${stem})
   endif()
