@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ class Library {
   int16_t clickLatch = 0;
   int16_t mouseMaxX = 0;
   int16_t mouseMaxY = 0;
+
+  // The machine's handler generation right after InstallDisplayDriver
+  // registered the driver: PutPixel and GetPixel do the driver's work without
+  // the interrupt call only while it is current.
+  std::optional<uint64_t> driverGeneration;
 
   // Text and keyboard.
   float NextBlinkTime = 0;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "library/device/device.h"
+#include "library/device/direct_pixels.h"
 #include "platform/ascii_case.h"
 
 namespace rarido {
@@ -118,7 +119,7 @@ void PutPixel(Library& lib, int16_t x, int16_t y, int16_t colour) {
   lib.regs.bx = static_cast<uint16_t>(x);
   lib.regs.cx = static_cast<uint16_t>(y);
   lib.regs.dx = static_cast<uint16_t>(colour);
-  CallDisplayDriver(lib);
+  if (!driver::WritePixelDirect(lib)) CallDisplayDriver(lib);
 }
 
 void GetPixel(Library& lib, int16_t x, int16_t y, int16_t& result) {
@@ -130,7 +131,7 @@ void GetPixel(Library& lib, int16_t x, int16_t y, int16_t& result) {
   lib.regs.ax = 0x0300;
   lib.regs.bx = static_cast<uint16_t>(x);
   lib.regs.cx = static_cast<uint16_t>(y);
-  CallDisplayDriver(lib);
+  if (!driver::ReadPixelDirect(lib)) CallDisplayDriver(lib);
   result = static_cast<int16_t>(lib.regs.ax);
 }
 

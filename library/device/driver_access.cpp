@@ -28,18 +28,11 @@ platform::FarAddress DriverSettings::At(size_t offset) const {
   return {segment_, static_cast<uint16_t>(base_ + offset)};
 }
 
-uint8_t DriverSettings::MappedByte(size_t offset) const { return memory_.Read8(At(offset)); }
+uint8_t DriverSettings::MappedByte(size_t offset) const { return memory_->Read8(At(offset)); }
 
-void DriverSettings::Set(size_t offset, int16_t value) {
-  const auto low = static_cast<uint8_t>(value & 0xFF);
-  const auto high = static_cast<uint8_t>((value >> 8) & 0xFF);
-  if (offset + 1 < record_.size()) {
-    record_[offset] = low;
-    record_[offset + 1] = high;
-    return;
-  }
-  memory_.Write8(At(offset), low);
-  memory_.Write8(At(offset + 1), high);
+void DriverSettings::SetMapped(size_t offset, int16_t value) {
+  memory_->Write8(At(offset), static_cast<uint8_t>(value & 0xFF));
+  memory_->Write8(At(offset + 1), static_cast<uint8_t>((value >> 8) & 0xFF));
 }
 
 int16_t DriverSettings::GetScratch(size_t scratchOffset) const {
