@@ -19,7 +19,7 @@ void SetGraphicsMode(Library& lib, int16_t mode);
 void SetClipWindow(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void SetVisualPage(Library& lib, int16_t page);
 void SetActivePage(Library& lib, int16_t page);
-bool IsDriverMode(const Library& lib);  // mode greater than 18
+inline bool IsDriverMode(const Library& lib) { return lib.gs.mode > 18; }
 
 // The display driver. SetGraphicsMode puts kDriverInstallGuard into
 // driverInstallMarker around its call of InstallDisplayDriver; any other

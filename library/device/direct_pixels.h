@@ -1,8 +1,8 @@
 #pragma once
 // WritePixel and ReadPixel done in place of the interrupt C2h call, for
 // PutPixel and GetPixel in driver modes. The call is skipped only while it
-// would certainly run the installed driver's own routine with the library's
-// own settings: vector C2h still holds the driver buffer's address, no
+// would certainly run the installed driver's own routine on the library's
+// GraphicsState: vector C2h still holds the driver buffer's address, no
 // handler was registered or removed since the install, the function's
 // dispatch entry in memory is as installed and BP holds GraphicsState's
 // offset. The pixel must also lie on the active page in the bank currentBank
@@ -35,35 +35,38 @@ inline bool CallReachesOwnRoutine(const Library& lib, int function) {
              DispatchEntry(DriverVariant::EightBit, function);
 }
 
-// The bytes of pixel (BX, CX) in the window, or nullptr where the call is
-// needed; offset is the pixel's window offset.
-inline uint8_t* PixelInWindow(Library& lib, const DriverSettings& settings, int pixelSize, uint16_t& offset) {
+// Pixel (BX, CX) in the window as WritePixel and ReadPixel address it.
+struct WindowPixel {
+  uint8_t* bytes;  // nullptr where the call is needed
+  uint16_t offset;
+  bool word;
+};
+
+inline WindowPixel PixelInWindow(Library& lib) {
+  const GraphicsState& gs = lib.gs;
   const auto x = static_cast<int16_t>(lib.regs.bx);
   const auto y = static_cast<int16_t>(lib.regs.cx);
-  if (!OnActivePage(settings, x, y)) return nullptr;
-  const WindowAddress address = PixelAddressOf(settings, x, y);
-  if (address.bank != static_cast<uint16_t>(settings.Get(offsetof(GraphicsState, currentBank))))
-    return nullptr;
+  if (!OnActivePage(gs.screenWidth, gs.screenHeight, x, y)) return {nullptr, 0, false};
+  const bool word = gs.extraPixelBytes != 0;
+  const WindowAddress address =
+      PixelAddressOf(gs.activePageTop, gs.bytesPerLine, gs.bankStep, word ? 2 : 1, x, y);
   const platform::WindowView& view = lib.machine.video().Window();
-  if (view.base != BankStart(settings, address.bank) ||
-      static_cast<size_t>(address.offset) + static_cast<size_t>(pixelSize) > view.bytes.size())
-    return nullptr;
-  offset = address.offset;
-  return view.bytes.data() + address.offset;
+  if (address.bank != static_cast<uint16_t>(gs.currentBank) ||
+      view.base != BankStart(gs.windowGranularity, address.bank) ||
+      size_t{address.offset} + (word ? 2 : 1) > view.bytes.size())
+    return {nullptr, 0, false};
+  return {view.bytes.data() + address.offset, address.offset, word};
 }
 
 // WritePixel with the library's RegisterBlock; false when the call is needed.
 inline bool WritePixelDirect(Library& lib) {
   if (!CallReachesOwnRoutine(lib, kWritePixelFunction)) return false;
-  const DriverSettings settings(lib.gs);
-  const int pixelSize = PixelSizeOf(settings);
-  uint16_t offset = 0;
-  uint8_t* pixel = PixelInWindow(lib, settings, pixelSize, offset);
-  if (pixel == nullptr) return false;
-  lib.machine.RunAsInterrupt(lib.regs, [&](platform::RegisterBlock& regs) {
-    pixel[0] = regs.dl();
-    if (pixelSize == 2) pixel[1] = regs.dh();
-    regs.di = offset;
+  const WindowPixel pixel = PixelInWindow(lib);
+  if (pixel.bytes == nullptr) return false;
+  lib.machine.RunAsInterrupt(lib.regs, [&pixel](platform::RegisterBlock& regs) {
+    pixel.bytes[0] = regs.dl();
+    if (pixel.word) pixel.bytes[1] = regs.dh();
+    regs.di = pixel.offset;
     regs.es = platform::kVideoWindowSegment;
   });
   return true;
@@ -72,14 +75,11 @@ inline bool WritePixelDirect(Library& lib) {
 // ReadPixel with the library's RegisterBlock; false when the call is needed.
 inline bool ReadPixelDirect(Library& lib) {
   if (!CallReachesOwnRoutine(lib, kReadPixelFunction)) return false;
-  const DriverSettings settings(lib.gs);
-  const int pixelSize = PixelSizeOf(settings);
-  uint16_t offset = 0;
-  const uint8_t* pixel = PixelInWindow(lib, settings, pixelSize, offset);
-  if (pixel == nullptr) return false;
-  lib.machine.RunAsInterrupt(lib.regs, [&](platform::RegisterBlock& regs) {
-    regs.ax = pixelSize == 1 ? pixel[0] : static_cast<uint16_t>(pixel[0] | pixel[1] << 8);
-    regs.di = offset;
+  const WindowPixel pixel = PixelInWindow(lib);
+  if (pixel.bytes == nullptr) return false;
+  lib.machine.RunAsInterrupt(lib.regs, [&pixel](platform::RegisterBlock& regs) {
+    regs.ax = pixel.word ? static_cast<uint16_t>(pixel.bytes[0] | pixel.bytes[1] << 8) : pixel.bytes[0];
+    regs.di = pixel.offset;
     regs.es = platform::kVideoWindowSegment;
   });
   return true;

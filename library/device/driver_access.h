@@ -29,8 +29,6 @@ class DriverSettings {
     if (basePointer + kRecordSize <= kSegmentSize && (belowWindow || aboveWindow))
       record_ = memory.Ram(start, kRecordSize).data();
   }
-  // The library's own record, which lies in plain RAM.
-  explicit DriverSettings(GraphicsState& record) : record_(reinterpret_cast<uint8_t*>(&record)) {}
 
   // Fields are 16-bit little-endian words; offsets lie inside the record.
   int16_t Get(size_t offset) const {
@@ -75,28 +73,36 @@ struct WindowAddress {
 // PixelAddress: (y + activePageTop) * bytesPerLine as a 32-bit product; its
 // low word plus the x part is the window offset, its high word times bankStep
 // the bank, one bankStep more when adding the x part carries.
-inline WindowAddress PixelAddressOf(const DriverSettings& settings, int16_t x, int16_t y) {
-  const auto line = static_cast<uint16_t>(y + settings.Get(offsetof(GraphicsState, activePageTop)));
-  const auto bytesPerLine = static_cast<uint16_t>(settings.Get(offsetof(GraphicsState, bytesPerLine)));
-  const auto bankStep = static_cast<uint16_t>(settings.Get(offsetof(GraphicsState, bankStep)));
-  const uint32_t product = static_cast<uint32_t>(line) * bytesPerLine;
-  const auto xPart = static_cast<uint16_t>(x * PixelSizeOf(settings));
+inline WindowAddress PixelAddressOf(int16_t activePageTop, int16_t bytesPerLine, int16_t bankStep,
+                                    int pixelSize, int16_t x, int16_t y) {
+  const auto line = static_cast<uint16_t>(y + activePageTop);
+  const uint32_t product = static_cast<uint32_t>(line) * static_cast<uint16_t>(bytesPerLine);
+  const auto xPart = static_cast<uint16_t>(x * pixelSize);
   const uint32_t sum = (product & 0xFFFF) + xPart;
-  auto bank = static_cast<uint16_t>((product >> 16) * bankStep);
-  if (sum > 0xFFFF) bank = static_cast<uint16_t>(bank + bankStep);
+  auto bank = static_cast<uint16_t>((product >> 16) * static_cast<uint16_t>(bankStep));
+  if (sum > 0xFFFF) bank = static_cast<uint16_t>(bank + static_cast<uint16_t>(bankStep));
   return {static_cast<uint16_t>(sum & 0xFFFF), bank};
 }
 
+inline WindowAddress PixelAddressOf(const DriverSettings& settings, int16_t x, int16_t y) {
+  return PixelAddressOf(settings.Get(offsetof(GraphicsState, activePageTop)),
+                        settings.Get(offsetof(GraphicsState, bytesPerLine)),
+                        settings.Get(offsetof(GraphicsState, bankStep)), PixelSizeOf(settings), x, y);
+}
+
 // WritePixel and ReadPixel touch only pixels of the active page.
+inline bool OnActivePage(int16_t screenWidth, int16_t screenHeight, int16_t x, int16_t y) {
+  return x >= 0 && y >= 0 && x < screenWidth && y < screenHeight;
+}
+
 inline bool OnActivePage(const DriverSettings& settings, int16_t x, int16_t y) {
-  return x >= 0 && y >= 0 && x < settings.Get(offsetof(GraphicsState, screenWidth)) &&
-         y < settings.Get(offsetof(GraphicsState, screenHeight));
+  return OnActivePage(settings.Get(offsetof(GraphicsState, screenWidth)),
+                      settings.Get(offsetof(GraphicsState, screenHeight)), x, y);
 }
 
 // Video memory offset where bank starts, by the windowGranularity setting.
-inline uint64_t BankStart(const DriverSettings& settings, uint16_t bank) {
-  const auto granularityKB = static_cast<uint16_t>(settings.Get(offsetof(GraphicsState, windowGranularity)));
-  return uint64_t{bank} * granularityKB * 1024;
+inline uint64_t BankStart(int16_t windowGranularity, uint16_t bank) {
+  return uint64_t{bank} * static_cast<uint16_t>(windowGranularity) * 1024;
 }
 
 // The 64 KB of one segment, with offsets wrapping inside it as a real-mode
@@ -163,7 +169,9 @@ class VideoCursor {
   // the window is only used while it shows the bank the cursor is in.
   void RefreshWindow() {
     const platform::WindowView& view = machine_.video().Window();
-    window_ = view.base == BankStart(settings_, bank_) ? view.bytes : std::span<uint8_t>{};
+    window_ = view.base == BankStart(settings_.Get(offsetof(GraphicsState, windowGranularity)), bank_)
+                  ? view.bytes
+                  : std::span<uint8_t>{};
   }
   uint8_t ByteAt(uint32_t offset) const { return offset < window_.size() ? window_[offset] : 0; }
   void PutByteAt(uint32_t offset, uint8_t value) {

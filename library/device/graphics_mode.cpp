@@ -191,8 +191,6 @@ bool ThemeFor(int16_t bitsPerPixel, Theme& theme) {
 
 }  // namespace
 
-bool IsDriverMode(const Library& lib) { return lib.gs.mode > 18; }
-
 void SetGraphicsMode(Library& lib, int16_t mode) {
   GraphicsState& gs = lib.gs;
   ClearScreen(lib);
