@@ -27,59 +27,63 @@ static_assert(DispatchEntry(DriverVariant::EightBit, kReadPixelFunction) ==
 
 inline bool CallReachesOwnRoutine(const Library& lib, int function) {
   constexpr platform::FarAddress kBuffer{platform::kProgramDataSegment, kDriverBufferOffset};
+  constexpr uint32_t kBufferVector = uint32_t{kBuffer.segment} << 16 | kBuffer.offset;
   constexpr uint32_t kEntries = kBuffer.Linear() + kDispatchTableOffset;
-  const platform::Machine& machine = lib.machine;
-  return lib.driverGeneration == machine.HandlerGeneration() && lib.regs.bp == kGraphicsStateOffset &&
-         machine.Vector(0xC2) == kBuffer &&
-         machine.memory().Read16(kEntries + 2 * static_cast<uint32_t>(function)) ==
+  const platform::Memory& memory = lib.machine.memory();
+  return lib.driverGeneration == lib.machine.HandlerGeneration() && lib.regs.bp == kGraphicsStateOffset &&
+         memory.Read32(0xC2 * 4) == kBufferVector &&
+         memory.Read16(kEntries + 2 * static_cast<uint32_t>(function)) ==
              DispatchEntry(DriverVariant::EightBit, function);
 }
 
-// Pixel (BX, CX) in the window as WritePixel and ReadPixel address it.
-struct WindowPixel {
-  uint8_t* bytes;  // nullptr where the call is needed
-  uint16_t offset;
-  bool word;
-};
-
-inline WindowPixel PixelInWindow(Library& lib) {
+// Pixel (x, y) in the window as WritePixel and ReadPixel address it: false
+// where the call is needed, otherwise its bytes, window offset and size.
+inline bool PixelInWindow(Library& lib, int16_t x, int16_t y, uint8_t*& bytes, uint16_t& offset, bool& word) {
   const GraphicsState& gs = lib.gs;
-  const auto x = static_cast<int16_t>(lib.regs.bx);
-  const auto y = static_cast<int16_t>(lib.regs.cx);
-  if (!OnActivePage(gs.screenWidth, gs.screenHeight, x, y)) return {nullptr, 0, false};
-  const bool word = gs.extraPixelBytes != 0;
+  if (!OnActivePage(gs.screenWidth, gs.screenHeight, x, y)) return false;
+  word = gs.extraPixelBytes != 0;
   const WindowAddress address =
       PixelAddressOf(gs.activePageTop, gs.bytesPerLine, gs.bankStep, word ? 2 : 1, x, y);
   const platform::WindowView& view = lib.machine.video().Window();
   if (address.bank != static_cast<uint16_t>(gs.currentBank) ||
       view.base != BankStart(gs.windowGranularity, address.bank) ||
       size_t{address.offset} + (word ? 2 : 1) > view.bytes.size())
-    return {nullptr, 0, false};
-  return {view.bytes.data() + address.offset, address.offset, word};
-}
-
-// WritePixel with the library's RegisterBlock; false when the call is needed.
-inline bool WritePixelDirect(Library& lib) {
-  if (!CallReachesOwnRoutine(lib, kWritePixelFunction)) return false;
-  const WindowPixel pixel = PixelInWindow(lib);
-  if (pixel.bytes == nullptr) return false;
-  lib.machine.RunAsInterrupt(lib.regs, [&pixel](platform::RegisterBlock& regs) {
-    pixel.bytes[0] = regs.dl();
-    if (pixel.word) pixel.bytes[1] = regs.dh();
-    regs.di = pixel.offset;
-    regs.es = platform::kVideoWindowSegment;
-  });
+    return false;
+  bytes = view.bytes.data() + address.offset;
+  offset = address.offset;
   return true;
 }
 
-// ReadPixel with the library's RegisterBlock; false when the call is needed.
-inline bool ReadPixelDirect(Library& lib) {
+// WritePixel (x, y, colour), with the library's RegisterBlock loaded for the
+// call; false when the call is needed.
+inline bool WritePixelDirect(Library& lib, int16_t x, int16_t y, uint16_t colour) {
+  if (!CallReachesOwnRoutine(lib, kWritePixelFunction)) return false;
+  uint8_t* pixel = nullptr;
+  uint16_t offset = 0;
+  bool word = false;
+  if (!PixelInWindow(lib, x, y, pixel, offset, word)) return false;
+  lib.machine.RunAsInterrupt(lib.regs, [offset](platform::RegisterBlock& regs) {
+    regs.di = offset;
+    regs.es = platform::kVideoWindowSegment;
+  });
+  // Stored last: a byte store may alias anything, so nothing is read after it.
+  pixel[0] = static_cast<uint8_t>(colour & 0xFF);
+  if (word) pixel[1] = static_cast<uint8_t>(colour >> 8);
+  return true;
+}
+
+// ReadPixel (x, y) with the library's RegisterBlock loaded for the call;
+// false when the call is needed.
+inline bool ReadPixelDirect(Library& lib, int16_t x, int16_t y) {
   if (!CallReachesOwnRoutine(lib, kReadPixelFunction)) return false;
-  const WindowPixel pixel = PixelInWindow(lib);
-  if (pixel.bytes == nullptr) return false;
-  lib.machine.RunAsInterrupt(lib.regs, [&pixel](platform::RegisterBlock& regs) {
-    regs.ax = pixel.word ? static_cast<uint16_t>(pixel.bytes[0] | pixel.bytes[1] << 8) : pixel.bytes[0];
-    regs.di = pixel.offset;
+  uint8_t* pixel = nullptr;
+  uint16_t offset = 0;
+  bool word = false;
+  if (!PixelInWindow(lib, x, y, pixel, offset, word)) return false;
+  const uint16_t value = word ? static_cast<uint16_t>(pixel[0] | pixel[1] << 8) : pixel[0];
+  lib.machine.RunAsInterrupt(lib.regs, [offset, value](platform::RegisterBlock& regs) {
+    regs.ax = value;
+    regs.di = offset;
     regs.es = platform::kVideoWindowSegment;
   });
   return true;

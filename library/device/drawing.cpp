@@ -139,7 +139,7 @@ void PutPixel(Library& lib, int16_t x, int16_t y, int16_t colour) {
     lib.regs.bx = static_cast<uint16_t>(x);
     lib.regs.cx = static_cast<uint16_t>(y);
     lib.regs.dx = static_cast<uint16_t>(colour);
-    if (driver::WritePixelDirect(lib)) return;
+    if (driver::WritePixelDirect(lib, x, y, static_cast<uint16_t>(colour))) return;
   }
   PutPixelElsewhere(lib, x, y, colour);
 }
@@ -150,7 +150,7 @@ void GetPixel(Library& lib, int16_t x, int16_t y, int16_t& result) {
     lib.regs.ax = 0x0300;
     lib.regs.bx = static_cast<uint16_t>(x);
     lib.regs.cx = static_cast<uint16_t>(y);
-    if (driver::ReadPixelDirect(lib)) {
+    if (driver::ReadPixelDirect(lib, x, y)) {
       result = static_cast<int16_t>(lib.regs.ax);
       return;
     }
