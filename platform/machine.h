@@ -99,10 +99,8 @@ class Machine {
   // The work must not throw.
   template <typename Work>
   void RunAsInterrupt(RegisterBlock& regs, Work&& work) {
-    if (regs.ds != kNoSegmentLoad) ds_ = regs.ds;
-    if (regs.es != kNoSegmentLoad) es_ = regs.es;
-    regs.ds = ds_;
-    regs.es = es_;
+    regs.ds = regs.ds != kNoSegmentLoad ? regs.ds : ds_;
+    regs.es = regs.es != kNoSegmentLoad ? regs.es : es_;
     work(regs);
     ds_ = regs.ds;
     es_ = regs.es;

@@ -98,23 +98,32 @@ class GifContext {
   ByteRange NextSubBlock();
   void NextGifRow();
   // Draws the values at the output position, row by row, until the image is
-  // done; pixels off the screen are skipped.
+  // done.
   void Draw(const uint16_t* values, const uint16_t* end) {
-    while (values != end && !done_) {
-      const int32_t count = std::min<int32_t>(static_cast<int32_t>(end - values), endColumn_ - column_);
-      const int32_t sy = y_ + row_;
-      if (static_cast<uint32_t>(sy) < static_cast<uint32_t>(screenHeight_)) {
-        int32_t sx = x_ + column_;
-        for (int32_t i = 0; i < count; ++i, ++sx) {
-          if (static_cast<uint32_t>(sx) < static_cast<uint32_t>(screenWidth_))
-            PutPixel(lib_, static_cast<int16_t>(sx), static_cast<int16_t>(sy),
-                     static_cast<int16_t>(values[i]));
-        }
+    while (!done_) {
+      const int32_t room = endColumn_ - column_;
+      const auto count = static_cast<int32_t>(end - values);
+      if (count < room) {
+        DrawInRow(values, count);
+        return;
       }
-      values += count;
-      column_ += count;
-      if (column_ == endColumn_) NextGifRow();
+      DrawInRow(values, room);
+      values += room;
+      NextGifRow();
+      if (values == end) return;
     }
+  }
+  // Draws count values on the current row; pixels off the screen are skipped.
+  void DrawInRow(const uint16_t* values, int32_t count) {
+    const int32_t sy = y_ + row_;
+    if (static_cast<uint32_t>(sy) < static_cast<uint32_t>(screenHeight_)) {
+      int32_t sx = x_ + column_;
+      for (int32_t i = 0; i < count; ++i, ++sx) {
+        if (static_cast<uint32_t>(sx) < static_cast<uint32_t>(screenWidth_))
+          PutPixel(lib_, static_cast<int16_t>(sx), static_cast<int16_t>(sy), static_cast<int16_t>(values[i]));
+      }
+    }
+    column_ += count;
   }
   void Print(const char* message) { lib_.machine.text().Print(message); }
 
