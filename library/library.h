@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,9 +53,10 @@ class Library {
   int16_t mouseMaxY = 0;
 
   // The machine's handler generation right after InstallDisplayDriver
-  // registered the driver: PutPixel and GetPixel do the driver's work without
-  // the interrupt call only while it is current.
-  std::optional<uint64_t> driverGeneration;
+  // registered the driver (none before): PutPixel and GetPixel do the
+  // driver's work without the interrupt call only while it is current.
+  static constexpr uint64_t kNoDriverGeneration = UINT64_MAX;
+  uint64_t driverGeneration = kNoDriverGeneration;
 
   // Text and keyboard.
   float NextBlinkTime = 0;

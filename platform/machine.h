@@ -90,8 +90,8 @@ class Machine {
   }
   void SetVector(uint8_t number, FarAddress address);
 
-  // Grows by one with every registration or removal of a handler, so that
-  // code which knows what a vector leads to can tell that it still does.
+  // Grows by one (from 0) with every registration or removal of a handler, so
+  // that code which knows what a vector leads to can tell that it still does.
   uint64_t HandlerGeneration() const { return handlerGeneration_; }
 
   // Does a handler's work in place of an interrupt call whose handler is
