@@ -161,8 +161,8 @@ class Machine {
   std::unique_ptr<CommandInterpreter> commands_;
   std::map<uint32_t, std::unique_ptr<InterruptHandler>> handlers_;  // by linear address
   uint32_t cachedAddress_ = kNoCachedAddress;
-  uint64_t handlerGeneration_ = 0;
   const InterruptHandler* cachedHandler_ = nullptr;
+  uint64_t handlerGeneration_ = 0;
   // Handlers replaced while interrupts run are kept until the outermost call
   // returns, so that a handler that registers handlers cannot pull itself away.
   int runningCalls_ = 0;

@@ -42,6 +42,7 @@ constexpr uint16_t DispatchEntry(DriverVariant variant, int function) {
   for (int k = 0; k < function; ++k) entry = static_cast<uint16_t>(entry + sizes[static_cast<size_t>(k)]);
   return entry;
 }
+
 // Image offset where function k's body starts.
 uint16_t FunctionOffset(DriverVariant variant, int function);
 uint16_t ImageSize(DriverVariant variant);
