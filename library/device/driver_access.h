@@ -72,16 +72,15 @@ struct WindowAddress {
 
 // PixelAddress: (y + activePageTop) * bytesPerLine as a 32-bit product; its
 // low word plus the x part is the window offset, its high word times bankStep
-// the bank, one bankStep more when adding the x part carries.
+// the bank, one bankStep more when adding the x part carries. Adding the x
+// part to the whole product gives both at once.
 inline WindowAddress PixelAddressOf(int16_t activePageTop, int16_t bytesPerLine, int16_t bankStep,
                                     int pixelSize, int16_t x, int16_t y) {
   const auto line = static_cast<uint16_t>(y + activePageTop);
-  const uint32_t product = static_cast<uint32_t>(line) * static_cast<uint16_t>(bytesPerLine);
-  const auto xPart = static_cast<uint16_t>(x * pixelSize);
-  const uint32_t sum = (product & 0xFFFF) + xPart;
-  auto bank = static_cast<uint16_t>((product >> 16) * static_cast<uint16_t>(bankStep));
-  if (sum > 0xFFFF) bank = static_cast<uint16_t>(bank + static_cast<uint16_t>(bankStep));
-  return {static_cast<uint16_t>(sum & 0xFFFF), bank};
+  const uint64_t product = uint64_t{line} * static_cast<uint16_t>(bytesPerLine);
+  const uint64_t at = product + static_cast<uint16_t>(x * pixelSize);
+  return {static_cast<uint16_t>(at & 0xFFFF),
+          static_cast<uint16_t>((at >> 16) * static_cast<uint16_t>(bankStep))};
 }
 
 inline WindowAddress PixelAddressOf(const DriverSettings& settings, int16_t x, int16_t y) {

@@ -113,6 +113,16 @@ class GifContext {
       if (values == end) return;
     }
   }
+  // Draws one value, as most codes of a busy picture give.
+  void DrawOne(uint16_t value) {
+    if (done_) return;
+    const int32_t sx = x_ + column_;
+    const int32_t sy = y_ + row_;
+    if (static_cast<uint32_t>(sx) < static_cast<uint32_t>(screenWidth_) &&
+        static_cast<uint32_t>(sy) < static_cast<uint32_t>(screenHeight_))
+      PutPixel(lib_, static_cast<int16_t>(sx), static_cast<int16_t>(sy), static_cast<int16_t>(value));
+    if (++column_ == endColumn_) NextGifRow();
+  }
   // Draws count values on the current row; pixels off the screen are skipped.
   void DrawInRow(const uint16_t* values, int32_t count) {
     const int32_t sy = y_ + row_;
@@ -280,8 +290,7 @@ void GifContext::DecodeImage() {
       code = reader.ReadGifCode(codeSize, codeMask);
       if (code < 0 || code == endCode) return;
       previousCode = firstValue = code;
-      const auto value = static_cast<uint16_t>(code);
-      Draw(&value, &value + 1);
+      DrawOne(static_cast<uint16_t>(code));
       continue;
     }
     if (code > nextCode) return;
@@ -298,8 +307,12 @@ void GifContext::DecodeImage() {
       current = prefix[current];
     }
     firstValue = current;
-    *--run = static_cast<uint16_t>(current);
-    Draw(run, runEnd);
+    if (run == runEnd) {
+      DrawOne(static_cast<uint16_t>(current));
+    } else {
+      *--run = static_cast<uint16_t>(current);
+      Draw(run, runEnd);
+    }
 
     if (nextCode < kTableSize) {
       prefix[nextCode] = static_cast<uint16_t>(previousCode);
