@@ -53,7 +53,12 @@ class GifCodeReader {
 
   // The next code of size bits, or -1 when the image data has ended.
   int ReadGifCode(int size, uint32_t mask) {
-    if (count_ < size) {
+    if (count_ < size && bytes_.end - bytes_.next >= 2) {
+      // Fewer than 12 bits are left, so two bytes always fit and suffice.
+      buffer_ |= static_cast<uint32_t>(bytes_.next[0] | bytes_.next[1] << 8) << count_;
+      bytes_.next += 2;
+      count_ += 16;
+    } else if (count_ < size) {
       while (count_ <= 24) {
         if (bytes_.next == bytes_.end) {
           if (count_ >= size) break;
