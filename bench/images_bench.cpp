@@ -11,6 +11,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -47,8 +48,11 @@ const GifSize& GifSizeOf(const benchmark::State& state) {
   throw std::invalid_argument("no GIF of this size");
 }
 
+// An 8.3 name by the width, which tells the sizes apart.
 std::string GifName(const GifSize& size) {
-  return "G" + std::to_string(size.width) + "X" + std::to_string(size.height) + ".GIF";
+  char name[16];
+  std::snprintf(name, sizeof name, "G%d.GIF", size.width);
+  return name;
 }
 
 // A picture with smooth areas and noise, so that LZW finds work of both kinds.
