@@ -10,7 +10,6 @@
 // outside the screen are skipped, since PutPixel does not clip in driver
 // modes.
 
-#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -37,7 +36,7 @@ struct GifTables {
   std::array<uint16_t, kTableSize + 1> run{};
 };
 
-// The image's data sub-blocks as one stream of bytes.
+// The unread bytes of the data sub-block in hand.
 struct ByteRange {
   const uint8_t* next;
   const uint8_t* end;
