@@ -2,6 +2,8 @@
 // memcpy of the same bytes: a "BF" fill in 8 and 16 bits, and DrawPicture of
 // the screen's own depth in pieces of at most 32,767 bytes (beside one memcpy
 // of the whole screen and beside memcpy of the pieces' own pixel bytes).
+// Single pixels: a 640 x 480 screen through PutPixel beside plain stores of
+// the same pixels into video memory.
 
 #include <benchmark/benchmark.h>
 
@@ -113,10 +115,58 @@ void MemcpyPieces(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen.ScreenBytes()));
 }
 
+constexpr int kPixelWidth = 640;
+constexpr int kPixelHeight = 480;
+
+int16_t PixelModeOf(int bits) { return bits == 8 ? 0x101 : 0x111; }
+
+// A colour that changes from pixel to pixel, so that no loop turns into a fill.
+int16_t PixelColour(int x, int y, int frame) { return static_cast<int16_t>((x + 3 * y + frame) & 0xFF); }
+
+void PutPixelLoop(benchmark::State& state) {
+  Screen screen(PixelModeOf(static_cast<int>(state.range(0))));
+  rarido::Library& lib = *screen.lib;
+  int frame = 0;
+  for (auto _ : state) {
+    for (int y = 0; y < kPixelHeight; ++y) {
+      for (int x = 0; x < kPixelWidth; ++x)
+        rarido::PutPixel(lib, static_cast<int16_t>(x), static_cast<int16_t>(y), PixelColour(x, y, frame));
+    }
+    ++frame;
+  }
+  state.SetItemsProcessed(state.iterations() * kPixelWidth * kPixelHeight);
+}
+
+void RawStoreLoop(benchmark::State& state) {
+  const bool words = state.range(0) != 8;
+  Screen screen(PixelModeOf(static_cast<int>(state.range(0))));
+  uint8_t* memory = screen.machine->video().VideoMemory().data();
+  int frame = 0;
+  for (auto _ : state) {
+    for (int y = 0; y < kPixelHeight; ++y) {
+      for (int x = 0; x < kPixelWidth; ++x) {
+        const auto colour = static_cast<uint16_t>(PixelColour(x, y, frame));
+        if (words) {
+          const size_t at = 2 * (static_cast<size_t>(y) * kPixelWidth + x);
+          memory[at] = static_cast<uint8_t>(colour & 0xFF);
+          memory[at + 1] = static_cast<uint8_t>(colour >> 8);
+        } else {
+          memory[static_cast<size_t>(y) * kPixelWidth + x] = static_cast<uint8_t>(colour);
+        }
+      }
+    }
+    benchmark::ClobberMemory();
+    ++frame;
+  }
+  state.SetItemsProcessed(state.iterations() * kPixelWidth * kPixelHeight);
+}
+
 BENCHMARK(FillBF)->Arg(8)->Arg(16);
 BENCHMARK(MemsetScreen)->Arg(8)->Arg(16);
 BENCHMARK(DrawScreenPicture)->Arg(8)->Arg(16);
 BENCHMARK(MemcpyScreen)->Arg(8)->Arg(16);
 BENCHMARK(MemcpyPieces)->Arg(8)->Arg(16);
+BENCHMARK(PutPixelLoop)->Arg(8)->Arg(16);
+BENCHMARK(RawStoreLoop)->Arg(8)->Arg(16);
 
 }  // namespace

@@ -1,13 +1,17 @@
-// Picture decoding: a 640 x 480 GIF87a of 256 colours and an 8-bit BMP of the
-// same size loaded onto a 640 x 480 x 8 screen (every GIF pixel through
-// PutPixel, every BMP row through DrawPicture), beside giflib (DGifSlurp and
-// a copy of the raster into a buffer) and stb_image decoding the same files.
+// Picture decoding: GIF87a pictures of 256 colours at 320 x 200, 640 x 480 and
+// 1024 x 768, each loaded onto an 8-bit screen of its own size (every pixel
+// through PutPixel; of the 1024 x 768 one the decoder draws the first 480
+// rows, as the format's reader stops there), and an 8-bit BMP of 640 x 480
+// (every row through DrawPicture), beside giflib (DGifSlurp and a copy of the
+// raster into a buffer) and stb_image decoding the same files.
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 #include <stb/stb_image.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -29,23 +33,45 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int16_t kVesa640x480x8 = 0x101;
 
+// The GIF sizes and the 8-bit mode of each one's own screen size.
+struct GifSize {
+  int width;
+  int height;
+  int16_t mode;
+};
+constexpr GifSize kGifSizes[] = {{320, 200, 19}, {640, 480, kVesa640x480x8}, {1024, 768, 0x105}};
+
+const GifSize& GifSizeOf(const benchmark::State& state) {
+  for (const GifSize& size : kGifSizes) {
+    if (size.width == state.range(0) && size.height == state.range(1)) return size;
+  }
+  throw std::invalid_argument("no GIF of this size");
+}
+
+// An 8.3 name by the width, which tells the sizes apart.
+std::string GifName(const GifSize& size) {
+  char name[16];
+  std::snprintf(name, sizeof name, "G%d.GIF", size.width);
+  return name;
+}
+
 // A picture with smooth areas and noise, so that LZW finds work of both kinds.
-std::vector<uint8_t> TestPixels() {
-  std::vector<uint8_t> pixels(kWidth * kHeight);
+std::vector<uint8_t> TestPixels(int width, int height) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
   uint32_t noise = 12345;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
       noise = noise * 1103515245 + 12345;
       int value = (x / 5 + y / 3) & 0xFF;
       if ((x / 40 + y / 40) % 3 == 0) value = (noise >> 16) & 0xFF;
-      pixels[y * kWidth + x] = static_cast<uint8_t>(value);
+      pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(value);
     }
   }
   return pixels;
 }
 
 // Writes the GIF with giflib's encoder, as version 87a.
-void WriteGif(const fs::path& path, const std::vector<uint8_t>& pixels) {
+void WriteGif(const fs::path& path, int width, int height, const std::vector<uint8_t>& pixels) {
   int error = 0;
   GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
   if (gif == nullptr) throw std::runtime_error("cannot write the GIF");
@@ -55,10 +81,10 @@ void WriteGif(const fs::path& path, const std::vector<uint8_t>& pixels) {
     colours[i] = {static_cast<GifByteType>(i), static_cast<GifByteType>(255 - i),
                   static_cast<GifByteType>(i * 7)};
   ColorMapObject* map = GifMakeMapObject(256, colours);
-  EGifPutScreenDesc(gif, kWidth, kHeight, 8, 0, map);
-  EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, false, nullptr);
-  for (int y = 0; y < kHeight; ++y) {
-    EGifPutLine(gif, const_cast<GifPixelType*>(pixels.data() + y * kWidth), kWidth);
+  EGifPutScreenDesc(gif, width, height, 8, 0, map);
+  EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
+  for (int y = 0; y < height; ++y) {
+    EGifPutLine(gif, const_cast<GifPixelType*>(pixels.data() + static_cast<size_t>(y) * width), width);
   }
   GifFreeMapObject(map);
   EGifCloseFile(gif, &error);
@@ -85,36 +111,48 @@ void WriteBmp(const fs::path& path, const std::vector<uint8_t>& pixels) {
   std::ofstream(path, std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
-// The picture files on a temporary drive, and a library in mode 101h on it.
+// A machine on the drive and a library on it in one mode.
+struct Screen {
+  Screen(const fs::path& root, int16_t mode) {
+    platform::MachineSettings settings;
+    settings.driveRoot = root;
+    settings.clockSource = platform::ClockSource::Virtual;
+    machine = std::make_unique<platform::Machine>(settings);
+    lib = std::make_unique<rarido::Library>(*machine);
+    rarido::SetGraphicsMode(*lib, mode);
+  }
+  std::unique_ptr<platform::Machine> machine;
+  std::unique_ptr<rarido::Library> lib;
+};
+
+// The picture files on a temporary drive, and a screen for each picture size.
 class Setup {
  public:
   Setup() {
     std::string pattern = (fs::temp_directory_path() / "tarn-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
     root_ = pattern;
-    std::vector<uint8_t> pixels = TestPixels();
-    WriteGif(root_ / "BENCH.GIF", pixels);
-    WriteBmp(root_ / "BENCH.BMP", pixels);
-    platform::MachineSettings settings;
-    settings.driveRoot = root_;
-    settings.clockSource = platform::ClockSource::Virtual;
-    machine_ = std::make_unique<platform::Machine>(settings);
-    lib_ = std::make_unique<rarido::Library>(*machine_);
-    rarido::SetGraphicsMode(*lib_, kVesa640x480x8);
+    for (const GifSize& size : kGifSizes) {
+      WriteGif(root_ / GifName(size), size.width, size.height, TestPixels(size.width, size.height));
+      screens_.push_back(std::make_unique<Screen>(root_, size.mode));
+    }
+    WriteBmp(root_ / "BENCH.BMP", TestPixels(kWidth, kHeight));
   }
   ~Setup() {
-    lib_.reset();
-    machine_.reset();
+    screens_.clear();
     std::error_code ignored;
     fs::remove_all(root_, ignored);
   }
-  rarido::Library& Lib() { return *lib_; }
-  std::string Host(const char* name) const { return (root_ / name).string(); }
+  // The library on a screen of the GIF size's own size.
+  rarido::Library& Lib(const GifSize& size) {
+    return *screens_[static_cast<size_t>(&size - std::begin(kGifSizes))]->lib;
+  }
+  rarido::Library& Lib() { return Lib(kGifSizes[1]); }
+  std::string Host(const std::string& name) const { return (root_ / name).string(); }
 
  private:
   fs::path root_;
-  std::unique_ptr<platform::Machine> machine_;
-  std::unique_ptr<rarido::Library> lib_;
+  std::vector<std::unique_ptr<Screen>> screens_;
 };
 
 Setup& TheSetup() {
@@ -122,20 +160,32 @@ Setup& TheSetup() {
   return setup;
 }
 
-void BM_LoadPictureGif(benchmark::State& state) {
-  Setup& setup = TheSetup();
-  for (auto _ : state) rarido::LoadPicture(setup.Lib(), 0, 0, "BENCH.GIF");
-  int16_t pixel = 0;
-  rarido::GetPixel(setup.Lib(), 639, 479, pixel);
-  benchmark::DoNotOptimize(pixel);
-  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+// The pixels of each GIF, for items per second.
+int64_t GifPixels(const GifSize& size) { return int64_t{size.width} * size.height; }
+
+void GifSizes(benchmark::internal::Benchmark* benchmark) {
+  for (const GifSize& size : kGifSizes) benchmark->Args({size.width, size.height});
+  benchmark->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(BM_LoadPictureGif)->Unit(benchmark::kMillisecond);
+
+void BM_LoadPictureGif(benchmark::State& state) {
+  const GifSize& size = GifSizeOf(state);
+  rarido::Library& lib = TheSetup().Lib(size);
+  const std::string name = GifName(size);
+  for (auto _ : state) rarido::LoadPicture(lib, 0, 0, name);
+  int16_t pixel = 0;
+  rarido::GetPixel(lib, static_cast<int16_t>(size.width - 1),
+                   static_cast<int16_t>(std::min(size.height, 480) - 1), pixel);
+  benchmark::DoNotOptimize(pixel);
+  state.SetItemsProcessed(state.iterations() * GifPixels(size));
+}
+BENCHMARK(BM_LoadPictureGif)->Apply(GifSizes);
 
 void BM_GiflibSlurpAndCopy(benchmark::State& state) {
+  const GifSize& size = GifSizeOf(state);
   Setup& setup = TheSetup();
-  std::vector<uint8_t> screen(kWidth * kHeight);
-  std::string path = setup.Host("BENCH.GIF");
+  std::vector<uint8_t> screen(static_cast<size_t>(GifPixels(size)));
+  std::string path = setup.Host(GifName(size));
   for (auto _ : state) {
     int error = 0;
     GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
@@ -147,12 +197,12 @@ void BM_GiflibSlurpAndCopy(benchmark::State& state) {
     DGifCloseFile(gif, &error);
     benchmark::DoNotOptimize(screen.data());
   }
-  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+  state.SetItemsProcessed(state.iterations() * GifPixels(size));
 }
-BENCHMARK(BM_GiflibSlurpAndCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GiflibSlurpAndCopy)->Apply(GifSizes);
 
 // stb_image decoding one of the files into a buffer of its own.
-void StbImageLoad(benchmark::State& state, const char* name) {
+void StbImageLoad(benchmark::State& state, const std::string& name, int64_t pixelCount) {
   const std::string path = TheSetup().Host(name);
   for (auto _ : state) {
     int width = 0, height = 0, channels = 0;
@@ -160,11 +210,14 @@ void StbImageLoad(benchmark::State& state, const char* name) {
     benchmark::DoNotOptimize(pixels);
     stbi_image_free(pixels);
   }
-  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+  state.SetItemsProcessed(state.iterations() * pixelCount);
 }
 
-void BM_StbImageGif(benchmark::State& state) { StbImageLoad(state, "BENCH.GIF"); }
-BENCHMARK(BM_StbImageGif)->Unit(benchmark::kMillisecond);
+void BM_StbImageGif(benchmark::State& state) {
+  const GifSize& size = GifSizeOf(state);
+  StbImageLoad(state, GifName(size), GifPixels(size));
+}
+BENCHMARK(BM_StbImageGif)->Apply(GifSizes);
 
 void BM_LoadPictureBmp(benchmark::State& state) {
   Setup& setup = TheSetup();
@@ -173,7 +226,7 @@ void BM_LoadPictureBmp(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadPictureBmp)->Unit(benchmark::kMillisecond);
 
-void BM_StbImageBmp(benchmark::State& state) { StbImageLoad(state, "BENCH.BMP"); }
+void BM_StbImageBmp(benchmark::State& state) { StbImageLoad(state, "BENCH.BMP", kWidth * kHeight); }
 BENCHMARK(BM_StbImageBmp)->Unit(benchmark::kMillisecond);
 
 }  // namespace

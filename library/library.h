@@ -52,6 +52,12 @@ class Library {
   int16_t mouseMaxX = 0;
   int16_t mouseMaxY = 0;
 
+  // The machine's handler generation right after InstallDisplayDriver
+  // registered the driver (none before): PutPixel and GetPixel do the
+  // driver's work without the interrupt call only while it is current.
+  static constexpr uint64_t kNoDriverGeneration = UINT64_MAX;
+  uint64_t driverGeneration = kNoDriverGeneration;
+
   // Text and keyboard.
   float NextBlinkTime = 0;
 

@@ -78,7 +78,7 @@ void SetMode(VideoState& state, const ModeGeometry& mode, bool clearMemory) {
   state.attributes.Reset();
   state.planar.Configure(mode.layout == MemoryLayout::Planar ? mode.width : 0,
                          mode.layout == MemoryLayout::Planar ? mode.height : 0);
-  state.windowPosition = 0;
+  state.SetWindowPosition(0);
   state.displayStartPixel = 0;
   state.displayStartLine = 0;
   RecordInBiosData(state);

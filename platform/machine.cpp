@@ -17,7 +17,6 @@ namespace platform {
 namespace {
 
 constexpr uint16_t kRetraceStatusPort = 0x3DA;
-constexpr uint16_t kNoSegmentLoad = 0xFFFF;
 
 }  // namespace
 
@@ -37,11 +36,6 @@ Machine::Machine(MachineSettings settings)
 
 Machine::~Machine() { memory_.AttachVideoWindow(nullptr); }
 
-FarAddress Machine::Vector(uint8_t number) const {
-  const uint32_t entry = static_cast<uint32_t>(number) * 4;
-  return FarAddress{memory_.Read16(entry + 2), memory_.Read16(entry)};
-}
-
 void Machine::SetVector(uint8_t number, FarAddress address) {
   const uint32_t entry = static_cast<uint32_t>(number) * 4;
   memory_.Write16(entry, address.offset);
@@ -50,6 +44,7 @@ void Machine::SetVector(uint8_t number, FarAddress address) {
 
 void Machine::RegisterHandler(FarAddress address, InterruptHandler handler) {
   cachedAddress_ = kNoCachedAddress;
+  ++handlerGeneration_;
   const auto found = handlers_.find(address.Linear());
   if (found != handlers_.end()) {
     if (runningCalls_ > 0) retiredHandlers_.push_back(std::move(found->second));

@@ -57,6 +57,7 @@ enum class PollKind { Keyboard, Mouse, Clock, Retrace };
 
 class Machine {
   static constexpr uint32_t kNoCachedAddress = 0xFFFFFFFF;  // no linear address is this large
+  static constexpr uint16_t kNoSegmentLoad = 0xFFFF;        // DS or ES of regs not to be loaded
 
  public:
   explicit Machine(MachineSettings settings);
@@ -67,6 +68,7 @@ class Machine {
   const MachineSettings& Settings() const { return settings_; }
 
   Memory& memory() { return memory_; }
+  const Memory& memory() const { return memory_; }
   Clock& clock() { return *clock_; }
   Keyboard& keyboard() { return *keyboard_; }
   MouseDriver& mouse() { return *mouse_; }
@@ -82,8 +84,27 @@ class Machine {
   // FFFFh; every register is stored back after the handler ran.
   void CallInterrupt(uint8_t number, RegisterBlock& regs);
   void RegisterHandler(FarAddress address, InterruptHandler handler);
-  FarAddress Vector(uint8_t number) const;
+  FarAddress Vector(uint8_t number) const {
+    const uint32_t entry = memory_.Read32(static_cast<uint32_t>(number) * 4);
+    return FarAddress{static_cast<uint16_t>(entry >> 16), static_cast<uint16_t>(entry & 0xFFFF)};
+  }
   void SetVector(uint8_t number, FarAddress address);
+
+  // Grows by one (from 0) with every registration or removal of a handler, so
+  // that code which knows what a vector leads to can tell that it still does.
+  uint64_t HandlerGeneration() const { return handlerGeneration_; }
+
+  // Does a handler's work in place of an interrupt call whose handler is
+  // known, with the segment registers loaded and stored as the call does.
+  // The work must not throw.
+  template <typename Work>
+  void RunAsInterrupt(RegisterBlock& regs, Work&& work) {
+    regs.ds = regs.ds != kNoSegmentLoad ? regs.ds : ds_;
+    regs.es = regs.es != kNoSegmentLoad ? regs.es : es_;
+    work(regs);
+    ds_ = regs.ds;
+    es_ = regs.es;
+  }
 
   // The segment registers of the CPU, as the last interrupt call left them.
   // SS is the program's data segment.
@@ -141,6 +162,7 @@ class Machine {
   std::map<uint32_t, std::unique_ptr<InterruptHandler>> handlers_;  // by linear address
   uint32_t cachedAddress_ = kNoCachedAddress;
   const InterruptHandler* cachedHandler_ = nullptr;
+  uint64_t handlerGeneration_ = 0;
   // Handlers replaced while interrupts run are kept until the outermost call
   // returns, so that a handler that registers handlers cannot pull itself away.
   int runningCalls_ = 0;

@@ -62,10 +62,6 @@ void Memory::MappedWrite8(uint32_t linear, uint8_t value) {
   bytes_[linear] = value;
 }
 
-uint32_t Memory::Read32(uint32_t linear) const {
-  return static_cast<uint32_t>(Read16(linear)) | (static_cast<uint32_t>(Read16(linear + 2)) << 16);
-}
-
 void Memory::Write32(uint32_t linear, uint32_t value) {
   Write16(linear, static_cast<uint16_t>(value & 0xFFFF));
   Write16(linear + 2, static_cast<uint16_t>(value >> 16));

@@ -23,7 +23,7 @@ namespace platform {
 struct FarAddress {
   uint16_t segment = 0;
   uint16_t offset = 0;
-  uint32_t Linear() const { return (static_cast<uint32_t>(segment) * 16 + offset) & 0xFFFFF; }
+  constexpr uint32_t Linear() const { return (static_cast<uint32_t>(segment) * 16 + offset) & 0xFFFFF; }
   bool operator==(const FarAddress&) const = default;
 };
 
@@ -67,7 +67,13 @@ class Memory {
       return static_cast<uint16_t>(bytes_[linear] | bytes_[linear + 1] << 8);
     return static_cast<uint16_t>(MappedRead8(linear) | MappedRead8(linear + 1) << 8);
   }
-  uint32_t Read32(uint32_t linear) const;
+  uint32_t Read32(uint32_t linear) const {
+    if (linear < kVideoWindowStart - 3) {
+      const uint8_t* b = bytes_.get() + linear;
+      return static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16) | static_cast<uint32_t>(b[3]) << 24;
+    }
+    return static_cast<uint32_t>(Read16(linear)) | static_cast<uint32_t>(Read16(linear + 2)) << 16;
+  }
   void Write8(uint32_t linear, uint8_t value) {
     if (linear < kVideoWindowStart) {
       bytes_[linear] = value;

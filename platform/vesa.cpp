@@ -171,7 +171,7 @@ void WindowControl(VideoState& state, RegisterBlock& regs) {
     regs.ax = kVesaFailed;
     return;
   }
-  state.windowPosition = regs.dx;
+  state.SetWindowPosition(regs.dx);
   regs.ax = kVesaSuccess;
 }
 

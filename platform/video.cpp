@@ -77,12 +77,23 @@ VideoState::VideoState(Memory& memory, Clock& clock, VideoSettings videoSettings
       planar(videoMemory),
       vesaModes(OfferedVesaModes(settings)) {}
 
+void VideoState::SetWindowPosition(uint16_t position) {
+  windowPosition = position;
+  window = {};
+  if (mode.layout != MemoryLayout::Linear) return;
+  window.base = position * GranularityBytes();
+  if (window.base < videoMemory.size()) {
+    const size_t length = std::min<size_t>(kVideoWindowSize, videoMemory.size() - window.base);
+    window.bytes = std::span<uint8_t>(videoMemory).subspan(window.base, length);
+  }
+}
+
 uint32_t VideoState::DisplayStart() const {
   return static_cast<uint32_t>(StartOffset(mode, displayStartPixel, displayStartLine));
 }
 
 Video::Video(Memory& memory, Clock& clock, VideoSettings settings)
-    : state_(std::make_unique<State>(memory, clock, std::move(settings))) {
+    : state_(std::make_unique<State>(memory, clock, std::move(settings))), window_(&state_->window) {
   WriteRom(*state_);
   SetMode(*state_, *BiosMode(0x03), true);  // the power-on mode
 }
@@ -167,7 +178,6 @@ Graphics16& Video::Primitives() { return state_->planar; }
 int Video::TextRows() const { return state_->mode.TextRows(); }
 
 std::span<uint8_t> Video::VideoMemory() { return state_->videoMemory; }
-uint32_t Video::WindowBase() const { return state_->WindowBase(); }
 uint32_t Video::DisplayStart() const { return state_->DisplayStart(); }
 
 Frame Video::RenderVisiblePage() const { return RenderPage(*state_); }
@@ -178,10 +188,8 @@ Frame Video::RenderVisiblePage() const { return RenderPage(*state_); }
 uint8_t Video::ReadWindow(uint16_t offset) {
   const VideoState& s = *state_;
   switch (s.mode.layout) {
-    case MemoryLayout::Linear: {
-      const uint64_t at = static_cast<uint64_t>(s.WindowBase()) + offset;
-      return at < s.videoMemory.size() ? s.videoMemory[at] : kFloatingBus;
-    }
+    case MemoryLayout::Linear:
+      return offset < s.window.bytes.size() ? s.window.bytes[offset] : kFloatingBus;
     case MemoryLayout::Planar:
       return s.videoMemory[offset];
     case MemoryLayout::Text:
@@ -193,11 +201,9 @@ uint8_t Video::ReadWindow(uint16_t offset) {
 void Video::WriteWindow(uint16_t offset, uint8_t value) {
   VideoState& s = *state_;
   switch (s.mode.layout) {
-    case MemoryLayout::Linear: {
-      const uint64_t at = static_cast<uint64_t>(s.WindowBase()) + offset;
-      if (at < s.videoMemory.size()) s.videoMemory[at] = value;
+    case MemoryLayout::Linear:
+      if (offset < s.window.bytes.size()) s.window.bytes[offset] = value;
       break;
-    }
     case MemoryLayout::Planar:
       for (int k = 0; k < kPlaneCount; ++k) s.videoMemory[k * kPlaneSize + offset] = value;
       break;
@@ -206,13 +212,7 @@ void Video::WriteWindow(uint16_t offset, uint8_t value) {
   }
 }
 
-std::span<uint8_t> Video::WindowBytes() {
-  VideoState& s = *state_;
-  if (s.mode.layout != MemoryLayout::Linear) return {};
-  const size_t base = s.WindowBase();
-  const size_t length = std::min<size_t>(kVideoWindowSize, s.videoMemory.size() - base);
-  return std::span<uint8_t>(s.videoMemory).subspan(base, length);
-}
+std::span<uint8_t> Video::WindowBytes() { return state_->window.bytes; }
 
 FarAddress Video::Font8x8() const { return {kVideoRomSegment, kRomFont8x8}; }
 FarAddress Video::Font8x16() const { return {kVideoRomSegment, kRomFont8x16}; }

@@ -31,6 +31,14 @@ struct VideoSettings {
   std::filesystem::path fontFolder = "/usr/share/consolefonts";
 };
 
+// What the 64 KB window at A000h shows: the video memory offset it starts at
+// and its bytes (empty outside the linear modes, shorter than 64 KB where the
+// video memory ends).
+struct WindowView {
+  uint32_t base = 0;
+  std::span<uint8_t> bytes;
+};
+
 class Video : public VideoWindow {
  public:
   Video(Memory& memory, Clock& clock, VideoSettings settings);
@@ -72,8 +80,11 @@ class Video : public VideoWindow {
 
   // The whole video memory, for the renderer and tests.
   std::span<uint8_t> VideoMemory();
-  uint32_t WindowBase() const;    // video memory offset A000:0000 shows
-  uint32_t DisplayStart() const;  // video memory offset of the visible page
+  // The window as the last bank or mode change left it; kept by the card so
+  // that pixel code reaches it without a call.
+  const WindowView& Window() const { return *window_; }
+  uint32_t WindowBase() const { return window_->base; }  // video memory offset A000:0000 shows
+  uint32_t DisplayStart() const;                         // video memory offset of the visible page
 
   // Renders the visible page of the current mode.
   Frame RenderVisiblePage() const;
@@ -90,6 +101,7 @@ class Video : public VideoWindow {
  private:
   struct State;
   std::unique_ptr<State> state_;
+  const WindowView* window_;  // inside state_
 };
 
 }  // namespace platform

@@ -43,10 +43,9 @@ struct VideoState {
   VideoState(Memory& memory, Clock& clock, VideoSettings settings);
 
   uint32_t GranularityBytes() const { return static_cast<uint32_t>(settings.granularityKB) * 1024; }
-  // Video memory offset the window shows: only the linear modes bank it.
-  uint32_t WindowBase() const {
-    return mode.layout == MemoryLayout::Linear ? windowPosition * GranularityBytes() : 0;
-  }
+  // Moves window A and renews its view; a mode change calls it after setting
+  // the mode, since only the linear modes bank the window.
+  void SetWindowPosition(uint16_t position);
   uint32_t DisplayStart() const;
 
   Memory& memory;
@@ -59,6 +58,7 @@ struct VideoState {
   PlanarGraphics planar;
   ModeGeometry mode;
   uint16_t windowPosition = 0;  // window A, in granularity units
+  WindowView window;
   uint16_t displayStartPixel = 0;
   uint16_t displayStartLine = 0;
   std::vector<uint16_t> vesaModes;  // the modes the VESA BIOS lists

@@ -24,7 +24,7 @@ void SetClipWindow(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2)
 void EnterGraphicsMode(Library& lib, int16_t mode);
 void SetVisualPage(Library& lib, int16_t page);
 void SetActivePage(Library& lib, int16_t page);
-bool IsDriverMode(const Library& lib);  // mode greater than 18
+inline bool IsDriverMode(const Library& lib) { return lib.gs.mode > 18; }
 
 // The display driver. SetGraphicsMode puts kDriverInstallGuard into
 // driverInstallMarker around its call of InstallDisplayDriver; any other

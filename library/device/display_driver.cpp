@@ -13,11 +13,6 @@ namespace {
 
 constexpr uint16_t kPictureHeaderSize = 5;
 
-// 1 byte per pixel when extraPixelBytes is 0, otherwise a 2-byte word.
-int PixelSizeOf(const DriverSettings& settings) {
-  return settings.Get(offsetof(GraphicsState, extraPixelBytes)) == 0 ? 1 : 2;
-}
-
 // One call of the driver: the caller's registers, the settings through SS:BP
 // and the data segment of DS:SI.
 struct DriverCall {
@@ -37,32 +32,6 @@ struct DriverCall {
   DriverSettings settings;
   SegmentBytes data;
 };
-
-struct WindowAddress {
-  uint16_t offset;
-  uint16_t bank;
-};
-
-// (y + activePageTop) * bytesPerLine as a 32-bit product; its low word plus
-// the x part is the window offset, its high word times bankStep the bank, one
-// bankStep more when adding the x part carries.
-inline WindowAddress PixelAddressOf(const DriverSettings& settings, int16_t x, int16_t y) {
-  const auto line = static_cast<uint16_t>(y + settings.Get(offsetof(GraphicsState, activePageTop)));
-  const auto bytesPerLine = static_cast<uint16_t>(settings.Get(offsetof(GraphicsState, bytesPerLine)));
-  const auto bankStep = static_cast<uint16_t>(settings.Get(offsetof(GraphicsState, bankStep)));
-  const uint32_t product = static_cast<uint32_t>(line) * bytesPerLine;
-  const auto xPart = static_cast<uint16_t>(x * PixelSizeOf(settings));
-  const uint32_t sum = (product & 0xFFFF) + xPart;
-  auto bank = static_cast<uint16_t>((product >> 16) * bankStep);
-  if (sum > 0xFFFF) bank = static_cast<uint16_t>(bank + bankStep);
-  return {static_cast<uint16_t>(sum & 0xFFFF), bank};
-}
-
-// WritePixel and ReadPixel touch only pixels of the active page.
-bool OnActivePage(const DriverSettings& settings, int16_t x, int16_t y) {
-  return x >= 0 && y >= 0 && x < settings.Get(offsetof(GraphicsState, screenWidth)) &&
-         y < settings.Get(offsetof(GraphicsState, screenHeight));
-}
 
 DriverSettings SettingsOf(platform::Machine& machine, const platform::RegisterBlock& regs) {
   return DriverSettings(machine.memory(), machine.StackSegment(), regs.bp);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "library/device/device.h"
+#include "library/device/direct_pixels.h"
 #include "platform/ascii_case.h"
 #include "platform/little_endian.h"
 
@@ -96,30 +97,53 @@ std::string PictureHeader(int depth, int width, int height) {
   return header;
 }
 
-void PutPixel(Library& lib, int16_t x, int16_t y, int16_t colour) {
-  if (lib.gs.graphicsOn == 0) return;
+namespace {
+
+// The paths other than the direct one stay out of line, so that the direct
+// one needs no stack frame.
+[[gnu::noinline]] void PutPixelElsewhere(Library& lib, int16_t x, int16_t y, int16_t colour) {
   if (!IsDriverMode(lib)) {
     Primitives(lib).SetPixel(x, y, colour);
     return;
   }
-  lib.regs.ax = 0x0200;
-  lib.regs.bx = static_cast<uint16_t>(x);
-  lib.regs.cx = static_cast<uint16_t>(y);
-  lib.regs.dx = static_cast<uint16_t>(colour);
   CallDisplayDriver(lib);
 }
 
-void GetPixel(Library& lib, int16_t x, int16_t y, int16_t& result) {
-  if (lib.gs.graphicsOn == 0) return;
+[[gnu::noinline]] void GetPixelElsewhere(Library& lib, int16_t x, int16_t y, int16_t& result) {
   if (!IsDriverMode(lib)) {
     result = static_cast<int16_t>(Primitives(lib).Point(x, y));
     return;
   }
-  lib.regs.ax = 0x0300;
-  lib.regs.bx = static_cast<uint16_t>(x);
-  lib.regs.cx = static_cast<uint16_t>(y);
   CallDisplayDriver(lib);
   result = static_cast<int16_t>(lib.regs.ax);
+}
+
+}  // namespace
+
+void PutPixel(Library& lib, int16_t x, int16_t y, int16_t colour) {
+  if (lib.gs.graphicsOn == 0) return;
+  if (IsDriverMode(lib)) {
+    lib.regs.ax = 0x0200;
+    lib.regs.bx = static_cast<uint16_t>(x);
+    lib.regs.cx = static_cast<uint16_t>(y);
+    lib.regs.dx = static_cast<uint16_t>(colour);
+    if (driver::WritePixelDirect(lib, x, y, static_cast<uint16_t>(colour))) return;
+  }
+  PutPixelElsewhere(lib, x, y, colour);
+}
+
+void GetPixel(Library& lib, int16_t x, int16_t y, int16_t& result) {
+  if (lib.gs.graphicsOn == 0) return;
+  if (IsDriverMode(lib)) {
+    lib.regs.ax = 0x0300;
+    lib.regs.bx = static_cast<uint16_t>(x);
+    lib.regs.cx = static_cast<uint16_t>(y);
+    if (driver::ReadPixelDirect(lib, x, y)) {
+      result = static_cast<int16_t>(lib.regs.ax);
+      return;
+    }
+  }
+  GetPixelElsewhere(lib, x, y, result);
 }
 
 void DrawLine(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "library/device/graphics_state.h"
 #include "platform/video.h"
@@ -13,6 +14,8 @@ namespace {
 
 constexpr uint32_t kWindowSize = 0x10000;
 constexpr size_t kPatternBlockSize = 32;
+constexpr size_t kLargeBlockSize = 16384;
+constexpr size_t kLargeFill = 4 * kLargeBlockSize;
 
 bool IsPlainRam(uint32_t linear, uint32_t length) {
   const uint32_t end = linear + length;
@@ -28,18 +31,11 @@ platform::FarAddress DriverSettings::At(size_t offset) const {
   return {segment_, static_cast<uint16_t>(base_ + offset)};
 }
 
-uint8_t DriverSettings::MappedByte(size_t offset) const { return memory_.Read8(At(offset)); }
+uint8_t DriverSettings::MappedByte(size_t offset) const { return memory_->Read8(At(offset)); }
 
-void DriverSettings::Set(size_t offset, int16_t value) {
-  const auto low = static_cast<uint8_t>(value & 0xFF);
-  const auto high = static_cast<uint8_t>((value >> 8) & 0xFF);
-  if (offset + 1 < record_.size()) {
-    record_[offset] = low;
-    record_[offset + 1] = high;
-    return;
-  }
-  memory_.Write8(At(offset), low);
-  memory_.Write8(At(offset + 1), high);
+void DriverSettings::SetMapped(size_t offset, int16_t value) {
+  memory_->Write8(At(offset), static_cast<uint8_t>(value & 0xFF));
+  memory_->Write8(At(offset + 1), static_cast<uint8_t>((value >> 8) & 0xFF));
 }
 
 int16_t DriverSettings::GetScratch(size_t scratchOffset) const {
@@ -157,11 +153,21 @@ void VideoCursor::FillRun(uint16_t pattern, size_t patternSize, size_t length) {
     }
     return;
   }
-  // Two-byte pixels: stores of a fixed-size block of the pattern (which the
-  // compiler turns into plain vector stores); phase tells which byte of the
-  // pattern comes next when a run is split at a bank boundary.
-  std::array<uint8_t, kPatternBlockSize + 2> block;
-  for (size_t i = 0; i < block.size(); i += 2) {
+  // Two-byte pixels: copies of a block of the repeated pattern, two bytes
+  // longer than the copies so that a run may start on either byte of it;
+  // phase tells which byte of the pattern comes next when a run is split at a
+  // bank boundary. Long runs copy from a large block, which the C library
+  // copies with its widest stores; short ones from a small block the compiler
+  // turns into plain vector stores.
+  const size_t blockSize = length >= kLargeFill ? kLargeBlockSize : kPatternBlockSize;
+  std::vector<uint8_t> large;
+  std::array<uint8_t, kPatternBlockSize + 2> small;
+  uint8_t* block = small.data();
+  if (blockSize == kLargeBlockSize) {
+    large.resize(kLargeBlockSize + 2);
+    block = large.data();
+  }
+  for (size_t i = 0; i < blockSize + 2; i += 2) {
     block[i] = static_cast<uint8_t>(pattern & 0xFF);
     block[i + 1] = static_cast<uint8_t>(pattern >> 8);
   }
@@ -171,8 +177,12 @@ void VideoCursor::FillRun(uint16_t pattern, size_t patternSize, size_t length) {
     if (offset_ < window_.size()) {
       const size_t stored = std::min<size_t>(chunk, window_.size() - offset_);
       uint8_t* target = window_.data() + offset_;
-      const uint8_t* source = block.data() + phase;
+      const uint8_t* source = block + phase;
       size_t i = 0;
+      if (blockSize == kLargeBlockSize) {
+        for (; i + kLargeBlockSize <= stored; i += kLargeBlockSize)
+          std::memcpy(target + i, source, kLargeBlockSize);
+      }
       for (; i + kPatternBlockSize <= stored; i += kPatternBlockSize)
         std::memcpy(target + i, source, kPatternBlockSize);
       for (; i < stored; ++i) target[i] = source[i % 2];

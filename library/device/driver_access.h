@@ -20,26 +20,30 @@ class DriverSettings {
   // The record is read in place when it lies in plain RAM inside the segment,
   // otherwise byte by byte through the memory map.
   DriverSettings(platform::Memory& memory, uint16_t stackSegment, uint16_t basePointer)
-      : memory_(memory), segment_(stackSegment), base_(basePointer) {
+      : memory_(&memory), segment_(stackSegment), base_(basePointer) {
     const uint32_t start = platform::FarAddress{stackSegment, basePointer}.Linear();
     const uint32_t end = start + kRecordSize;
     const bool belowWindow = end <= platform::kVideoWindowStart;
     const bool aboveWindow =
         start >= platform::kVideoWindowStart + platform::kVideoWindowSize && end <= platform::kMemorySize;
     if (basePointer + kRecordSize <= kSegmentSize && (belowWindow || aboveWindow))
-      record_ = memory.Ram(start, kRecordSize);
+      record_ = memory.Ram(start, kRecordSize).data();
   }
 
-  // Read in place when the record lies in plain RAM (as it always does for the
-  // library's own record), otherwise through the memory map.
+  // Fields are 16-bit little-endian words; offsets lie inside the record.
   int16_t Get(size_t offset) const {
-    if (offset + 1 < record_.size()) return static_cast<int16_t>(record_[offset] | record_[offset + 1] << 8);
+    if (record_ != nullptr) return static_cast<int16_t>(record_[offset] | record_[offset + 1] << 8);
     return static_cast<int16_t>(MappedByte(offset) | MappedByte(offset + 1) << 8);
   }
-  void Set(size_t offset, int16_t value);
-  uint8_t GetByte(size_t offset) const {
-    return offset < record_.size() ? record_[offset] : MappedByte(offset);
+  void Set(size_t offset, int16_t value) {
+    if (record_ != nullptr) {
+      record_[offset] = static_cast<uint8_t>(value & 0xFF);
+      record_[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+      return;
+    }
+    SetMapped(offset, value);
   }
+  uint8_t GetByte(size_t offset) const { return record_ != nullptr ? record_[offset] : MappedByte(offset); }
   int16_t GetScratch(size_t scratchOffset) const;
   void SetScratch(size_t scratchOffset, int16_t value);
 
@@ -49,11 +53,56 @@ class DriverSettings {
 
   platform::FarAddress At(size_t offset) const;
   uint8_t MappedByte(size_t offset) const;
-  platform::Memory& memory_;
-  uint16_t segment_;
-  uint16_t base_;
-  std::span<uint8_t> record_;
+  void SetMapped(size_t offset, int16_t value);
+  platform::Memory* memory_ = nullptr;
+  uint16_t segment_ = 0;
+  uint16_t base_ = 0;
+  uint8_t* record_ = nullptr;  // the record in place, when it lies in plain RAM
 };
+
+// 1 byte per pixel when extraPixelBytes is 0, otherwise a 2-byte word.
+inline int PixelSizeOf(const DriverSettings& settings) {
+  return settings.Get(offsetof(GraphicsState, extraPixelBytes)) == 0 ? 1 : 2;
+}
+
+struct WindowAddress {
+  uint16_t offset;
+  uint16_t bank;
+};
+
+// PixelAddress: (y + activePageTop) * bytesPerLine as a 32-bit product; its
+// low word plus the x part is the window offset, its high word times bankStep
+// the bank, one bankStep more when adding the x part carries. Adding the x
+// part to the whole product gives both at once.
+inline WindowAddress PixelAddressOf(int16_t activePageTop, int16_t bytesPerLine, int16_t bankStep,
+                                    int pixelSize, int16_t x, int16_t y) {
+  const auto line = static_cast<uint16_t>(y + activePageTop);
+  const uint64_t product = uint64_t{line} * static_cast<uint16_t>(bytesPerLine);
+  const uint64_t at = product + static_cast<uint16_t>(x * pixelSize);
+  return {static_cast<uint16_t>(at & 0xFFFF),
+          static_cast<uint16_t>((at >> 16) * static_cast<uint16_t>(bankStep))};
+}
+
+inline WindowAddress PixelAddressOf(const DriverSettings& settings, int16_t x, int16_t y) {
+  return PixelAddressOf(settings.Get(offsetof(GraphicsState, activePageTop)),
+                        settings.Get(offsetof(GraphicsState, bytesPerLine)),
+                        settings.Get(offsetof(GraphicsState, bankStep)), PixelSizeOf(settings), x, y);
+}
+
+// WritePixel and ReadPixel touch only pixels of the active page.
+inline bool OnActivePage(int16_t screenWidth, int16_t screenHeight, int16_t x, int16_t y) {
+  return x >= 0 && y >= 0 && x < screenWidth && y < screenHeight;
+}
+
+inline bool OnActivePage(const DriverSettings& settings, int16_t x, int16_t y) {
+  return OnActivePage(settings.Get(offsetof(GraphicsState, screenWidth)),
+                      settings.Get(offsetof(GraphicsState, screenHeight)), x, y);
+}
+
+// Video memory offset where bank starts, by the windowGranularity setting.
+inline uint64_t BankStart(int16_t windowGranularity, uint16_t bank) {
+  return uint64_t{bank} * static_cast<uint16_t>(windowGranularity) * 1024;
+}
 
 // The 64 KB of one segment, with offsets wrapping inside it as a real-mode
 // address register does. Plain RAM is reached directly; a segment that overlaps
@@ -118,11 +167,10 @@ class VideoCursor {
   // where it was; pixels meant for that bank must not land in another one, so
   // the window is only used while it shows the bank the cursor is in.
   void RefreshWindow() {
-    const auto granularityKB =
-        static_cast<uint16_t>(settings_.Get(offsetof(GraphicsState, windowGranularity)));
-    const uint64_t bankStart = uint64_t{bank_} * granularityKB * 1024;
-    window_ = machine_.video().WindowBase() == bankStart ? machine_.memory().Window().WindowBytes()
-                                                         : std::span<uint8_t>{};
+    const platform::WindowView& view = machine_.video().Window();
+    window_ = view.base == BankStart(settings_.Get(offsetof(GraphicsState, windowGranularity)), bank_)
+                  ? view.bytes
+                  : std::span<uint8_t>{};
   }
   uint8_t ByteAt(uint32_t offset) const { return offset < window_.size() ? window_[offset] : 0; }
   void PutByteAt(uint32_t offset, uint8_t value) {

@@ -6,11 +6,6 @@ namespace rarido::driver {
 
 namespace {
 
-// Function sizes of the 8-bit and 16-bit variants; only BlitPicture differs,
-// by the 16-bit variant's source conversion.
-constexpr std::array<uint16_t, kFunctionCount> kEightBitSizes = {7, 48, 43, 51, 482, 371, 365, 77, 24, 65};
-constexpr std::array<uint16_t, kFunctionCount> kSixteenBitSizes = {7, 48, 43, 51, 598, 371, 365, 77, 24, 65};
-
 constexpr std::array<const char*, kFunctionCount> kFunctionTags = {
     "IDENT",      "PIXELADDRESS", "WRITEPIXEL",     "READPIXEL",     "BLITPICTURE",
     "GRABREGION", "FILLREGION",   "FRAMERECTANGLE", "PALETTELOOKUP", "PACKCOLOUR"};
@@ -31,31 +26,6 @@ void AppendTaggedPart(std::string& hex, const std::string& tag, uint16_t size) {
 uint16_t FunctionSize(DriverVariant variant, int function) {
   const auto& sizes = variant == DriverVariant::EightBit ? kEightBitSizes : kSixteenBitSizes;
   return sizes.at(static_cast<size_t>(function));
-}
-
-namespace {
-
-// Entry 0 is 548; entry k is entry k - 1 plus the size of function k - 1.
-constexpr std::array<uint16_t, kFunctionCount> Entries(const std::array<uint16_t, kFunctionCount>& sizes) {
-  std::array<uint16_t, kFunctionCount> entries{};
-  uint16_t entry = kReturnStubOffset;
-  for (int k = 0; k < kFunctionCount; ++k) {
-    entries[static_cast<size_t>(k)] = entry;
-    entry = static_cast<uint16_t>(entry + sizes[static_cast<size_t>(k)]);
-  }
-  return entries;
-}
-
-constexpr auto kEightBitEntries = Entries(kEightBitSizes);
-constexpr auto kSixteenBitEntries = Entries(kSixteenBitSizes);
-
-}  // namespace
-
-uint16_t DispatchEntry(DriverVariant variant, int function) {
-  // Higher function numbers jump to the return stub.
-  if (function >= kFunctionCount) return kReturnStubOffset - kJumpBias;
-  const auto& entries = variant == DriverVariant::EightBit ? kEightBitEntries : kSixteenBitEntries;
-  return entries[static_cast<size_t>(function)];
 }
 
 uint16_t FunctionOffset(DriverVariant variant, int function) {

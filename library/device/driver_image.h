@@ -22,11 +22,27 @@ inline constexpr uint16_t kJumpBias = 3;  // the dispatcher jumps to 3 + entry
 inline constexpr uint16_t kFirstFunctionOffset = kEntryStubSize + kDispatchTableSize + kDispatcherTailSize;
 static_assert(kFirstFunctionOffset == kReturnStubOffset + kJumpBias);
 
+// Function sizes of the 8-bit and 16-bit variants; only BlitPicture differs,
+// by the 16-bit variant's source conversion.
+inline constexpr std::array<uint16_t, kFunctionCount> kEightBitSizes = {7,   48,  43, 51, 482,
+                                                                        371, 365, 77, 24, 65};
+inline constexpr std::array<uint16_t, kFunctionCount> kSixteenBitSizes = {7,   48,  43, 51, 598,
+                                                                          371, 365, 77, 24, 65};
+
 // Size in bytes of function k's body in the variant.
 uint16_t FunctionSize(DriverVariant variant, int function);
+
 // The dispatch table entry of function number 0..255: function k (0..9)
 // starts at image offset entry + 3; higher numbers lead to the return stub.
-uint16_t DispatchEntry(DriverVariant variant, int function);
+// Entry 0 is 548; entry k is entry k - 1 plus the size of function k - 1.
+constexpr uint16_t DispatchEntry(DriverVariant variant, int function) {
+  if (function >= kFunctionCount) return kReturnStubOffset - kJumpBias;
+  const auto& sizes = variant == DriverVariant::EightBit ? kEightBitSizes : kSixteenBitSizes;
+  uint16_t entry = kReturnStubOffset;
+  for (int k = 0; k < function; ++k) entry = static_cast<uint16_t>(entry + sizes[static_cast<size_t>(k)]);
+  return entry;
+}
+
 // Image offset where function k's body starts.
 uint16_t FunctionOffset(DriverVariant variant, int function);
 uint16_t ImageSize(DriverVariant variant);

@@ -58,6 +58,7 @@ void InstallDisplayDriver(Library& lib) {
   std::memcpy(bytes.data(), image.data(), std::min(image.size(), bytes.size()));
 
   machine.RegisterHandler(buffer, driver::MakeDriverHandler(machine, buffer, variant));
+  lib.driverGeneration = machine.HandlerGeneration();
 
   lib.regs.ax = 0x25C2;
   lib.regs.ds = buffer.segment;

@@ -163,8 +163,6 @@ void ReadDacIntoPalette(Library& lib) {
 
 }  // namespace
 
-bool IsDriverMode(const Library& lib) { return lib.gs.mode > 18; }
-
 void EnterGraphicsMode(Library& lib, int16_t mode) {
   ClearScreen(lib);
   if (mode == 19) {

@@ -31,7 +31,54 @@ constexpr uint8_t kExtensionIntroducer = 0x21;
 struct GifTables {
   std::array<uint16_t, kTableSize> prefix{};
   std::array<uint16_t, kTableSize> suffix{};
-  std::array<uint16_t, kTableSize> stack{};
+  // A string is written backwards from the end, one more than the longest
+  // chain the table allows, so that it comes out in drawing order.
+  std::array<uint16_t, kTableSize + 1> run{};
+};
+
+// The unread bytes of the data sub-block in hand.
+struct ByteRange {
+  const uint8_t* next;
+  const uint8_t* end;
+};
+
+// ReadGifCode: codes packed least significant bit first, taken from a 32-bit
+// bit buffer that is refilled from the sub-block in hand, and from the next
+// sub-block only when this one is used up.
+template <typename NextSubBlock>
+class GifCodeReader {
+ public:
+  explicit GifCodeReader(NextSubBlock& nextSubBlock) : nextSubBlock_(nextSubBlock) {}
+
+  // The next code of size bits, or -1 when the image data has ended.
+  int ReadGifCode(int size, uint32_t mask) {
+    if (count_ < size && bytes_.end - bytes_.next >= 2) {
+      // Fewer than 12 bits are left, so two bytes always fit and suffice.
+      buffer_ |= static_cast<uint32_t>(bytes_.next[0] | bytes_.next[1] << 8) << count_;
+      bytes_.next += 2;
+      count_ += 16;
+    } else if (count_ < size) {
+      while (count_ <= 24) {
+        if (bytes_.next == bytes_.end) {
+          if (count_ >= size) break;
+          bytes_ = nextSubBlock_();
+          if (bytes_.next == bytes_.end) return -1;
+        }
+        buffer_ |= static_cast<uint32_t>(*bytes_.next++) << count_;
+        count_ += 8;
+      }
+    }
+    const auto code = static_cast<int>(buffer_ & mask);
+    buffer_ >>= size;
+    count_ -= size;
+    return code;
+  }
+
+ private:
+  NextSubBlock& nextSubBlock_;
+  ByteRange bytes_{nullptr, nullptr};
+  uint32_t buffer_ = 0;
+  int count_ = 0;  // bits in the buffer
 };
 
 class GifContext {
@@ -51,19 +98,46 @@ class GifContext {
   bool SkipToImage();
   void DecodeImage();
   bool StartImage();
-  bool NextDataByte(uint32_t& byte);
-  // The next code, or -1 when the image data has ended.
-  int ReadGifCode();
+  // The next data sub-block, empty when the image data has ended.
+  ByteRange NextSubBlock();
   void NextGifRow();
-  void Output(int value) {
-    if (done_) return;
-    int32_t sx = x_ + column_;
-    int32_t sy = y_ + row_;
-    if (static_cast<uint32_t>(sx) < static_cast<uint32_t>(screenWidth_) &&
-        static_cast<uint32_t>(sy) < static_cast<uint32_t>(screenHeight_)) {
-      PutPixel(lib_, static_cast<int16_t>(sx), static_cast<int16_t>(sy), static_cast<int16_t>(value));
+  // Draws the values at the output position, row by row, until the image is
+  // done.
+  void Draw(const uint16_t* values, const uint16_t* end) {
+    while (!done_) {
+      const int32_t room = endColumn_ - column_;
+      const auto count = static_cast<int32_t>(end - values);
+      if (count < room) {
+        DrawInRow(values, count);
+        return;
+      }
+      DrawInRow(values, room);
+      values += room;
+      NextGifRow();
+      if (values == end) return;
     }
+  }
+  // Draws one value, as most codes of a busy picture give.
+  void DrawOne(uint16_t value) {
+    if (done_) return;
+    const int32_t sx = x_ + column_;
+    const int32_t sy = y_ + row_;
+    if (static_cast<uint32_t>(sx) < static_cast<uint32_t>(screenWidth_) &&
+        static_cast<uint32_t>(sy) < static_cast<uint32_t>(screenHeight_))
+      PutPixel(lib_, static_cast<int16_t>(sx), static_cast<int16_t>(sy), static_cast<int16_t>(value));
     if (++column_ == endColumn_) NextGifRow();
+  }
+  // Draws count values on the current row; pixels off the screen are skipped.
+  void DrawInRow(const uint16_t* values, int32_t count) {
+    const int32_t sy = y_ + row_;
+    if (static_cast<uint32_t>(sy) < static_cast<uint32_t>(screenHeight_)) {
+      int32_t sx = x_ + column_;
+      for (int32_t i = 0; i < count; ++i, ++sx) {
+        if (static_cast<uint32_t>(sx) < static_cast<uint32_t>(screenWidth_))
+          PutPixel(lib_, static_cast<int16_t>(sx), static_cast<int16_t>(sy), static_cast<int16_t>(values[i]));
+      }
+    }
+    column_ += count;
   }
   void Print(const char* message) { lib_.machine.text().Print(message); }
 
@@ -71,18 +145,9 @@ class GifContext {
   PictureFile& file_;
   int32_t x_, y_;
   int32_t screenWidth_, screenHeight_;
-
-  // Code parameters.
   int minCodeSize_ = 0;
-  int clearCode_ = 0, endCode_ = 0, firstFree_ = 0, nextCode_ = 0;
-  int codeSize_ = 0, codeMask_ = 0;
 
-  // Bit reader and sub-block.
-  int bitsLeft_ = 0;
-  uint32_t lastByte_ = 0;
   std::array<uint8_t, 255> block_{};
-  int blockLength_ = 0;
-  int blockPosition_ = 0;
   bool dataEnded_ = false;
 
   // Output position in image coordinates.
@@ -163,48 +228,22 @@ bool GifContext::StartImage() {
   // to draw.
   if (*minimum >= kMaxCodeSize || width <= 0 || height <= 0) return false;
   minCodeSize_ = *minimum;
-  clearCode_ = 1 << minCodeSize_;
-  endCode_ = clearCode_ + 1;
-  firstFree_ = clearCode_ + 2;
-  nextCode_ = firstFree_;
-  codeSize_ = minCodeSize_ + 1;
-  codeMask_ = (1 << codeSize_) - 1;
   column_ = left_;
   row_ = top_;
   return true;
 }
 
-bool GifContext::NextDataByte(uint32_t& byte) {
-  if (blockPosition_ >= blockLength_) {
-    if (dataEnded_) return false;
-    std::optional<uint8_t> length = file_.NextByte();
-    // The sub-blocks end before the end code: no further data is read.
-    if (!length || *length == 0) {
-      dataEnded_ = true;
-      return false;
-    }
-    blockLength_ = static_cast<int>(file_.NextUpTo(std::span<uint8_t>(block_.data(), *length)));
-    blockPosition_ = 0;
-    if (blockLength_ < *length) dataEnded_ = true;
-    if (blockLength_ == 0) return false;
+ByteRange GifContext::NextSubBlock() {
+  if (dataEnded_) return {nullptr, nullptr};
+  std::optional<uint8_t> length = file_.NextByte();
+  // The sub-blocks end before the end code: no further data is read.
+  if (!length || *length == 0) {
+    dataEnded_ = true;
+    return {nullptr, nullptr};
   }
-  byte = block_[static_cast<size_t>(blockPosition_++)];
-  return true;
-}
-
-int GifContext::ReadGifCode() {
-  if (bitsLeft_ == 0) {
-    if (!NextDataByte(lastByte_)) return -1;
-    bitsLeft_ = 8;
-  }
-  uint32_t work = lastByte_ >> (8 - bitsLeft_);
-  while (bitsLeft_ < codeSize_) {
-    if (!NextDataByte(lastByte_)) return -1;
-    work |= lastByte_ << bitsLeft_;
-    bitsLeft_ += 8;
-  }
-  bitsLeft_ -= codeSize_;
-  return static_cast<int>(work & static_cast<uint32_t>(codeMask_));
+  const size_t got = file_.NextUpTo(std::span<uint8_t>(block_.data(), *length));
+  if (got < *length) dataEnded_ = true;
+  return {block_.data(), block_.data() + got};
 }
 
 void GifContext::NextGifRow() {
@@ -230,49 +269,62 @@ void GifContext::NextGifRow() {
 void GifContext::DecodeImage() {
   if (!StartImage()) return;
   auto tables = std::make_unique<GifTables>();
-  uint16_t* prefix = tables->prefix.data();
-  uint16_t* suffix = tables->suffix.data();
-  uint16_t* stack = tables->stack.data();
+  uint16_t* const prefix = tables->prefix.data();
+  uint16_t* const suffix = tables->suffix.data();
+  uint16_t* const runEnd = tables->run.data() + tables->run.size();
+  auto nextSubBlock = [this] { return NextSubBlock(); };
+  GifCodeReader reader(nextSubBlock);
+
+  const int clearCode = 1 << minCodeSize_;
+  const int endCode = clearCode + 1;
+  const int firstFree = clearCode + 2;
+  int nextCode = firstFree;
+  int codeSize = minCodeSize_ + 1;
+  uint32_t codeMask = (1u << codeSize) - 1;
   int previousCode = 0;
   int firstValue = 0;
 
   while (!done_) {
-    int code = ReadGifCode();
-    if (code < 0 || code == endCode_) return;
-    if (code == clearCode_) {
-      nextCode_ = firstFree_;
-      codeSize_ = minCodeSize_ + 1;
-      codeMask_ = (1 << codeSize_) - 1;
-      code = ReadGifCode();
-      if (code < 0 || code == endCode_) return;
+    int code = reader.ReadGifCode(codeSize, codeMask);
+    if (code < 0 || code == endCode) return;
+    if (code == clearCode) {
+      nextCode = firstFree;
+      codeSize = minCodeSize_ + 1;
+      codeMask = (1u << codeSize) - 1;
+      code = reader.ReadGifCode(codeSize, codeMask);
+      if (code < 0 || code == endCode) return;
       previousCode = firstValue = code;
-      Output(code);
+      DrawOne(static_cast<uint16_t>(code));
       continue;
     }
-    if (code > nextCode_) return;
+    if (code > nextCode) return;
+    uint16_t* run = runEnd;
     int current = code;
-    int depth = 0;
-    if (code == nextCode_) {
+    if (code == nextCode) {
       current = previousCode;
-      stack[depth++] = static_cast<uint16_t>(firstValue);
+      *--run = static_cast<uint16_t>(firstValue);
     }
-    while (current >= firstFree_) {
+    while (current >= firstFree) {
       // Only a damaged table makes a chain longer than the table itself.
-      if (depth == kTableSize) return;
-      stack[depth++] = suffix[current];
+      if (runEnd - run == kTableSize) return;
+      *--run = suffix[current];
       current = prefix[current];
     }
     firstValue = current;
-    Output(current);
-    while (depth > 0) Output(stack[--depth]);
+    if (run == runEnd) {
+      DrawOne(static_cast<uint16_t>(current));
+    } else {
+      *--run = static_cast<uint16_t>(current);
+      Draw(run, runEnd);
+    }
 
-    if (nextCode_ < kTableSize) {
-      prefix[nextCode_] = static_cast<uint16_t>(previousCode);
-      suffix[nextCode_] = static_cast<uint16_t>(firstValue);
-      ++nextCode_;
-      if (nextCode_ > codeMask_ && codeSize_ < kMaxCodeSize) {
-        ++codeSize_;
-        codeMask_ = 2 * codeMask_ + 1;
+    if (nextCode < kTableSize) {
+      prefix[nextCode] = static_cast<uint16_t>(previousCode);
+      suffix[nextCode] = static_cast<uint16_t>(firstValue);
+      ++nextCode;
+      if (nextCode > static_cast<int>(codeMask) && codeSize < kMaxCodeSize) {
+        ++codeSize;
+        codeMask = 2 * codeMask + 1;
       }
     }
     previousCode = code;

@@ -565,6 +565,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, BankCrossing,
                                          BankCase{0x111, 64, "blit"}, BankCase{0x111, 4, "blit"},
                                          BankCase{0x111, 64, "grab"}, BankCase{0x111, 4, "grab"}));
 
+// Full-width "BF" bands of a 16-bit screen are one run through many banks:
+// every pixel of the band takes the colour, its bytes in order, and nothing
+// above or below it changes.
+TEST(DisplayDriver, LongWordFillsCoverTheirBandExactly) {
+  struct Case {
+    uint16_t granularityKB;
+    int16_t top, bottom;
+  };
+  for (const Case c : {Case{64, 0, 479}, Case{64, 7, 300}, Case{4, 51, 52}, Case{4, 13, 466}}) {
+    SCOPED_TRACE(testing::Message() << c.granularityKB << " KB, rows " << c.top << ".." << c.bottom);
+    platform::VideoSettings video;
+    video.granularityKB = c.granularityKB;
+    DeviceMachine m(video);
+    rarido::SetGraphicsMode(m.lib, 0x111);
+    rarido::DrawLine(m.lib, 0, c.top, 639, c.bottom, static_cast<int16_t>(0xA55A), "BF");
+    std::span<uint8_t> memory = m.video().VideoMemory();
+    const size_t start = static_cast<size_t>(c.top) * 1280;
+    const size_t end = static_cast<size_t>(c.bottom + 1) * 1280;
+    for (size_t at = 0; at < 480 * 1280; ++at) {
+      const uint8_t expected = at < start || at >= end ? 0 : (at % 2 == 0 ? 0x5A : 0xA5);
+      ASSERT_EQ(memory[at], expected) << "byte " << at;
+    }
+  }
+}
+
 TEST(DisplayDriver, BankIsSelectedOnlyWhenItChanges) {
   DeviceMachine m;
   rarido::SetGraphicsMode(m.lib, 0x101);

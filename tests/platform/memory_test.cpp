@@ -86,6 +86,27 @@ TEST(Memory, OnlyTheSixtyFourKilobytesAtA000GoThroughTheVideoWindow) {
   memory.AttachVideoWindow(nullptr);
 }
 
+TEST(Memory, DwordReadsTakeEachByteFromWhereItLies) {
+  struct Case {
+    uint32_t linear;
+    uint32_t value;  // RAM holds 11h, 22h, ... from 9FFFCh and 0FFFFEh on; the window reads 5Ah
+  };
+  const Case cases[] = {
+      {0x9FFFC, 0x44332211}, {0x9FFFD, 0x5A443322}, {0x9FFFF, 0x5A5A5A44}, {0xFFFFE, 0x44332211}};
+  Memory memory;
+  RecordingWindow window;
+  memory.AttachVideoWindow(&window);
+  for (uint32_t i = 0; i < 4; ++i) {
+    memory.Write8(0x9FFFC + i, static_cast<uint8_t>(0x11 * (i + 1)));
+    memory.Write8((0xFFFFE + i) & 0xFFFFF, static_cast<uint8_t>(0x11 * (i + 1)));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.linear);
+    EXPECT_EQ(memory.Read32(c.linear), c.value);
+  }
+  memory.AttachVideoWindow(nullptr);
+}
+
 TEST(Memory, WithoutAVideoCardTheWindowIsPlainMemory) {
   Memory memory;
   memory.Write8(FarAddress{0xA000, 0x1234}, 0x42);

@@ -1,0 +1,361 @@
+// PutPixel and GetPixel in driver modes reach the display driver through
+// interrupt C2h: whatever a program changes on that way (the vector, the
+// handlers, the dispatch table, BP, the GraphicsState fields) must show at
+// the next pixel, and the registers must end as the interrupt leaves them.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "library/device/device.h"
+#include "tests/device/device_fixture.h"
+
+namespace {
+
+using device_test::DeviceMachine;
+
+constexpr platform::FarAddress kOwnRoutine{0x3000, 0x0010};
+constexpr platform::FarAddress kDriverBuffer{platform::kProgramDataSegment, rarido::kDriverBufferOffset};
+constexpr int16_t kMarkerColour = 0x5A;
+constexpr uint16_t kOwnResult = 0x1234;
+
+platform::FarAddress DispatchEntry(int function) {
+  return {platform::kProgramDataSegment,
+          static_cast<uint16_t>(rarido::kDriverBufferOffset + 9 + 2 * function)};
+}
+
+bool ScreenIsBlank(DeviceMachine& m) {
+  for (uint8_t byte : m.video().VideoMemory()) {
+    if (byte != 0) return false;
+  }
+  return true;
+}
+
+// What a program's own routine saw.
+struct OwnCalls {
+  int count = 0;
+  platform::RegisterBlock last;
+};
+
+void RegisterOwnRoutine(DeviceMachine& m, platform::FarAddress at, OwnCalls& calls) {
+  m.machine().RegisterHandler(at, [&calls](platform::RegisterBlock& regs) {
+    ++calls.count;
+    calls.last = regs;
+    regs.ax = kOwnResult;
+  });
+}
+
+void PointVectorByDos(DeviceMachine& m, platform::FarAddress target) {
+  platform::RegisterBlock regs;
+  regs.ax = 0x25C2;
+  regs.ds = target.segment;
+  regs.dx = target.offset;
+  m.machine().CallInterrupt(0x21, regs);
+}
+
+void PointVectorByPoking(DeviceMachine& m, platform::FarAddress target) {
+  m.machine().memory().Write16(0xC2 * 4, target.offset);
+  m.machine().memory().Write16(0xC2 * 4 + 2, target.segment);
+}
+
+// The program takes interrupt C2h over; its routine must see every pixel call
+// and the screen must stay untouched. A routine registered before the mode
+// set shows that the vector alone decides, not only a handler registration.
+enum class Pointing { None, ByDos, ByPoking };
+
+struct TakeoverCase {
+  const char* name;
+  platform::FarAddress routine;
+  bool registerBeforeModeSet;
+  Pointing pointing;
+};
+
+std::ostream& operator<<(std::ostream& out, const TakeoverCase& c) { return out << c.name; }
+
+class Takeover : public testing::TestWithParam<TakeoverCase> {};
+
+TEST_P(Takeover, PixelCallsReachTheProgramsRoutine) {
+  const TakeoverCase& c = GetParam();
+  DeviceMachine m;
+  OwnCalls calls;
+  if (c.registerBeforeModeSet) RegisterOwnRoutine(m, c.routine, calls);
+  rarido::SetGraphicsMode(m.lib, 0x101);
+  rarido::PutPixel(m.lib, 3, 4, kMarkerColour);  // through the driver, before the takeover
+  ASSERT_EQ(m.ScreenPixel(3, 4), kMarkerColour);
+  if (!c.registerBeforeModeSet) RegisterOwnRoutine(m, c.routine, calls);
+  if (c.pointing == Pointing::ByDos) PointVectorByDos(m, c.routine);
+  if (c.pointing == Pointing::ByPoking) PointVectorByPoking(m, c.routine);
+
+  rarido::PutPixel(m.lib, 7, 8, kMarkerColour);
+  EXPECT_EQ(calls.count, 1);
+  EXPECT_EQ(calls.last.ax, 0x0200);
+  EXPECT_EQ(calls.last.bx, 7);
+  EXPECT_EQ(calls.last.cx, 8);
+  EXPECT_EQ(calls.last.dx, kMarkerColour);
+  EXPECT_EQ(m.ScreenPixel(7, 8), 0);
+
+  int16_t result = 0;
+  rarido::GetPixel(m.lib, 3, 4, result);
+  EXPECT_EQ(calls.count, 2);
+  EXPECT_EQ(calls.last.ax, 0x0300);
+  EXPECT_EQ(calls.last.bx, 3);
+  EXPECT_EQ(calls.last.cx, 4);
+  EXPECT_EQ(static_cast<uint16_t>(result), kOwnResult);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Takeover,
+    testing::Values(
+        TakeoverCase{"vector set through DOS to a routine from before the mode set", kOwnRoutine, true,
+                     Pointing::ByDos},
+        TakeoverCase{"vector poked to a routine from before the mode set", kOwnRoutine, true,
+                     Pointing::ByPoking},
+        TakeoverCase{"vector set through DOS to a new routine", kOwnRoutine, false, Pointing::ByDos},
+        TakeoverCase{"vector poked to a new routine", kOwnRoutine, false, Pointing::ByPoking},
+        TakeoverCase{"new routine at the driver's own address", kDriverBuffer, false, Pointing::None}));
+
+// Changes to the driver's handler and dispatch table: PutPixel's effect on
+// pixel (7, 8) (marked beforehand) and the value GetPixel gives for it.
+struct DispatchCase {
+  const char* name;
+  std::function<void(DeviceMachine&)> change;
+  bool putDraws;
+  uint16_t putAx;     // AX after PutPixel
+  int16_t getResult;  // -1: the pixel's colour
+};
+
+std::ostream& operator<<(std::ostream& out, const DispatchCase& c) { return out << c.name; }
+
+class Dispatch : public testing::TestWithParam<DispatchCase> {};
+
+TEST_P(Dispatch, PixelCallsFollowTheHandlerAndTheTable) {
+  const DispatchCase& c = GetParam();
+  DeviceMachine m;
+  rarido::SetGraphicsMode(m.lib, 0x101);
+  rarido::PutPixel(m.lib, 7, 8, 0x21);
+  c.change(m);
+
+  rarido::PutPixel(m.lib, 7, 8, kMarkerColour);
+  EXPECT_EQ(m.ScreenPixel(7, 8), c.putDraws ? kMarkerColour : 0x21);
+  EXPECT_EQ(m.lib.regs.ax, c.putAx);
+  int16_t result = -7;
+  rarido::GetPixel(m.lib, 7, 8, result);
+  EXPECT_EQ(result, c.getResult >= 0 ? c.getResult : static_cast<int16_t>(m.ScreenPixel(7, 8)));
+}
+
+void Redirect(DeviceMachine& m, int function, int to) {
+  platform::Memory& memory = m.machine().memory();
+  memory.Write16(DispatchEntry(function), memory.Read16(DispatchEntry(to)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Dispatch,
+    testing::Values(DispatchCase{"unchanged", [](DeviceMachine&) {}, true, 0x0200, -1},
+                    DispatchCase{"an unrelated handler registered",
+                                 [](DeviceMachine& m) {
+                                   m.machine().RegisterHandler({0x3000, 0}, [](platform::RegisterBlock&) {});
+                                 },
+                                 true, 0x0200, -1},
+                    DispatchCase{
+                        "driver's handler removed",
+                        [](DeviceMachine& m) { m.machine().RegisterHandler(kDriverBuffer, nullptr); }, false,
+                        0x0200, 0x0300},
+                    DispatchCase{"function 2 sent to the return stub",
+                                 [](DeviceMachine& m) { Redirect(m, 2, 200); }, false, 0x0200, -1},
+                    DispatchCase{"function 2 sent to the read routine",
+                                 [](DeviceMachine& m) { Redirect(m, 2, 3); }, false, 0x0021, -1},
+                    DispatchCase{"function 3 sent to the return stub",
+                                 [](DeviceMachine& m) { Redirect(m, 3, 200); }, true, 0x0200, 0x0300},
+                    DispatchCase{"function 3 sent to DriverIdentify",
+                                 [](DeviceMachine& m) { Redirect(m, 3, 0); }, true, 0x0200, 0x0104}));
+
+// A field of GraphicsState (or BP itself) changed by the program between two
+// pixels: PutPixel (x, y) must land at the video memory offset the changed
+// settings give, and GetPixel must read it back from there.
+struct SettingCase {
+  const char* name;
+  int16_t mode;
+  std::function<void(DeviceMachine&)> change;
+  int16_t x, y;
+  int64_t offset;  // -1: nothing written anywhere
+  int bankCalls;
+};
+
+std::ostream& operator<<(std::ostream& out, const SettingCase& c) { return out << c.name; }
+
+class Settings : public testing::TestWithParam<SettingCase> {};
+
+TEST_P(Settings, TakeEffectAtTheNextPixel) {
+  const SettingCase& c = GetParam();
+  DeviceMachine m;
+  m.CountBankCalls();  // before the mode set, so that the driver is installed after it
+  rarido::SetGraphicsMode(m.lib, c.mode);
+  rarido::PutPixel(m.lib, 1, 1, 0x21);
+  rarido::PutPixel(m.lib, 1, 1, 0);
+  c.change(m);
+  m.bankCalls = 0;
+
+  const bool words = m.lib.gs.extraPixelBytes != 0;
+  const int16_t colour = words ? 0x4321 : kMarkerColour;
+  rarido::PutPixel(m.lib, c.x, c.y, colour);
+  EXPECT_EQ(m.bankCalls, c.bankCalls);
+  if (c.offset < 0) {
+    EXPECT_TRUE(ScreenIsBlank(m));
+    return;
+  }
+  const auto at = static_cast<size_t>(c.offset);
+  EXPECT_EQ(words ? m.VideoWord(at) : m.VideoByte(at), static_cast<uint16_t>(colour));
+  int16_t result = 0;
+  rarido::GetPixel(m.lib, c.x, c.y, result);
+  EXPECT_EQ(result, colour);
+}
+
+void WithState(DeviceMachine& m, const std::function<void(rarido::GraphicsState&)>& poke) { poke(m.lib.gs); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Settings,
+    testing::Values(
+        SettingCase{"nothing changed", 0x101, [](DeviceMachine&) {}, 10, 2, 2 * 640 + 10, 0},
+        SettingCase{"a clip window does not clip pixels", 0x101,
+                    [](DeviceMachine& m) { rarido::SetClipWindow(m.lib, 100, 100, 110, 110); }, 10, 2,
+                    2 * 640 + 10, 0},
+        SettingCase{"transparency does not apply to pixels", 0x101,
+                    [](DeviceMachine& m) { rarido::SetTransparency(m.lib, "ON", kMarkerColour); }, 10, 2,
+                    2 * 640 + 10, 0},
+        SettingCase{"activePageTop poked", 0x101,
+                    [](DeviceMachine& m) { WithState(m, [](auto& gs) { gs.activePageTop = 480; }); }, 10, 2,
+                    482 * 640 + 10, 1},
+        SettingCase{"active page set", 0x101, [](DeviceMachine& m) { rarido::SetActivePage(m.lib, 1); }, 0, 0,
+                    480 * 640, 1},
+        SettingCase{"bankStep poked", 0x101,
+                    [](DeviceMachine& m) { WithState(m, [](auto& gs) { gs.bankStep = 2; }); }, 0, 200,
+                    2 * 0x10000 + 200 * 640 - 0x10000, 1},
+        SettingCase{"bytesPerLine poked", 0x101,
+                    [](DeviceMachine& m) { WithState(m, [](auto& gs) { gs.bytesPerLine = 1000; }); }, 10, 2,
+                    2 * 1000 + 10, 0},
+        SettingCase{"extraPixelBytes poked makes word pixels", 0x101,
+                    [](DeviceMachine& m) { WithState(m, [](auto& gs) { gs.extraPixelBytes = 1; }); }, 10, 2,
+                    2 * 640 + 20, 0},
+        SettingCase{"screenWidth poked keeps pixels off the page", 0x101,
+                    [](DeviceMachine& m) { WithState(m, [](auto& gs) { gs.screenWidth = 10; }); }, 10, 2, -1,
+                    0},
+        SettingCase{"a currentBank that disagrees is selected again", 0x101,
+                    [](DeviceMachine& m) { WithState(m, [](auto& gs) { gs.currentBank = 3; }); }, 10, 2,
+                    2 * 640 + 10, 1},
+        SettingCase{"a currentBank that lies about the window drops the pixel", 0x101,
+                    [](DeviceMachine& m) { WithState(m, [](auto& gs) { gs.currentBank = 1; }); }, 0, 200, -1,
+                    0},
+        SettingCase{"BP pointed at a copy of the settings", 0x101,
+                    [](DeviceMachine& m) {
+                      constexpr uint16_t kCopy = 0x8000;
+                      rarido::GraphicsState copy = m.lib.gs;
+                      copy.activePageTop = 200;
+                      std::memcpy(
+                          m.machine()
+                              .memory()
+                              .Ram(platform::FarAddress{platform::kProgramDataSegment, kCopy}.Linear(),
+                                   sizeof copy)
+                              .data(),
+                          &copy, sizeof copy);
+                      m.lib.regs.bp = kCopy;
+                    },
+                    10, 2, 202 * 640 + 10, 1},
+        SettingCase{"16-bit pixels in the second bank", 0x111, [](DeviceMachine&) {}, 0, 60, 60 * 1280, 1}));
+
+// DI and ES as WritePixel and ReadPixel leave them, and the CPU's DS and ES as
+// the interrupt call loads them.
+struct RegisterCase {
+  const char* name;
+  int16_t mode;
+  bool put;
+  int16_t x, y;
+  uint16_t ds, es;  // loaded into the RegisterBlock before the call
+  uint16_t di, esAfter, dsAfter;
+};
+
+std::ostream& operator<<(std::ostream& out, const RegisterCase& c) { return out << c.name; }
+
+class Registers : public testing::TestWithParam<RegisterCase> {};
+
+constexpr uint16_t kEarlierDs = 0x1111, kEarlierEs = 0x2222, kUntouchedDi = 0x4444;
+
+TEST_P(Registers, EndAsTheInterruptLeavesThem) {
+  const RegisterCase& c = GetParam();
+  DeviceMachine m;
+  rarido::SetGraphicsMode(m.lib, c.mode);
+  // An earlier call leaves the CPU's segment registers at known values.
+  platform::RegisterBlock earlier;
+  earlier.ax = 0x0A00;  // a driver function that returns at once
+  earlier.bp = rarido::kGraphicsStateOffset;
+  earlier.ds = kEarlierDs;
+  earlier.es = kEarlierEs;
+  m.machine().CallInterrupt(0xC2, earlier);
+
+  m.lib.regs.ds = c.ds;
+  m.lib.regs.es = c.es;
+  m.lib.regs.di = kUntouchedDi;
+  if (c.put) {
+    rarido::PutPixel(m.lib, c.x, c.y, 9);
+  } else {
+    int16_t result = 0;
+    rarido::GetPixel(m.lib, c.x, c.y, result);
+  }
+  EXPECT_EQ(m.lib.regs.di, c.di);
+  EXPECT_EQ(m.lib.regs.es, c.esAfter);
+  EXPECT_EQ(m.lib.regs.ds, c.dsAfter);
+  EXPECT_EQ(m.machine().ExtraSegment(), c.esAfter);
+  EXPECT_EQ(m.machine().DataSegment(), c.dsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Registers,
+    testing::Values(
+        RegisterCase{"PutPixel 8-bit", 0x101, true, 10, 1, 0x3000, 0x3100, 650, 0xA000, 0x3000},
+        RegisterCase{"GetPixel 8-bit", 0x101, false, 10, 1, 0x3000, 0x3100, 650, 0xA000, 0x3000},
+        RegisterCase{"PutPixel 16-bit", 0x111, true, 10, 1, 0x3000, 0x3100, 1300, 0xA000, 0x3000},
+        RegisterCase{"GetPixel 16-bit", 0x111, false, 10, 1, 0x3000, 0x3100, 1300, 0xA000, 0x3000},
+        RegisterCase{"segments kept with FFFFh", 0x101, true, 10, 1, 0xFFFF, 0xFFFF, 650, 0xA000, kEarlierDs},
+        RegisterCase{"PutPixel off the page", 0x101, true, -1, 1, 0x3000, 0x3100, kUntouchedDi, 0x3100,
+                     0x3000},
+        RegisterCase{"GetPixel off the page", 0x101, false, 640, 1, 0xFFFF, 0xFFFF, kUntouchedDi, kEarlierEs,
+                     kEarlierDs}));
+
+// The bank is switched through the BIOS exactly when the driver would switch
+// it, whether the counting hook came before the driver (which then is the
+// only way to interrupt C2h) or after it.
+class BankSwitches : public testing::TestWithParam<bool> {};
+
+TEST_P(BankSwitches, GoThroughTheBiosWhenTheBankChanges) {
+  const bool hookFirst = GetParam();
+  DeviceMachine m;
+  if (hookFirst) m.CountBankCalls();
+  rarido::SetGraphicsMode(m.lib, 0x101);
+  if (!hookFirst) m.CountBankCalls();
+  m.bankCalls = 0;
+  struct Step {
+    bool put;
+    int16_t x, y;
+    int bankCalls;  // in total after the step
+    int16_t value;  // PutPixel writes it, GetPixel expects it
+  };
+  int16_t result = 0;
+  for (const Step& s :
+       {Step{true, 0, 0, 0, 1}, Step{true, 0, 200, 1, 2}, Step{true, 10, 200, 1, 3}, Step{false, 0, 0, 2, 1},
+        Step{false, 5, 0, 2, 0}, Step{false, 0, 200, 3, 2}, Step{true, 0, 0, 4, 4}}) {
+    SCOPED_TRACE(testing::Message() << (s.put ? "PutPixel " : "GetPixel ") << s.x << "," << s.y);
+    if (s.put) {
+      rarido::PutPixel(m.lib, s.x, s.y, s.value);
+    } else {
+      rarido::GetPixel(m.lib, s.x, s.y, result);
+      EXPECT_EQ(result, s.value);
+    }
+    EXPECT_EQ(m.bankCalls, s.bankCalls);
+    EXPECT_EQ(m.lib.gs.currentBank, s.y >= 200 ? 1 : 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HookBeforeAndAfterTheDriver, BankSwitches, testing::Bool());
+
+}  // namespace
