@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,7 +29,8 @@ constexpr const char* kUsage =
     "       rarido info FILE\n"
     "       rarido convert IN OUT        OUT ends in .png, .bmp or .qbp\n"
     "       rarido run SCRIPT            the procedure console\n"
-    "machine options: --drive DIR (default: the current folder), --vesa-granularity KB,\n"
+    "machine options: --drive DIR (default: the current folder), --drive-space MB,\n"
+    "                 --vesa-granularity KB,\n"
     "                 --no-vesa, --video-memory KB, --log off|plain|ansi\n"
     "Picture files are DOS paths on the drive; PNG files are host paths.\n";
 
@@ -55,6 +54,7 @@ struct Tool {
       throw UsageError("the drive folder " + settings.driveRoot.string() + " does not exist");
     }
     settings.video = options.video;
+    settings.driveCapacity = options.driveCapacity;
     settings.internetHost = frontends::InternetHost(options);
     return settings;
   }
@@ -184,13 +184,10 @@ int Convert(const std::vector<std::string>& arguments, const frontends::MachineO
 
 int RunConsole(const std::vector<std::string>& arguments, const frontends::MachineOptions& machineOptions) {
   if (arguments.size() != 1) throw UsageError("run needs one script file");
-  std::ifstream in(arguments[0], std::ios::binary);
-  if (!in) throw UsageError("cannot read the script " + arguments[0]);
-  std::ostringstream text;
-  text << in.rdbuf();
+  const std::string text = frontends::ReadScriptFile(arguments[0]);
   Tool tool(machineOptions);
   frontends::ProcedureConsole console(tool.library, std::cout, fs::current_path());
-  console.RunScript(text.str());
+  console.RunScript(text);
   return 0;
 }
 

@@ -26,6 +26,7 @@ using frontends::UsageError;
 constexpr const char* kUsage =
     "usage: tarn [options] [-- DOS command-line tail]\n"
     "  --drive DIR              the drive to boot (default: a writable copy of the sample drive)\n"
+    "  --drive-space MB         the drive's capacity (default: what it holds and 64 MB more)\n"
     "  --fresh-drive            make the writable copy of the sample drive anew\n"
     "  --window | --headless    default: the window when a display is there\n"
     "  --script FILE            an input script\n"
@@ -98,6 +99,7 @@ int Run(const TarnOptions& options) {
   settings.clockSource = *options.window ? platform::ClockSource::Real : platform::ClockSource::Virtual;
   settings.commandTail = options.commandTail;
   settings.video = options.machine.video;
+  settings.driveCapacity = options.machine.driveCapacity;
   settings.internetHost = frontends::InternetHost(options.machine);
   fs::create_directories(options.shots);
 
