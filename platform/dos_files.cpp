@@ -83,23 +83,6 @@ fs::path LinkTarget(fs::path path) {
 
 constexpr size_t kCopyChunkBytes = 64 * 1024;
 
-}  // namespace
-
-// The drive's capacity and the bytes its files hold, kept up to date by every
-// write, truncation and removal made through the drive.
-struct DriveSpace {
-  uint64_t capacity = 0;
-  uint64_t used = 0;
-
-  void Take(uint64_t bytes) {
-    if (bytes > capacity || used > capacity - bytes) throw DosError(DosErrorCode::DiskFull);
-    used += bytes;
-  }
-  void Give(uint64_t bytes) { used -= std::min(used, bytes); }
-};
-
-namespace {
-
 // The bytes a file holds, 0 for anything that is not a plain file.
 uint64_t FileBytes(const fs::path& path) {
   struct stat info {};
@@ -115,6 +98,38 @@ uint64_t BytesBelow(const fs::path& root) {
     total += FileBytes(it->path());
   return total;
 }
+
+}  // namespace
+
+// The drive's capacity and the bytes its files hold, kept up to date by every
+// write, truncation and removal made through the drive. The files are counted
+// when the first write needs the figure, so a drive that is only read is
+// never walked.
+struct DriveSpace {
+  fs::path root;
+  std::optional<uint64_t> capacitySetting;
+  bool measured = false;
+  uint64_t capacity = 0;
+  uint64_t used = 0;
+
+  void Measure() {
+    if (measured) return;
+    used = BytesBelow(root);
+    capacity = capacitySetting.value_or(used + kDefaultFreeDriveBytes);
+    measured = true;
+  }
+  void Take(uint64_t bytes) {
+    Measure();
+    if (bytes > capacity || used > capacity - bytes) throw DosError(DosErrorCode::DiskFull);
+    used += bytes;
+  }
+  // Before the count, a removal is simply not counted.
+  void Give(uint64_t bytes) {
+    if (measured) used -= std::min(used, bytes);
+  }
+};
+
+namespace {
 
 // A host file opened at byte positions. Without a drive space it is open for
 // reading only.
@@ -268,12 +283,19 @@ DosDrive::DosDrive(fs::path root, std::optional<uint64_t> capacity) : space_(std
   std::error_code error;
   root_ = fs::weakly_canonical(fs::absolute(root), error);
   if (error) root_ = fs::absolute(root);
-  space_->used = BytesBelow(root_);
-  space_->capacity = capacity.value_or(space_->used + kDefaultFreeDriveBytes);
+  space_->root = root_;
+  space_->capacitySetting = capacity;
 }
 
-uint64_t DosDrive::Capacity() const { return space_->capacity; }
-uint64_t DosDrive::UsedBytes() const { return space_->used; }
+uint64_t DosDrive::Capacity() const {
+  space_->Measure();
+  return space_->capacity;
+}
+
+uint64_t DosDrive::UsedBytes() const {
+  space_->Measure();
+  return space_->used;
+}
 
 DosDrive::Resolved DosDrive::Resolve(const std::string& dosPath) const {
   if (dosPath.empty()) throw DosError(DosErrorCode::BadFileName);

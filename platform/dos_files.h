@@ -89,7 +89,7 @@ class DosInputFile {
 };
 
 // The free space a drive gets when no capacity is given: its capacity is what
-// it holds when it is opened and this much more.
+// it holds when it is first written and this much more.
 inline constexpr uint64_t kDefaultFreeDriveBytes = 64ull << 20;
 
 class DosDrive {

@@ -34,8 +34,8 @@ class TextScreen;
 
 struct MachineSettings {
   std::filesystem::path driveRoot = ".";
-  // The bytes the drive's files may hold; unset: what they hold at power-on
-  // and kDefaultFreeDriveBytes more.
+  // The bytes the drive's files may hold; unset: what they hold when the
+  // drive is first written and kDefaultFreeDriveBytes more.
   std::optional<uint64_t> driveCapacity;
   ClockSource clockSource = ClockSource::Virtual;
   double startSecondsSinceMidnight = 9 * 3600.0;  // virtual time starts here
