@@ -170,8 +170,16 @@ class CommandInterpreter::Session {
       }
       const Redirection& last = redirections.back();
       if (last.isNul) return Dispatch(command, batch, Sink{Channel::Discard, nullptr}, err);
+      // The target gets what the command wrote also when the command fails,
+      // as it would writing in place.
       std::string captured;
-      const int status = Dispatch(command, batch, Sink{Channel::Capture, &captured}, err);
+      int status = 0;
+      try {
+        status = Dispatch(command, batch, Sink{Channel::Capture, &captured}, err);
+      } catch (const DosError&) {
+        Store(last, captured);
+        throw;
+      }
       Store(last, captured);
       return status;
     } catch (const DosError& error) {
