@@ -484,12 +484,6 @@ void DosDrive::ChangeDirectory(const std::string& dosPath) {
   current_ = resolved.relative;
 }
 
-std::vector<std::string> DosDrive::List(const std::string& dosPath) const {
-  std::vector<std::string> names;
-  for (const DosEntry& entry : ListEntries(dosPath)) names.push_back(entry.name);
-  return names;
-}
-
 namespace {
 
 // What is at a host path (following a link), or nothing when it cannot be

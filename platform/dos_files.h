@@ -131,10 +131,9 @@ class DosDrive {
   // must be there ("File not found" / "Path not found"); otherwise only its
   // folder must exist.
   std::filesystem::path HostPath(const std::string& dosPath, bool mustExist) const;
-  // The names in a folder (DOS path), sorted, without "." and "..".
-  std::vector<std::string> List(const std::string& dosPath) const;
-  // The same with what each entry is; links that lead out of the drive or
-  // nowhere are left out, as nothing can be done with them.
+  // The entries of a folder (DOS path), sorted by name, without "." and
+  // "..". Links that lead out of the drive or nowhere are left out, as
+  // nothing can be done with them.
   std::vector<DosEntry> ListEntries(const std::string& dosPath) const;
   // What an existing file or folder is (its name is the last component).
   DosEntry Describe(const std::string& dosPath) const;

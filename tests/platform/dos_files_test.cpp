@@ -25,6 +25,12 @@ class DosFilesTest : public ::testing::Test {
   DosDrive dosDrive;
 };
 
+std::vector<std::string> NamesIn(const DosDrive& dosDrive, const std::string& folder) {
+  std::vector<std::string> names;
+  for (const DosEntry& entry : dosDrive.ListEntries(folder)) names.push_back(entry.name);
+  return names;
+}
+
 std::string ErrorOf(const std::function<void()>& action) {
   try {
     action();
@@ -152,7 +158,7 @@ TEST_F(DosFilesTest, DeleteRenameAndTheirErrors) {
   EXPECT_EQ(drive.ReadFile("system/moved.txt"), "hello");
   // A change of letter case only renames the file to the new spelling.
   dosDrive.Rename("system\\moved.txt", "system\\MOVED.TXT");
-  EXPECT_EQ(dosDrive.List("system"), (std::vector<std::string>{"ini", "internet", "MOVED.TXT"}));
+  EXPECT_EQ(NamesIn(dosDrive, "system"), (std::vector<std::string>{"ini", "internet", "MOVED.TXT"}));
   dosDrive.Delete("System\\Moved.txt");
   EXPECT_FALSE(dosDrive.Exists("system\\moved.txt"));
 }
@@ -195,8 +201,8 @@ TEST_F(DosFilesTest, ExistsIsDirectoryAndList) {
   EXPECT_FALSE(dosDrive.Exists("nosuch.txt"));
   drive.WriteFile("b.txt", "");
   drive.WriteFile("A.txt", "");
-  EXPECT_EQ(dosDrive.List("\\"), (std::vector<std::string>{"A.txt", "b.txt", "Readme.TXT", "system"}));
-  EXPECT_EQ(ErrorOf([&] { dosDrive.List("readme.txt"); }), "Path not found");
+  EXPECT_EQ(NamesIn(dosDrive, "\\"), (std::vector<std::string>{"A.txt", "b.txt", "Readme.TXT", "system"}));
+  EXPECT_EQ(ErrorOf([&] { dosDrive.ListEntries("readme.txt"); }), "Path not found");
 }
 
 TEST_F(DosFilesTest, OpenInputNeedsAnExistingFile) {
