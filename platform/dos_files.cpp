@@ -256,11 +256,13 @@ class HostSaveFile : public DosSaveFile {
 // Creates a file of a new name in the folder: "~SAVxxxx.TMP", a name DOS
 // programs can show and delete should a save be cut short.
 std::pair<int, fs::path> CreateTemporaryFile(const fs::path& folder) {
-  static std::atomic<uint32_t> counter{static_cast<uint32_t>(::getpid()) * 2654435761u};
+  static std::atomic<uint32_t> counter{static_cast<uint32_t>(::getpid())};
   constexpr int kAttempts = 1000;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    // A multiplicative hash spreads consecutive counts over the 4 digits.
+    const uint32_t spread = counter++ * 2654435761u;
     char name[16];
-    std::snprintf(name, sizeof name, "~SAV%04X.TMP", (counter++ >> 8) & 0xFFFF);
+    std::snprintf(name, sizeof name, "~SAV%04X.TMP", spread >> 16);
     const fs::path path = folder / name;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) return {fd, path};
