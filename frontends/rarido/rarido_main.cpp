@@ -30,8 +30,7 @@ constexpr const char* kUsage =
     "       rarido convert IN OUT        OUT ends in .png, .bmp or .qbp\n"
     "       rarido run SCRIPT            the procedure console\n"
     "machine options: --drive DIR (default: the current folder), --drive-space MB,\n"
-    "                 --vesa-granularity KB,\n"
-    "                 --no-vesa, --video-memory KB, --log off|plain|ansi\n"
+    "                 --vesa-granularity KB, --no-vesa, --video-memory KB, --log off|plain|ansi\n"
     "Picture files are DOS paths on the drive; PNG files are host paths.\n";
 
 int ParseMode(const std::string& text) {
