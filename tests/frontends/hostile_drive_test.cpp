@@ -181,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
             }},
         HostileRun{"the console reads from a drive that is all read-only",
                    [](const HostileSetup& s) {
+                     s.Write("keep.ctl", std::string(100, 'k'));
                      for (const auto& entry : fs::recursive_directory_iterator(s.C())) ReadOnly(entry.path());
                      ReadOnly(s.C());
                    },
@@ -191,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "LoadPicture 0 0 \"system/gfx/boot.gif\"\n"
                                      "LoadPicture 0 0 \"system/gfx/none.gif\"\n"
                                      "LoadControl \"none.ctl\"\n"
+                                     "LoadControl \"keep.ctl\"\n"
                                      "print 1\n");
                    },
                    0,
