@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 fixtures=../tests/images/fixtures
 rm -rf corpus
-mkdir -p corpus/{gif,bmp,pcx,ico,qbp,zrp_runs,zrp_text,palette}
+mkdir -p corpus/{gif,bmp,pcx,ico,qbp,zrp_runs,zrp_text,palette,command}
 cp "$fixtures"/*.gif corpus/gif/
 cp "$fixtures"/*.bmp corpus/bmp/
 cp "$fixtures"/*.pcx corpus/pcx/
@@ -71,4 +71,16 @@ write("corpus/zrp_text/text.zrp", palette + b"\x08" + rows)
 # Palette files: a full one and a short one.
 write("corpus/palette/full.pal", bytes((i * 5) % 64 for i in range(768)))
 write("corpus/palette/short.pal", bytes((i * 7) % 64 for i in range(100)))
+
+# Batch files: the sample index search, a loop that appends, redirections,
+# wildcards and calls.
+write("corpus/command/search.bat", open("../drive/system/SEARCH.BAT", "rb").read())
+write("corpus/command/append.bat", b"@echo off\r\n:a\r\necho %1 %2 >> out.txt\r\ngoto a\r\n")
+write("corpus/command/files.bat",
+      b"dir /b /s *.* > list.txt\r\ntype list.txt\r\nren list.txt l.dat\r\ndel *.dat\r\n"
+      b"if exist readme.txt echo yes > a > b\r\nif not \"%1\"==\"exe\" goto end\r\n"
+      b"cd apps\r\ndir *a*?*.inf\r\ncd ..\r\n:end\r\n")
+write("corpus/command/calls.bat",
+      b"@echo off\r\ncall apps\\calc\\calc.exe x\r\nif errorlevel 1 echo one\r\n"
+      b"start /MIN /WAIT \"t\" fuzz.bat\r\ncall fuzz app\r\nexit\r\n")
 PY

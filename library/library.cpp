@@ -35,10 +35,18 @@ void InitGraphicsLibrary(Library& lib) {
 }
 
 std::unique_ptr<platform::DosFile> OpenPresentFile(Library& lib, const std::string& name) {
-  std::unique_ptr<platform::DosFile> file = lib.machine.drive().OpenBinary(name);
-  if (file->Length() != 0) return file;
+  // A read-only open: reading needs no write permission, and a missing file
+  // is left missing instead of being created and deleted again.
+  std::unique_ptr<platform::DosFile> file = lib.machine.drive().OpenExisting(name);
+  if (!file || file->Length() != 0) return file;
   file->Close();
-  lib.machine.drive().Delete(name);
+  // An empty file is removed as the probe always did; where the drive does
+  // not allow that it stays, and counts as missing all the same.
+  try {
+    lib.machine.drive().Delete(name);
+  } catch (const platform::DosError& error) {
+    if (error.Code() != platform::DosErrorCode::PermissionDenied) throw;
+  }
   return nullptr;
 }
 

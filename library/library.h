@@ -76,9 +76,10 @@ class Library {
 // InitGraphicsLibrary: the font table, the control table and the form table.
 void InitGraphicsLibrary(Library& lib);
 
-// Opens a file of the drive for byte access when it holds any bytes, else
-// gives null. The open creates a missing file, so a missing or empty file is
-// deleted again: looking for a file leaves nothing behind.
+// Opens a file of the drive for reading at byte positions when it holds any
+// bytes, else gives null. An empty file is deleted: looking for a file leaves
+// no file of that name behind, as the probe that creates a missing file and
+// deletes an empty one does.
 std::unique_ptr<platform::DosFile> OpenPresentFile(Library& lib, const std::string& name);
 
 }  // namespace rarido

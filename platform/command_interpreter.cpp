@@ -9,8 +9,11 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <set>
+#include <span>
 
 #include "platform/ascii_case.h"
+#include "platform/command_text.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -20,127 +23,18 @@ namespace platform {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string TrimLeft(const std::string& text) {
-  size_t start = 0;
-  while (start < text.size() && IsBlank(text[start])) ++start;
-  return text.substr(start);
-}
-
-std::string Trim(const std::string& text) {
-  std::string out = TrimLeft(text);
-  while (!out.empty() && IsBlank(out.back())) out.pop_back();
-  return out;
-}
-
-std::string Unquote(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != '"') out += c;
-  return out;
-}
-
-// Splits at the delimiters outside double quotes; quotes stay in the words.
-std::vector<std::string> SplitWords(const std::string& text, const char* delimiters) {
-  std::vector<std::string> words;
-  std::string word;
-  bool quoted = false;
-  for (char c : text) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted && std::strchr(delimiters, c) != nullptr) {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
-}
-
 constexpr const char* kBlanks = " \t";
 // DOS separates the arguments of a batch file at blanks, commas, semicolons
 // and equals signs.
 constexpr const char* kBatchDelimiters = " \t,;=";
-
-// One word from the start of text (quotes group blanks); text keeps the rest.
-std::string TakeWord(std::string& text) {
-  text = TrimLeft(text);
-  size_t end = 0;
-  bool quoted = false;
-  while (end < text.size() && (quoted || !IsBlank(text[end]))) {
-    if (text[end] == '"') quoted = !quoted;
-    ++end;
-  }
-  std::string word = text.substr(0, end);
-  text = text.substr(end);
-  return word;
-}
-
-bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
-
-bool Glob(const char* mask, const char* name) {
-  for (; *mask != 0; ++mask, ++name) {
-    if (*mask == '*') {
-      for (const char* rest = name;; ++rest) {
-        if (Glob(mask + 1, rest)) return true;
-        if (*rest == 0) return false;
-      }
-    }
-    if (*name == 0) return false;
-    if (*mask != '?' && AsciiUpper(*mask) != AsciiUpper(*name)) return false;
-  }
-  return *name == 0;
-}
-
-// DOS wildcard matching: "*.*" matches every name, and "NAME.*" also a name
-// without an extension.
-bool MatchesMask(const std::string& name, const std::string& mask) {
-  if (mask == "*" || mask == "*.*") return true;
-  if (Glob(mask.c_str(), name.c_str())) return true;
-  if (mask.size() >= 2 && mask.compare(mask.size() - 2, 2, ".*") == 0 && name.find('.') == std::string::npos)
-    return Glob(mask.substr(0, mask.size() - 2).c_str(), name.c_str());
-  return false;
-}
-
-// The folder and the last component of a DOS path.
-std::pair<std::string, std::string> SplitFolder(const std::string& path) {
-  const size_t cut = path.find_last_of("\\/:");
-  if (cut == std::string::npos) return {"", path};
-  return {path.substr(0, cut + 1), path.substr(cut + 1)};
-}
-
-std::string Extension(const std::string& name) {
-  const std::string last = SplitFolder(name).second;
-  const size_t dot = last.find_last_of('.');
-  return dot == std::string::npos ? "" : AsciiUpper(last.substr(dot));
-}
-
-std::vector<std::string> SplitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : bytes) {
-    if (c == 0x1A) break;  // the DOS end-of-file mark
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 constexpr int64_t kWholeFile = INT64_MAX;
 constexpr int64_t kStubBytes = 512;
 
 // Reads a file, or its first limit bytes.
 std::string ReadFileStart(DosDrive& drive, const std::string& path, int64_t limit) {
-  std::unique_ptr<DosFile> file = drive.OpenBinary(path);
+  std::unique_ptr<DosFile> file = drive.OpenExisting(path);
+  if (!file) throw DosError(DosErrorCode::FileNotFound);
   std::string bytes(static_cast<size_t>(std::clamp<int64_t>(file->Length(), 0, limit)), '\0');
   const size_t read = file->ReadAt(0, {reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()});
   bytes.resize(read);
@@ -208,17 +102,35 @@ class CommandInterpreter::Session {
     return RunLine(line, batch, out, err);
   }
 
+  struct Redirection {
+    std::string target;
+    bool append = false;
+    bool isNul = false;
+  };
+
+  // Writes a command's output to its target. ">" saves the file anew, so the
+  // old one stays until the new one is complete; ">>" adds to the file,
+  // and a write that fails takes back what it added.
+  void Store(const Redirection& target, const std::string& text) {
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    if (target.append) {
+      std::unique_ptr<DosFile> file = drive_.OpenOutput(target.target, true);
+      file->WriteAt(file->Length(), bytes);
+      file->Close();
+      return;
+    }
+    std::unique_ptr<DosSaveFile> file = drive_.BeginSave(target.target, SaveStart::Empty);
+    file->WriteAt(0, bytes);
+    file->Commit();
+  }
+
   // An "if" first decides whether its command runs at all; a redirection
   // belongs to the command that runs, so a false condition creates no file.
   int RunLine(const std::string& line, Batch* batch, Sink out, Sink err) {
     const std::string trimmed = TrimLeft(line);
     try {
       if (IsInternal(AsciiUpper(trimmed), "IF", "")) return If(trimmed.substr(2), batch, out, err);
-      struct Redirection {
-        std::string target;
-        bool append = false;
-      };
-      std::optional<Redirection> redirection;
+      std::vector<Redirection> redirections;
       std::string command;
       bool quoted = false;
       for (size_t i = 0; i < line.size(); ++i) {
@@ -240,22 +152,41 @@ class CommandInterpreter::Session {
           Emit(err, "Syntax error");
           return 1;
         }
-        // Every target is created (or opened) as DOS does, the last one gets
-        // the output.
-        if (AsciiUpper(next.target) != "NUL") drive_.OpenOutput(Unquote(next.target), next.append)->Close();
-        redirection = next;
+        next.isNul = AsciiUpper(next.target) == "NUL";
+        next.target = Unquote(next.target);
+        redirections.push_back(next);
       }
-      if (!redirection) return Dispatch(command, batch, out, err);
-      if (AsciiUpper(redirection->target) == "NUL")
-        return Dispatch(command, batch, Sink{Channel::Discard, nullptr}, err);
+      if (redirections.empty()) return Dispatch(command, batch, out, err);
+      // Every target is there before the command runs, as DOS opens them all
+      // first; a ">" target that does not get the output ends up empty.
+      for (size_t k = 0; k < redirections.size(); ++k) {
+        const Redirection& target = redirections[k];
+        if (target.isNul) continue;
+        if (k + 1 < redirections.size() && !target.append) {
+          Store(target, "");
+        } else if (!drive_.Exists(target.target)) {
+          drive_.OpenOutput(target.target, true)->Close();
+        }
+      }
+      const Redirection& last = redirections.back();
+      if (last.isNul) return Dispatch(command, batch, Sink{Channel::Discard, nullptr}, err);
+      // The target gets what the command wrote also when the command fails,
+      // as it would writing in place.
       std::string captured;
-      const int status = Dispatch(command, batch, Sink{Channel::Capture, &captured}, err);
-      std::unique_ptr<DosFile> file = drive_.OpenOutput(Unquote(redirection->target), true);
-      file->WriteAt(file->Length(), {reinterpret_cast<const uint8_t*>(captured.data()), captured.size()});
-      file->Close();
+      int status = 0;
+      try {
+        status = Dispatch(command, batch, Sink{Channel::Capture, &captured}, err);
+      } catch (const DosError&) {
+        Store(last, captured);
+        throw;
+      }
+      Store(last, captured);
       return status;
     } catch (const DosError& error) {
       Emit(err, error.what());
+      // A full drive stays full: the batch run stops rather than fail on
+      // every later write.
+      if (error.Code() == DosErrorCode::DiskFull) stopped_ = true;
       return 1;
     }
   }
@@ -389,18 +320,15 @@ class CommandInterpreter::Session {
   bool Exists(const std::string& path) {
     if (path.empty()) return false;
     if (!HasWildcard(path)) return drive_.Exists(path);
-    return !Matches(path, false).empty();
+    return !MatchingFiles(path).empty();
   }
 
-  // The DOS paths of the entries that a path with wildcards names.
-  std::vector<std::string> Matches(const std::string& pattern, bool directoriesToo) {
+  // The DOS paths of the files that a path with wildcards names.
+  std::vector<std::string> MatchingFiles(const std::string& pattern) {
     const auto [folder, mask] = SplitFolder(pattern);
     std::vector<std::string> found;
-    for (const std::string& name : drive_.List(folder.empty() ? "." : folder)) {
-      if (!MatchesMask(name, mask)) continue;
-      if (!directoriesToo && drive_.IsDirectory(folder + name)) continue;
-      found.push_back(folder + name);
-    }
+    for (const DosEntry& entry : drive_.ListEntries(folder.empty() ? "." : folder))
+      if (!entry.isDirectory && MatchesMask(entry.name, mask)) found.push_back(folder + entry.name);
     return found;
   }
 
@@ -415,7 +343,7 @@ class CommandInterpreter::Session {
     }
     for (const std::string& name : names) {
       try {
-        const std::vector<std::string> targets = HasWildcard(name) ? Matches(name, false) : std::vector{name};
+        const std::vector<std::string> targets = HasWildcard(name) ? MatchingFiles(name) : std::vector{name};
         if (targets.empty()) throw DosError(DosErrorCode::FileNotFound);
         for (const std::string& target : targets) drive_.Delete(target);
       } catch (const DosError& error) {
@@ -490,10 +418,11 @@ class CommandInterpreter::Session {
     int shown = 0;
     try {
       if (subfolders) {
-        ListTree(folder, mask, bare, out, shown, 0);
+        std::set<FolderIdentity> visited;
+        ListTree(folder, mask, bare, out, shown, visited);
       } else {
         if (!bare) Emit(out, " Directory of " + FullPath(folder));
-        ListFolder(folder, mask, bare, "", out, shown);
+        ListFolder(drive_.ListEntries(folder.empty() ? "." : folder), mask, bare, "", out, shown);
       }
     } catch (const DosError& error) {
       Emit(err, error.Code() == DosErrorCode::PathNotFound ? "File Not Found" : error.what());
@@ -506,36 +435,39 @@ class CommandInterpreter::Session {
     return 0;
   }
 
-  void ListFolder(const std::string& folder, const std::string& mask, bool bare, const std::string& prefix,
-                  Sink out, int& shown) {
-    for (const std::string& name : drive_.List(folder.empty() ? "." : folder)) {
-      if (!MatchesMask(name, mask)) continue;
+  void ListFolder(const std::vector<DosEntry>& entries, const std::string& mask, bool bare,
+                  const std::string& prefix, Sink out, int& shown) {
+    for (const DosEntry& entry : entries) {
+      if (!MatchesMask(entry.name, mask)) continue;
       ++shown;
       if (bare) {
-        Emit(out, prefix + name);
+        Emit(out, prefix + entry.name);
         continue;
       }
-      const bool isFolder = drive_.IsDirectory(folder + name);
-      std::string size = "<DIR>";
-      if (!isFolder) size = std::to_string(drive_.OpenBinary(folder + name)->Length());
-      std::string entry = name;
-      if (entry.size() < 14) entry.resize(14, ' ');
-      Emit(out, entry + std::string(size.size() < 12 ? 12 - size.size() : 0, ' ') + size);
+      const std::string size = entry.isDirectory ? "<DIR>" : std::to_string(entry.size);
+      std::string name = entry.name;
+      if (name.size() < 14) name.resize(14, ' ');
+      Emit(out, name + std::string(size.size() < 12 ? 12 - size.size() : 0, ' ') + size);
     }
   }
 
+  using FolderIdentity = std::pair<uint64_t, uint64_t>;  // device, inode
+
+  // Lists a folder and the folders below it. Each folder is visited once, and
+  // a link to a folder is listed but not entered, so links that lead back up
+  // cannot make the walk go round.
   void ListTree(const std::string& folder, const std::string& mask, bool bare, Sink out, int& shown,
-                int depth) {
-    // A symbolic link inside the drive may lead back up; the depth ends that.
-    constexpr int kMaxDepth = 32;
-    if (depth > kMaxDepth) return;
+                std::set<FolderIdentity>& visited) {
+    const DosEntry self = drive_.Describe(folder.empty() ? "." : folder);
+    if (!visited.insert({self.device, self.inode}).second) return;
     const std::string full = FullPath(folder);
     const std::string prefix = full.back() == '\\' ? full : full + "\\";
     if (!bare) Emit(out, " Directory of " + full);
-    ListFolder(folder, mask, bare, prefix, out, shown);
-    for (const std::string& name : drive_.List(folder.empty() ? "." : folder))
-      if (drive_.IsDirectory(folder + name))
-        ListTree(folder + name + "\\", mask, bare, out, shown, depth + 1);
+    const std::vector<DosEntry> entries = drive_.ListEntries(folder.empty() ? "." : folder);
+    ListFolder(entries, mask, bare, prefix, out, shown);
+    for (const DosEntry& entry : entries)
+      if (entry.isDirectory && !entry.isLink)
+        ListTree(folder + entry.name + "\\", mask, bare, out, shown, visited);
   }
 
   int Start(const std::string& rest) {
@@ -666,8 +598,9 @@ class CommandInterpreter::Session {
     int status = 0;
     while (!stopped_ && !batch.ended && batch.next < batch.lines.size()) {
       const std::string& line = batch.lines[batch.next++];
-      if (++steps_ > kMaxBatchSteps) {
-        Emit(err, "Batch file stopped after " + std::to_string(kMaxBatchSteps) + " steps: endless loop?");
+      if (++steps_ > interpreter_.stepLimit_) {
+        Emit(err,
+             "Batch file stopped after " + std::to_string(interpreter_.stepLimit_) + " steps: endless loop?");
         stopped_ = true;
         status = 1;
         break;

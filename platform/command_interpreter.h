@@ -15,7 +15,10 @@
 // with CR LF line ends and belongs to the command an "if" runs, so a false
 // condition creates no file; error messages always go to the screen. "start" runs
 // the command in a window of its own, so its output is not seen. Batch files
-// stop after kMaxBatchSteps commands, which ends an endless loop.
+// stop after kMaxBatchSteps commands, which ends an endless loop, and at a
+// "Disk full", which the next writes would only repeat. "dir /s" enters each
+// folder once and no link to a folder, so the drive's links cannot make it go
+// round.
 
 #include <functional>
 #include <map>
@@ -44,11 +47,15 @@ class CommandInterpreter {
   // "builtin NAME" (for example system/internet/getnet.exe).
   void RegisterBuiltin(const std::string& name, BuiltinProgram program);
 
+  // The number of batch-file commands one command line may run.
+  void SetStepLimit(int steps) { stepLimit_ = steps; }
+
  private:
   class Session;
   Machine& machine_;
   std::map<std::string, BuiltinProgram> builtins_;  // by upper-case name
   int errorLevel_ = 0;                              // status of the last program
+  int stepLimit_ = kMaxBatchSteps;
 };
 
 }  // namespace platform

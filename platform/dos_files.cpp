@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <fstream>
+#include <cstdio>
 #include <optional>
-#include <sstream>
 
 #include "platform/ascii_case.h"
 #include "platform/dos_input_file.h"
@@ -81,10 +81,61 @@ fs::path LinkTarget(fs::path path) {
   return fs::path();
 }
 
-// A host file opened for reading and writing at byte positions.
+constexpr size_t kCopyChunkBytes = 64 * 1024;
+
+// The bytes a file holds, 0 for anything that is not a plain file.
+uint64_t FileBytes(const fs::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  return static_cast<uint64_t>(info.st_size);
+}
+
+uint64_t BytesBelow(const fs::path& root) {
+  uint64_t total = 0;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+       !error && it != end; it.increment(error))
+    total += FileBytes(it->path());
+  return total;
+}
+
+}  // namespace
+
+// The drive's capacity and the bytes its files hold, kept up to date by every
+// write, truncation and removal made through the drive. The files are counted
+// when the first write needs the figure, so a drive that is only read is
+// never walked.
+struct DriveSpace {
+  fs::path root;
+  std::optional<uint64_t> capacitySetting;
+  bool measured = false;
+  uint64_t capacity = 0;
+  uint64_t used = 0;
+
+  void Measure() {
+    if (measured) return;
+    used = BytesBelow(root);
+    capacity = capacitySetting.value_or(used + kDefaultFreeDriveBytes);
+    measured = true;
+  }
+  void Take(uint64_t bytes) {
+    Measure();
+    if (bytes > capacity || used > capacity - bytes) throw DosError(DosErrorCode::DiskFull);
+    used += bytes;
+  }
+  // Before the count, a removal is simply not counted.
+  void Give(uint64_t bytes) {
+    if (measured) used -= std::min(used, bytes);
+  }
+};
+
+namespace {
+
+// A host file opened at byte positions. Without a drive space it is open for
+// reading only.
 class HostFile : public DosFile {
  public:
-  explicit HostFile(int fd) : fd_(fd) {}
+  HostFile(int fd, std::shared_ptr<DriveSpace> space) : fd_(fd), space_(std::move(space)) {}
   ~HostFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -115,13 +166,24 @@ class HostFile : public DosFile {
 
   void WriteAt(int64_t position, std::span<const uint8_t> in) override {
     CheckOpen();
-    if (position < 0) throw DosError(DosErrorCode::BadFileMode);
+    if (!space_) throw DosError(DosErrorCode::PermissionDenied);
+    if (position < 0 || static_cast<uint64_t>(position) > INT64_MAX - in.size())
+      throw DosError(DosErrorCode::BadFileMode);
+    const int64_t before = Length();
+    const int64_t end = position + static_cast<int64_t>(in.size());
+    const uint64_t growth = end > before ? static_cast<uint64_t>(end - before) : 0;
+    space_->Take(growth);
     size_t done = 0;
     while (done < in.size()) {
       const ssize_t n =
           ::pwrite(fd_, in.data() + done, in.size() - done, static_cast<off_t>(position + done));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw DosError(n < 0 ? CodeForErrno(errno) : DosErrorCode::DiskFull);
+      if (n <= 0) {
+        const DosErrorCode code = n < 0 ? CodeForErrno(errno) : DosErrorCode::DiskFull;
+        // What a failed write added is taken away again.
+        if (growth > 0 && ::ftruncate(fd_, before) == 0) space_->Give(growth);
+        throw DosError(code);
+      }
       done += static_cast<size_t>(n);
     }
   }
@@ -136,14 +198,77 @@ class HostFile : public DosFile {
     if (fd_ < 0) throw DosError(DosErrorCode::BadFileMode);
   }
   int fd_;
+  std::shared_ptr<DriveSpace> space_;
 };
 
-std::unique_ptr<DosFile> OpenHostFile(const fs::path& path, int flags) {
+std::unique_ptr<HostFile> OpenHostFile(const fs::path& path, int flags, std::shared_ptr<DriveSpace> space) {
   std::error_code error;
   if (fs::is_directory(path, error)) throw DosError(DosErrorCode::PermissionDenied);
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) throw DosError(CodeForErrno(errno));
-  return std::make_unique<HostFile>(fd);
+  return std::make_unique<HostFile>(fd, std::move(space));
+}
+
+// A save in progress: a temporary file beside the target that a rename puts
+// in the target's place.
+class HostSaveFile : public DosSaveFile {
+ public:
+  HostSaveFile(std::unique_ptr<HostFile> file, std::shared_ptr<DriveSpace> space, fs::path temporary,
+               fs::path target)
+      : file_(std::move(file)),
+        space_(std::move(space)),
+        temporary_(std::move(temporary)),
+        target_(std::move(target)) {}
+  ~HostSaveFile() override { Discard(); }
+  HostSaveFile(const HostSaveFile&) = delete;
+  HostSaveFile& operator=(const HostSaveFile&) = delete;
+
+  int64_t Length() const override { return file_->Length(); }
+  size_t ReadAt(int64_t position, std::span<uint8_t> out) override { return file_->ReadAt(position, out); }
+  void WriteAt(int64_t position, std::span<const uint8_t> in) override { file_->WriteAt(position, in); }
+  void Close() override { Discard(); }
+
+  void Commit() override {
+    file_->Length();  // "Bad file mode" once closed
+    const uint64_t replaced = FileBytes(target_);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) throw DosError(CodeForErrno(errno));
+    file_->Close();
+    space_->Give(replaced);
+    done_ = true;
+  }
+
+ private:
+  void Discard() {
+    if (done_) return;
+    done_ = true;
+    const uint64_t held = FileBytes(temporary_);
+    file_->Close();
+    if (::unlink(temporary_.c_str()) == 0) space_->Give(held);
+  }
+
+  std::unique_ptr<HostFile> file_;
+  std::shared_ptr<DriveSpace> space_;
+  fs::path temporary_;
+  fs::path target_;
+  bool done_ = false;
+};
+
+// Creates a file of a new name in the folder: "~SAVxxxx.TMP", a name DOS
+// programs can show and delete should a save be cut short.
+std::pair<int, fs::path> CreateTemporaryFile(const fs::path& folder) {
+  static std::atomic<uint32_t> counter{static_cast<uint32_t>(::getpid())};
+  constexpr int kAttempts = 1000;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    // A multiplicative hash spreads consecutive counts over the 4 digits.
+    const uint32_t spread = counter++ * 2654435761u;
+    char name[16];
+    std::snprintf(name, sizeof name, "~SAV%04X.TMP", spread >> 16);
+    const fs::path path = folder / name;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) return {fd, path};
+    if (errno != EEXIST) throw DosError(CodeForErrno(errno));
+  }
+  throw DosError(DosErrorCode::PermissionDenied);
 }
 
 }  // namespace
@@ -156,10 +281,22 @@ struct DosDrive::Resolved {
   bool isDirectory = false;
 };
 
-DosDrive::DosDrive(fs::path root) {
+DosDrive::DosDrive(fs::path root, std::optional<uint64_t> capacity) : space_(std::make_shared<DriveSpace>()) {
   std::error_code error;
   root_ = fs::weakly_canonical(fs::absolute(root), error);
   if (error) root_ = fs::absolute(root);
+  space_->root = root_;
+  space_->capacitySetting = capacity;
+}
+
+uint64_t DosDrive::Capacity() const {
+  space_->Measure();
+  return space_->capacity;
+}
+
+uint64_t DosDrive::UsedBytes() const {
+  space_->Measure();
+  return space_->used;
 }
 
 DosDrive::Resolved DosDrive::Resolve(const std::string& dosPath) const {
@@ -229,22 +366,57 @@ fs::path DosDrive::HostPath(const std::string& dosPath, bool mustExist) const {
 }
 
 std::unique_ptr<DosFile> DosDrive::OpenBinary(const std::string& dosPath) {
-  return OpenHostFile(HostPath(dosPath, false), O_RDWR | O_CREAT);
+  return OpenHostFile(HostPath(dosPath, false), O_RDWR | O_CREAT, space_);
+}
+
+std::unique_ptr<DosFile> DosDrive::OpenExisting(const std::string& dosPath) {
+  const Resolved resolved = Resolve(dosPath);
+  if (!resolved.exists) return nullptr;
+  return OpenHostFile(root_ / resolved.relative, O_RDONLY, nullptr);
 }
 
 std::unique_ptr<DosInputFile> DosDrive::OpenInput(const std::string& dosPath) {
-  const fs::path path = HostPath(dosPath, true);
-  std::error_code error;
-  if (fs::is_directory(path, error)) throw DosError(DosErrorCode::PermissionDenied);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DosError(DosErrorCode::PermissionDenied);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return MakeDosInputFile(bytes.str());
+  std::unique_ptr<DosFile> file = OpenExisting(dosPath);
+  if (!file) throw DosError(DosErrorCode::FileNotFound);
+  return MakeDosInputFile(std::move(file));
 }
 
 std::unique_ptr<DosFile> DosDrive::OpenOutput(const std::string& dosPath, bool append) {
-  return OpenHostFile(HostPath(dosPath, false), O_RDWR | O_CREAT | (append ? 0 : O_TRUNC));
+  const fs::path path = HostPath(dosPath, false);
+  const uint64_t truncated = append ? 0 : FileBytes(path);
+  std::unique_ptr<DosFile> file = OpenHostFile(path, O_RDWR | O_CREAT | (append ? 0 : O_TRUNC), space_);
+  space_->Give(truncated);
+  return file;
+}
+
+std::unique_ptr<DosSaveFile> DosDrive::BeginSave(const std::string& dosPath, SaveStart start) {
+  const Resolved resolved = Resolve(dosPath);
+  fs::path target = root_ / resolved.relative;
+  if (resolved.exists && resolved.isDirectory) throw DosError(DosErrorCode::PermissionDenied);
+  // Through a link the save replaces the file it leads to, as a write in
+  // place would change that file and keep the link.
+  std::error_code error;
+  if (fs::is_symlink(fs::symlink_status(target, error))) target = LinkTarget(target);
+  struct stat old {};
+  const bool replacing = resolved.exists && ::stat(target.c_str(), &old) == 0;
+  // A file that could not be opened for writing cannot be saved over either.
+  if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    throw DosError(CodeForErrno(errno));
+  auto [fd, temporary] = CreateTemporaryFile(target.parent_path());
+  if (replacing) ::fchmod(fd, old.st_mode & 07777);
+  auto save =
+      std::make_unique<HostSaveFile>(std::make_unique<HostFile>(fd, space_), space_, temporary, target);
+  if (replacing && start == SaveStart::OldBytes) {
+    const std::unique_ptr<HostFile> source = OpenHostFile(target, O_RDONLY, nullptr);
+    std::vector<uint8_t> chunk(kCopyChunkBytes);
+    for (int64_t position = 0;;) {
+      const size_t got = source->ReadAt(position, chunk);
+      if (got == 0) break;
+      save->WriteAt(position, std::span<const uint8_t>(chunk.data(), got));
+      position += static_cast<int64_t>(got);
+    }
+  }
+  return save;
 }
 
 bool DosDrive::Exists(const std::string& dosPath) const {
@@ -268,8 +440,11 @@ void DosDrive::Delete(const std::string& dosPath) {
   const Resolved resolved = Resolve(dosPath);
   if (!resolved.exists) throw DosError(DosErrorCode::FileNotFound);
   if (resolved.isDirectory) throw DosError(DosErrorCode::PermissionDenied);
+  const fs::path path = root_ / resolved.relative;
+  const uint64_t freed = FileBytes(path);
   std::error_code error;
-  if (!fs::remove(root_ / resolved.relative, error) || error) throw DosError(DosErrorCode::PermissionDenied);
+  if (!fs::remove(path, error) || error) throw DosError(DosErrorCode::PermissionDenied);
+  space_->Give(freed);
 }
 
 void DosDrive::Rename(const std::string& from, const std::string& to) {
@@ -311,16 +486,50 @@ void DosDrive::ChangeDirectory(const std::string& dosPath) {
   current_ = resolved.relative;
 }
 
-std::vector<std::string> DosDrive::List(const std::string& dosPath) const {
+namespace {
+
+// What is at a host path (following a link), or nothing when it cannot be
+// reached.
+std::optional<DosEntry> EntryAt(const fs::path& path, std::string name) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  struct stat link {};
+  DosEntry entry;
+  entry.name = std::move(name);
+  entry.isDirectory = S_ISDIR(info.st_mode);
+  entry.isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+  entry.size = S_ISREG(info.st_mode) ? info.st_size : 0;
+  entry.device = info.st_dev;
+  entry.inode = info.st_ino;
+  return entry;
+}
+
+}  // namespace
+
+std::vector<DosEntry> DosDrive::ListEntries(const std::string& dosPath) const {
   const Resolved resolved = Resolve(dosPath);
   if (!resolved.exists || !resolved.isDirectory) throw DosError(DosErrorCode::PathNotFound);
-  std::vector<std::string> names;
+  std::vector<DosEntry> entries;
   std::error_code error;
   for (fs::directory_iterator it(root_ / resolved.relative, error), end; !error && it != end;
-       it.increment(error))
-    names.push_back(it->path().filename().string());
-  std::sort(names.begin(), names.end(), LessIgnoringCase);
-  return names;
+       it.increment(error)) {
+    const fs::path& path = it->path();
+    std::error_code ignored;
+    if (fs::is_symlink(fs::symlink_status(path, ignored)) && !Within(LinkTarget(path), root_)) continue;
+    if (std::optional<DosEntry> entry = EntryAt(path, path.filename().string())) entries.push_back(*entry);
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const DosEntry& a, const DosEntry& b) { return LessIgnoringCase(a.name, b.name); });
+  return entries;
+}
+
+DosEntry DosDrive::Describe(const std::string& dosPath) const {
+  const Resolved resolved = Resolve(dosPath);
+  std::optional<DosEntry> entry =
+      resolved.exists ? EntryAt(root_ / resolved.relative, resolved.relative.filename().string())
+                      : std::nullopt;
+  if (!entry) throw DosError(DosErrorCode::FileNotFound);
+  return *entry;
 }
 
 }  // namespace platform

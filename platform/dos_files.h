@@ -7,6 +7,9 @@
 // written). Resolution never leaves the root: ".." above it, an absolute host
 // path and a symbolic link that leads out are refused with "Path not found".
 // Errors are thrown as DosError with the standard messages.
+//
+// The drive has a capacity, as a disk has: a write that would make the files
+// on it hold more bytes fails with "Disk full" and writes nothing.
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +23,8 @@
 
 namespace platform {
 
+struct DriveSpace;
+
 // A file opened for byte access at positions (the first byte is position 0).
 class DosFile {
  public:
@@ -27,8 +32,33 @@ class DosFile {
   virtual int64_t Length() const = 0;
   // Reads up to out.size() bytes at position; returns how many were there.
   virtual size_t ReadAt(int64_t position, std::span<uint8_t> out) = 0;
+  // A write that fails leaves the file no longer than it was.
   virtual void WriteAt(int64_t position, std::span<const uint8_t> in) = 0;
   virtual void Close() = 0;
+};
+
+// A file being saved anew: the writes go to a temporary file beside the
+// target, and Commit puts it in the target's place with a rename, so the old
+// file stays whole until the new one is complete. Closed or destroyed without
+// Commit, the temporary file is removed and the target is left as it was.
+class DosSaveFile : public DosFile {
+ public:
+  virtual void Commit() = 0;
+};
+
+// What a save starts from: nothing, or a copy of the old file's bytes (for
+// writers that overwrite the start of an existing file and keep the rest).
+enum class SaveStart { Empty, OldBytes };
+
+// One entry of a folder. A folder is known by its device and inode, so that a
+// walk of the tree can tell a folder it has already seen.
+struct DosEntry {
+  std::string name;  // as on the host
+  bool isDirectory = false;
+  bool isLink = false;  // a symbolic link (to a file or folder inside the drive)
+  int64_t size = 0;     // of a file
+  uint64_t device = 0;
+  uint64_t inode = 0;
 };
 
 // A file opened for sequential input, with the field rules the system's
@@ -58,18 +88,33 @@ class DosInputFile {
   virtual void Close() = 0;
 };
 
+// The free space a drive gets when no capacity is given: its capacity is what
+// it holds when it is first written and this much more.
+inline constexpr uint64_t kDefaultFreeDriveBytes = 64ull << 20;
+
 class DosDrive {
  public:
-  explicit DosDrive(std::filesystem::path root);
+  // capacity: the bytes the files on the drive may hold at most.
+  explicit DosDrive(std::filesystem::path root, std::optional<uint64_t> capacity = std::nullopt);
 
   const std::filesystem::path& Root() const { return root_; }
+  uint64_t Capacity() const;
+  uint64_t UsedBytes() const;
 
-  // Opens for byte access; a missing file is created empty by the open.
+  // Opens for byte access, reading and writing; a missing file is created
+  // empty by the open.
   std::unique_ptr<DosFile> OpenBinary(const std::string& dosPath);
+  // Opens an existing file for reading only, so a read-only file or drive can
+  // be read; null when there is no such file (nothing is created). Writes to
+  // it fail with "Permission denied".
+  std::unique_ptr<DosFile> OpenExisting(const std::string& dosPath);
   // Opens for sequential input; "File not found" when missing.
   std::unique_ptr<DosInputFile> OpenInput(const std::string& dosPath);
   // Opens for writing text: Append false truncates, true appends.
   std::unique_ptr<DosFile> OpenOutput(const std::string& dosPath, bool append);
+  // Starts saving a file anew (see DosSaveFile). Fails at once, with the
+  // error an open for writing would give, when the target cannot be written.
+  std::unique_ptr<DosSaveFile> BeginSave(const std::string& dosPath, SaveStart start);
 
   bool Exists(const std::string& dosPath) const;
   bool IsDirectory(const std::string& dosPath) const;
@@ -86,8 +131,12 @@ class DosDrive {
   // must be there ("File not found" / "Path not found"); otherwise only its
   // folder must exist.
   std::filesystem::path HostPath(const std::string& dosPath, bool mustExist) const;
-  // The names in a folder (DOS path), sorted, without "." and "..".
-  std::vector<std::string> List(const std::string& dosPath) const;
+  // The entries of a folder (DOS path), sorted by name, without "." and
+  // "..". Links that lead out of the drive or nowhere are left out, as
+  // nothing can be done with them.
+  std::vector<DosEntry> ListEntries(const std::string& dosPath) const;
+  // What an existing file or folder is (its name is the last component).
+  DosEntry Describe(const std::string& dosPath) const;
 
  private:
   struct Resolved;
@@ -99,8 +148,9 @@ class DosDrive {
   std::optional<std::string> MatchName(const std::filesystem::path& folder, const std::string& name) const;
   static std::string LastComponent(const std::string& dosPath);
 
-  std::filesystem::path root_;     // canonical
-  std::filesystem::path current_;  // relative to root_
+  std::filesystem::path root_;         // canonical
+  std::filesystem::path current_;      // relative to root_
+  std::shared_ptr<DriveSpace> space_;  // shared with the open files
 };
 
 }  // namespace platform

@@ -8,8 +8,10 @@
 
 #include "platform/dos_input_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 namespace platform {
 
@@ -63,28 +65,34 @@ double LeadingNumber(const std::string& text) {
 
 class InputFile : public DosInputFile {
  public:
-  explicit InputFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  InputFile(std::unique_ptr<DosFile> file, size_t bufferBytes)
+      : file_(std::move(file)), buffer_(std::max<size_t>(bufferBytes, 1)) {}
 
   bool AtEnd() const override {
     CheckOpen();
-    return position_ >= bytes_.size();
+    if (index_ < filled_) return false;
+    // The buffer is used up: the next bytes of the file go into it.
+    bufferStart_ += static_cast<int64_t>(filled_);
+    filled_ = file_->ReadAt(bufferStart_, buffer_);
+    index_ = 0;
+    return filled_ == 0;
   }
 
   std::string ReadTextField() override {
     StartField();
     std::string field;
     if (Next() == kQuote) {
-      ++position_;
-      while (!AtEnd() && Next() != kQuote) field += bytes_[position_++];
-      if (!AtEnd()) ++position_;
-      while (!AtEnd() && Next() != kComma && Next() != kCarriageReturn) ++position_;
+      Advance();
+      while (!AtEnd() && Next() != kQuote) field += Take();
+      if (!AtEnd()) Advance();
+      while (!AtEnd() && Next() != kComma && Next() != kCarriageReturn) Advance();
       EndFieldAtSeparator();
       return field;
     }
     while (!AtEnd()) {
-      const char c = bytes_[position_];
+      const char c = Next();
       if (c == kComma || c == kCarriageReturn) break;
-      ++position_;
+      Advance();
       if (c != kLineFeed) field += c;
     }
     EndFieldAtSeparator();
@@ -96,9 +104,9 @@ class InputFile : public DosInputFile {
     std::string field;
     while (!AtEnd() && Next() != kBlank && Next() != kComma && Next() != kCarriageReturn &&
            Next() != kLineFeed)
-      field += bytes_[position_++];
+      field += Take();
     if (!AtEnd() && Next() == kLineFeed) {
-      ++position_;
+      Advance();
     } else {
       SkipBlanks();
       EndFieldAtSeparator();
@@ -110,21 +118,27 @@ class InputFile : public DosInputFile {
     CheckOpen();
     if (AtEnd()) throw DosError(DosErrorCode::InputPastEnd);
     std::string line;
-    while (!AtEnd() && Next() != kCarriageReturn && Next() != kLineFeed) line += bytes_[position_++];
-    if (!AtEnd() && Next() == kCarriageReturn) ++position_;
-    if (!AtEnd() && Next() == kLineFeed) ++position_;
+    while (!AtEnd() && Next() != kCarriageReturn && Next() != kLineFeed) line += Take();
+    if (!AtEnd() && Next() == kCarriageReturn) Advance();
+    if (!AtEnd() && Next() == kLineFeed) Advance();
     return line;
   }
 
-  void Close() override { closed_ = true; }
+  void Close() override {
+    if (file_) file_->Close();
+    file_.reset();
+  }
 
  private:
   void CheckOpen() const {
-    if (closed_) throw DosError(DosErrorCode::BadFileMode);
+    if (!file_) throw DosError(DosErrorCode::BadFileMode);
   }
-  char Next() const { return bytes_[position_]; }
+  // The byte at the read position (after AtEnd() said there is one).
+  char Next() const { return index_ < filled_ ? static_cast<char>(buffer_[index_]) : '\0'; }
+  void Advance() { ++index_; }
+  char Take() { return static_cast<char>(buffer_[index_++]); }
   void SkipBlanks() {
-    while (!AtEnd() && Next() == kBlank) ++position_;
+    while (!AtEnd() && Next() == kBlank) Advance();
   }
   // A field read that starts at the end of the file runs past it.
   void StartField() {
@@ -136,22 +150,27 @@ class InputFile : public DosInputFile {
   void EndFieldAtSeparator() {
     if (AtEnd()) return;
     if (Next() == kComma) {
-      ++position_;
+      Advance();
     } else if (Next() == kCarriageReturn) {
-      ++position_;
-      if (!AtEnd() && Next() == kLineFeed) ++position_;
+      Advance();
+      if (!AtEnd() && Next() == kLineFeed) Advance();
     }
   }
 
-  std::string bytes_;
-  size_t position_ = 0;
-  bool closed_ = false;
+  std::unique_ptr<DosFile> file_;
+  // The buffer holds filled_ bytes of the file from bufferStart_ on; index_
+  // is the read position in it. AtEnd refills it, so these change in reads
+  // that are const to the caller.
+  mutable std::vector<uint8_t> buffer_;
+  mutable int64_t bufferStart_ = 0;
+  mutable size_t filled_ = 0;
+  mutable size_t index_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<DosInputFile> MakeDosInputFile(std::string bytes) {
-  return std::make_unique<InputFile>(std::move(bytes));
+std::unique_ptr<DosInputFile> MakeDosInputFile(std::unique_ptr<DosFile> file, size_t bufferBytes) {
+  return std::make_unique<InputFile>(std::move(file), bufferBytes);
 }
 
 }  // namespace platform

@@ -26,7 +26,7 @@ Machine::Machine(MachineSettings settings)
       keyboard_(std::make_unique<Keyboard>(memory_)),
       mouse_(std::make_unique<MouseDriver>()),
       video_(std::make_unique<Video>(memory_, *clock_, settings_.video)),
-      drive_(std::make_unique<DosDrive>(settings_.driveRoot)),
+      drive_(std::make_unique<DosDrive>(settings_.driveRoot, settings_.driveCapacity)),
       text_(std::make_unique<TextScreen>(memory_, *video_)),
       commands_(std::make_unique<CommandInterpreter>(*this)) {
   memory_.AttachVideoWindow(video_.get());

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ class TextScreen;
 
 struct MachineSettings {
   std::filesystem::path driveRoot = ".";
+  // The bytes the drive's files may hold; unset: what they hold when the
+  // drive is first written and kDefaultFreeDriveBytes more.
+  std::optional<uint64_t> driveCapacity;
   ClockSource clockSource = ClockSource::Virtual;
   double startSecondsSinceMidnight = 9 * 3600.0;  // virtual time starts here
   std::string commandTail;                        // as typed after the program name

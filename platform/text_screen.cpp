@@ -8,6 +8,8 @@
 #include "platform/text_screen.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 
 #include "platform/memory.h"
 #include "platform/video.h"
@@ -123,6 +125,17 @@ void TextScreen::NewLine() {
 }
 
 void TextScreen::Scroll() {
+  if (video_.IsTextMode()) {
+    // The cells are plain memory: the rows below the first move up at once.
+    constexpr size_t kRowBytes = static_cast<size_t>(kTextColumns) * 2;
+    const std::span<uint8_t> cells = memory_.Ram(kTextBase, kTextRows * kRowBytes);
+    std::memmove(cells.data(), cells.data() + kRowBytes, cells.size() - kRowBytes);
+    for (size_t i = cells.size() - kRowBytes; i < cells.size(); i += 2) {
+      cells[i] = ' ';
+      cells[i + 1] = colour_;
+    }
+    return;
+  }
   for (int row = 1; row < Rows(); ++row)
     for (int column = 0; column < Columns(); ++column) StoreCell(row - 1, column, Cell(row, column));
   for (int column = 0; column < Columns(); ++column) StoreCell(Rows() - 1, column, TextCell{' ', colour_});

@@ -1,5 +1,6 @@
 #include "frontends/host/input_script.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -133,12 +134,29 @@ std::vector<ScriptCommand> ParseScript(const std::string& text) {
   return commands;
 }
 
-std::vector<ScriptCommand> LoadScriptFile(const std::filesystem::path& path) {
+std::string ReadScriptFile(const std::filesystem::path& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error))
+    throw ScriptError(path.string() + " is a folder, not a script");
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the script " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str());
+  if (!in) throw ScriptError(path.string() + " cannot be read");
+  std::string text;
+  std::vector<char> chunk(64 * 1024);
+  while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+    const auto got = static_cast<size_t>(in.gcount());
+    if (std::find(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got), '\0') !=
+        chunk.begin() + static_cast<std::ptrdiff_t>(got))
+      throw ScriptError(path.string() + " holds NUL bytes, not a script");
+    text.append(chunk.data(), got);
+    if (text.size() > kMaxScriptBytes)
+      throw ScriptError(path.string() + " is larger than 16 MB, too large for a script");
+  }
+  if (in.bad()) throw ScriptError(path.string() + " cannot be read");
+  return text;
+}
+
+std::vector<ScriptCommand> LoadScriptFile(const std::filesystem::path& path) {
+  return ParseScript(ReadScriptFile(path));
 }
 
 ScriptPlayer::ScriptPlayer(platform::Machine& machine, std::filesystem::path shotsFolder)

@@ -35,15 +35,26 @@ struct ScriptCommand {
   std::string file;  // shot
 };
 
+// A script line the language does not know, or (line 0) a file that is not a
+// script at all.
 class ScriptError : public std::runtime_error {
  public:
   ScriptError(int line, const std::string& reason)
       : std::runtime_error("line " + std::to_string(line) + ": " + reason), line_(line) {}
+  explicit ScriptError(const std::string& reason) : std::runtime_error(reason), line_(0) {}
   int Line() const { return line_; }
 
  private:
   int line_;
 };
+
+inline constexpr size_t kMaxScriptBytes = 16 << 20;
+
+// The text of a script file (an input script or a console script). A file
+// that cannot be read, a folder, a file larger than kMaxScriptBytes and one
+// holding NUL bytes are refused with a ScriptError; reading stops as soon as
+// that is clear, so an endless device costs no more than the limit.
+std::string ReadScriptFile(const std::filesystem::path& path);
 
 // Parses one line (without its line end). Empty and comment lines give no
 // command; "click" and "type" give several. Throws ScriptError for a line the

@@ -36,6 +36,10 @@ bool TakeMachineOption(const std::vector<std::string>& arguments, size_t& index,
   const std::string& option = arguments[index];
   if (option == "--drive") {
     options.drive = OptionValue(arguments, index);
+  } else if (option == "--drive-space") {
+    constexpr int kMaxMegabytes = 1 << 20;
+    const int megabytes = IntegerValue(option, OptionValue(arguments, index), 0, kMaxMegabytes);
+    options.driveCapacity = static_cast<uint64_t>(megabytes) << 20;
   } else if (option == "--vesa-granularity") {
     const int kb = IntegerValue(option, OptionValue(arguments, index), 1, 64);
     if (64 % kb != 0) throw UsageError("--vesa-granularity must divide 64 (1, 2, 4, 8, 16, 32 or 64)");

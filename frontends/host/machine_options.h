@@ -1,8 +1,9 @@
 #pragma once
 // Command-line options shared by the executables: the machine settings
-// (--drive, --vesa-granularity, --no-vesa, --video-memory, --internet-host)
-// and the text-screen mirror (--log off|plain|ansi).
+// (--drive, --drive-space, --vesa-granularity, --no-vesa, --video-memory,
+// --internet-host) and the text-screen mirror (--log off|plain|ansi).
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,7 @@ enum class LogMode { Off, Plain, Ansi };
 
 struct MachineOptions {
   std::optional<std::string> drive;
+  std::optional<uint64_t> driveCapacity;  // --drive-space MB, in bytes
   platform::VideoSettings video;
   std::optional<std::string> internetHost;
   std::optional<LogMode> log;

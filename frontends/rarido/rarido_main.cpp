@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,9 +32,12 @@ constexpr const char* kUsage =
     "       rarido info FILE\n"
     "       rarido convert IN OUT        OUT ends in .png, .bmp or .qbp\n"
     "       rarido run SCRIPT            the procedure console\n"
-    "machine options, before or after the command: --drive DIR (default: the current\n"
-    "                 folder), --vesa-granularity KB, --no-vesa, --video-memory KB,\n"
-    "                 --log off|plain|ansi\n"
+    "machine options, before or after the command: --drive DIR (default: the current
+    "
+    "                 folder), --drive-space MB, --vesa-granularity KB, --no-vesa,
+    "
+    "                 --video-memory KB, --log off|plain|ansi
+    "
     "Picture files are DOS paths on the drive; PNG files are host paths.\n";
 
 int ParseMode(const std::string& text) {
@@ -59,6 +60,7 @@ struct Tool {
       throw UsageError("the drive folder " + settings.driveRoot.string() + " does not exist");
     }
     settings.video = options.video;
+    settings.driveCapacity = options.driveCapacity;
     settings.internetHost = frontends::InternetHost(options);
     return settings;
   }
@@ -319,13 +321,10 @@ int Convert(const std::vector<std::string>& arguments, const frontends::MachineO
 
 int RunConsole(const std::vector<std::string>& arguments, const frontends::MachineOptions& machineOptions) {
   if (arguments.size() != 1) throw UsageError("run needs one script file");
-  std::ifstream in(arguments[0], std::ios::binary);
-  if (!in) throw UsageError("cannot read the script " + arguments[0]);
-  std::ostringstream text;
-  text << in.rdbuf();
+  const std::string text = frontends::ReadScriptFile(arguments[0]);
   Tool tool(machineOptions);
   frontends::ProcedureConsole console(tool.library, std::cout, fs::current_path());
-  console.RunScript(text.str());
+  console.RunScript(text);
   if (const auto warning = console.UnusedQueueWarning()) std::cerr << *warning << '\n';
   return 0;
 }

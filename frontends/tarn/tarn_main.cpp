@@ -24,6 +24,7 @@ using frontends::UsageError;
 constexpr const char* kUsage =
     "usage: tarn [options] [-- DOS command-line tail]\n"
     "  --drive DIR              the drive to boot (default: a writable copy of the sample drive)\n"
+    "  --drive-space MB         the drive's capacity (default: what it holds and 64 MB more)\n"
     "  --fresh-drive            make the writable copy of the sample drive anew\n"
     "  --window | --headless    default: the window when a display is there\n"
     "  --script FILE            an input script\n"
@@ -92,6 +93,7 @@ int Run(const TarnOptions& options) {
                                                 : frontends::WritableDrive(options.freshDrive, std::cerr);
   run.machine.commandTail = options.commandTail;
   run.machine.video = options.machine.video;
+  run.machine.driveCapacity = options.machine.driveCapacity;
   run.machine.internetHost = frontends::InternetHost(options.machine);
   run.window = *options.window;
   run.script = options.script;

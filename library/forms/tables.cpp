@@ -58,9 +58,11 @@ void SaveControl(Library& lib, const std::string& name, const std::string& fileN
   if (index == 0) return;
   std::array<uint8_t, sizeof(ControlRecord)> bytes;
   std::memcpy(bytes.data(), &lib.Controls[index], bytes.size());
-  auto file = lib.machine.drive().OpenBinary(fileName);
+  // Bytes past the record in a longer old file stay; the old file is kept
+  // until the new one is complete.
+  auto file = lib.machine.drive().BeginSave(fileName, platform::SaveStart::OldBytes);
   file->WriteAt(0, bytes);
-  file->Close();
+  file->Commit();
 }
 
 void LoadControl(Library& lib, const std::string& fileName) {

@@ -31,12 +31,14 @@ void LoadPaletteFile(Library& lib, const std::string& fileName) {
 }
 
 void SavePaletteFile(Library& lib, const std::string& fileName) {
-  std::unique_ptr<platform::DosFile> file = lib.machine.drive().OpenBinary(fileName);
+  // An existing file is not shortened: its first 768 bytes are replaced and
+  // the rest stays. The old file is kept until the new one is complete.
+  std::unique_ptr<platform::DosSaveFile> file =
+      lib.machine.drive().BeginSave(fileName, platform::SaveStart::OldBytes);
   std::array<uint8_t, kPaletteFileBytes> values{};
   for (size_t i = 0; i < kPaletteFileBytes; ++i) values[i] = lib.gs.palette[i] / 4;
-  // An existing file is overwritten in place, not shortened.
   file->WriteAt(0, values);
-  file->Close();
+  file->Commit();
 }
 
 }  // namespace rarido

@@ -50,17 +50,22 @@ void LoadPicture(Library& lib, int16_t x, int16_t y, const std::string& fileName
 void SavePicture(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string& fileName) {
   if (lib.gs.graphicsOn == 0) return;
   platform::DosDrive& drive = lib.machine.drive();
-  // Writers start from an empty file: any earlier file of that name is gone.
-  drive.OpenBinary(fileName)->Close();
-  drive.Delete(fileName);
-  std::unique_ptr<platform::DosFile> file = drive.OpenBinary(fileName);
   std::string ending = Ending(fileName, 3);
+  if (ending != "QBP" && ending != "BMP") {
+    // Nothing to write: a missing file is created empty, an existing one
+    // is left as it is.
+    if (!drive.Exists(fileName)) drive.OpenBinary(fileName)->Close();
+    return;
+  }
+  // Writers start from an empty file; the old file stays until the new one
+  // is complete.
+  std::unique_ptr<platform::DosSaveFile> file = drive.BeginSave(fileName, platform::SaveStart::Empty);
   if (ending == "QBP") {
     WriteQbp(lib, x1, y1, x2, y2, *file);
-  } else if (ending == "BMP") {
+  } else {
     WriteBmp(lib, x1, y1, x2, y2, *file);
   }
-  file->Close();
+  file->Commit();
 }
 
 }  // namespace rarido

@@ -108,8 +108,9 @@ TEST(Tarn, BadOptionsAndAMissingDriveAreReported) {
   } cases[] = {
       {"--frobnicate", 2, "unknown option \"--frobnicate\""},
       {"--scale 0", 2, "--scale needs a whole number from 1 to 8"},
+      {"--drive-space -1", 2, "--drive-space needs a whole number from 0 to 1048576"},
       {"--drive /nonexistent/tarn-drive", 2, "does not exist"},
-      {"--script /nonexistent/script.txt", 1, "cannot read the script"},
+      {"--script /nonexistent/script.txt", 2, "/nonexistent/script.txt cannot be read"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);

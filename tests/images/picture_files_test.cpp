@@ -56,12 +56,14 @@ TEST(LoadPicture, DoesNothingBeforeAGraphicsMode) {
   EXPECT_EQ(t.Palette(200), before);
 }
 
-TEST(SavePicture, EndingsOtherThanQbpAndBmpLeaveAnEmptyFile) {
+TEST(SavePicture, EndingsOtherThanQbpAndBmpLeaveAnEmptyFileButKeepAnExistingOne) {
   ImagesLibrary t(kVesa640x480x8);
-  t.Write("OUT.TXT", "earlier contents");
-  rarido::SavePicture(t.lib, 0, 0, 3, 3, "OUT.TXT");
-  ASSERT_TRUE(t.Exists("OUT.TXT"));
-  EXPECT_EQ(t.Read("OUT.TXT"), "");
+  t.Write("OLD.TXT", "earlier contents");
+  rarido::SavePicture(t.lib, 0, 0, 3, 3, "OLD.TXT");
+  EXPECT_EQ(t.Read("OLD.TXT"), "earlier contents");
+  rarido::SavePicture(t.lib, 0, 0, 3, 3, "NEW.TXT");
+  ASSERT_TRUE(t.Exists("NEW.TXT"));
+  EXPECT_EQ(t.Read("NEW.TXT"), "");
   rarido::SavePicture(t.lib, 0, 0, 3, 3, "out.qbp");
   EXPECT_EQ(t.Read("out.qbp").substr(0, 8), "QBP V1.0");
 }

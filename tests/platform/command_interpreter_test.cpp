@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <optional>
 
 #include "platform/dos_files.h"
 #include "platform/machine.h"
@@ -75,6 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
              {{"out.txt", "first\r\nsecond \r\n\r\n"}},
              {}},
         Case{"> truncates", {{"out.txt", "old\r\n"}}, {"echo new> out.txt"}, {{"out.txt", "new\r\n"}}, {}},
+        Case{"a command that fails still empties its > target",
+             {{"out.txt", "old\r\n"}},
+             {"type none.txt > out.txt"},
+             {{"out.txt", ""}},
+             {"File not found"}},
+        Case{"every target is opened first, the last one gets the output",
+             {{"a.txt", "old"}},
+             {"echo x> a.txt> b.txt", "echo y>> c.txt> d.txt"},
+             {{"a.txt", ""}, {"b.txt", "x\r\n"}, {"c.txt", ""}, {"d.txt", "y\r\n"}},
+             {}},
         Case{"rem and labels do nothing", {}, {"rem echo no", ":label", "REM"}, {}, {}},
         Case{"cd into folders and back",
              {{"system/internet/getnet.exe", "builtin getnet\r\n"}},
@@ -209,6 +221,105 @@ INSTANTIATE_TEST_SUITE_P(
              {"type a.txt", "type b.txt"},
              {},
              {"one", "two", "File not found"}}));
+
+// Drives whose shape or size would once have made a command run for minutes
+// or fill the host's disk. Each ends with its output and nothing outside the
+// drive touched.
+struct HostileCase {
+  const char* name;
+  Files files;
+  std::vector<std::pair<std::string, std::string>> links;  // link, target (relative to it)
+  std::optional<uint64_t> freeBytes;                       // the drive's room beyond what it holds
+  std::string command;
+  Files expectedFiles;
+  std::vector<std::string> expectedScreen;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+
+class HostileDrive : public ::testing::TestWithParam<HostileCase> {};
+
+const std::string kLongName(200, 'a');
+const std::string kBlock(4096, 'x');
+
+TEST_P(HostileDrive, EndsWithItsOutput) {
+  const HostileCase& c = GetParam();
+  testing_support::TemporaryDrive outside;
+  outside.WriteFile("c/keep.txt", "");
+  const std::filesystem::path root = outside.Root() / "c";
+  for (const auto& [path, bytes] : c.files) outside.WriteFile("c/" + path, bytes);
+  for (const auto& [link, target] : c.links) std::filesystem::create_symlink(target, root / link);
+  MachineSettings settings = testing_support::TestSettings(root);
+  if (c.freeBytes) settings.driveCapacity = DosDrive(root).UsedBytes() + *c.freeBytes;
+  Machine machine(settings);
+  machine.text().Clear();
+  machine.RunCommand(c.command);
+  for (const auto& [path, bytes] : c.expectedFiles) {
+    SCOPED_TRACE(path);
+    if (bytes == kNone) {
+      EXPECT_FALSE(outside.Exists("c/" + path));
+    } else {
+      ASSERT_TRUE(outside.Exists("c/" + path));
+      EXPECT_EQ(outside.ReadFile("c/" + path), bytes);
+    }
+  }
+  std::vector<std::string> screen;
+  for (int row = 0; row < kTextRows; ++row) screen.push_back(machine.text().RowText(row));
+  while (!screen.empty() && screen.back().empty()) screen.pop_back();
+  EXPECT_EQ(screen, c.expectedScreen);
+  std::vector<std::string> beside;
+  for (const auto& entry : std::filesystem::directory_iterator(outside.Root()))
+    beside.push_back(entry.path().filename().string());
+  EXPECT_EQ(beside, std::vector<std::string>{"c"}) << "nothing appeared beside the drive";
+}
+
+std::string Repeat(const std::string& line, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += line;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileDrive,
+    ::testing::Values(
+        HostileCase{"dir /s does not go round two links to the folder itself",
+                    {{"a.exe", ""}, {"sub/b.exe", ""}},
+                    {{"x", "."}, {"y", "."}, {"sub/up", ".."}},
+                    std::nullopt,
+                    "dir /b /s *.exe > list.txt",
+                    {{"list.txt", "C:\\a.exe\r\nC:\\sub\\b.exe\r\n"}},
+                    {}},
+        HostileCase{
+            "dir /s lists a link to a folder but does not enter it",
+            {{"real/c.exe", ""}},
+            {{"alias", "real"}},
+            std::nullopt,
+            "dir /b /s > list.txt",
+            {{"list.txt", "C:\\alias\r\nC:\\keep.txt\r\nC:\\list.txt\r\nC:\\real\r\nC:\\real\\c.exe\r\n"}},
+            {}},
+        HostileCase{"many stars over a long name",
+                    {{kLongName, ""}, {kLongName + "b", ""}},
+                    {},
+                    std::nullopt,
+                    "dir /b *a*a*a*a*a*a*b > list.txt",
+                    {{"list.txt", kLongName + "b\r\n"}},
+                    {}},
+        HostileCase{"an append loop stops at the first Disk full",
+                    {{"fill.bat", "@echo off\r\n:a\r\necho " + kBlock + " >> index.dat\r\ngoto a\r\n"}},
+                    {},
+                    100 * 1024,
+                    "fill",
+                    // As many whole lines as the free 100 KB hold (each 4096 + 3 bytes).
+                    {{"index.dat", Repeat(kBlock + " \r\n", 100 * 1024 / 4099)}},
+                    {"Disk full"}},
+        HostileCase{
+            "> on a full drive keeps the old file",
+            {{"old.txt", "old bytes\r\n"}, {"w.bat", "@echo off\r\necho " + kBlock + "> old.txt\r\n"}},
+            {},
+            1024,
+            "w",
+            {{"old.txt", "old bytes\r\n"}},
+            {"Disk full"}}));
 
 TEST(InterpreterLimits, AnEndlessBatchLoopStopsWithAClearMessage) {
   testing_support::TestMachine test;

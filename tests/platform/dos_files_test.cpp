@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/support/test_machine.h"
@@ -23,6 +24,12 @@ class DosFilesTest : public ::testing::Test {
   TemporaryDrive drive;
   DosDrive dosDrive;
 };
+
+std::vector<std::string> NamesIn(const DosDrive& dosDrive, const std::string& folder) {
+  std::vector<std::string> names;
+  for (const DosEntry& entry : dosDrive.ListEntries(folder)) names.push_back(entry.name);
+  return names;
+}
 
 std::string ErrorOf(const std::function<void()>& action) {
   try {
@@ -151,7 +158,7 @@ TEST_F(DosFilesTest, DeleteRenameAndTheirErrors) {
   EXPECT_EQ(drive.ReadFile("system/moved.txt"), "hello");
   // A change of letter case only renames the file to the new spelling.
   dosDrive.Rename("system\\moved.txt", "system\\MOVED.TXT");
-  EXPECT_EQ(dosDrive.List("system"), (std::vector<std::string>{"ini", "internet", "MOVED.TXT"}));
+  EXPECT_EQ(NamesIn(dosDrive, "system"), (std::vector<std::string>{"ini", "internet", "MOVED.TXT"}));
   dosDrive.Delete("System\\Moved.txt");
   EXPECT_FALSE(dosDrive.Exists("system\\moved.txt"));
 }
@@ -194,8 +201,8 @@ TEST_F(DosFilesTest, ExistsIsDirectoryAndList) {
   EXPECT_FALSE(dosDrive.Exists("nosuch.txt"));
   drive.WriteFile("b.txt", "");
   drive.WriteFile("A.txt", "");
-  EXPECT_EQ(dosDrive.List("\\"), (std::vector<std::string>{"A.txt", "b.txt", "Readme.TXT", "system"}));
-  EXPECT_EQ(ErrorOf([&] { dosDrive.List("readme.txt"); }), "Path not found");
+  EXPECT_EQ(NamesIn(dosDrive, "\\"), (std::vector<std::string>{"A.txt", "b.txt", "Readme.TXT", "system"}));
+  EXPECT_EQ(ErrorOf([&] { dosDrive.ListEntries("readme.txt"); }), "Path not found");
 }
 
 TEST_F(DosFilesTest, OpenInputNeedsAnExistingFile) {
@@ -207,6 +214,155 @@ TEST_F(DosFilesTest, OpenInputNeedsAnExistingFile) {
   EXPECT_EQ(file->ReadTextField(), "bgcolour");
   EXPECT_EQ(file->ReadNumberField(), 3);
   EXPECT_TRUE(file->AtEnd());
+}
+
+std::span<const uint8_t> Bytes(const std::string& text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// The names in a host folder, to see that nothing was left beside a file.
+std::vector<std::string> HostNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(DosFilesTest, OpenExistingReadsWithoutCreatingOrWriting) {
+  EXPECT_EQ(dosDrive.OpenExisting("system\\none.gif"), nullptr);
+  EXPECT_FALSE(drive.Exists("system/none.gif"));
+  EXPECT_EQ(ErrorOf([&] { dosDrive.OpenExisting("nosuch\\none.gif"); }), "Path not found");
+  EXPECT_EQ(ErrorOf([&] { dosDrive.OpenExisting("system"); }), "Permission denied");
+  std::unique_ptr<DosFile> file = dosDrive.OpenExisting("README.TXT");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Length(), 5);
+  uint8_t back[5] = {};
+  EXPECT_EQ(file->ReadAt(0, back), 5u);
+  EXPECT_EQ(back[4], 'o');
+  EXPECT_EQ(ErrorOf([&] { file->WriteAt(0, Bytes("x")); }), "Permission denied");
+  EXPECT_EQ(drive.ReadFile("Readme.TXT"), "hello");
+}
+
+TEST(DriveSpace, WritesPastTheCapacityFailWithDiskFullAndWriteNothing) {
+  TemporaryDrive drive;
+  drive.WriteFile("old.dat", std::string(100, 'o'));
+  DosDrive dosDrive(drive.Root(), 110);
+  EXPECT_EQ(dosDrive.UsedBytes(), 100u);
+  std::unique_ptr<DosFile> file = dosDrive.OpenBinary("new.dat");
+  file->WriteAt(0, Bytes("123456"));
+  EXPECT_EQ(ErrorOf([&] { file->WriteAt(6, Bytes("abcde")); }), "Disk full");
+  EXPECT_EQ(file->Length(), 6) << "a failed write adds nothing";
+  // Overwriting in place needs no room; a write past the end counts the gap.
+  file->WriteAt(0, Bytes("ABCDEF"));
+  EXPECT_EQ(ErrorOf([&] { file->WriteAt(20, Bytes("x")); }), "Disk full");
+  file->WriteAt(6, Bytes("1234"));
+  EXPECT_EQ(dosDrive.UsedBytes(), 110u);
+  file->Close();
+  EXPECT_EQ(drive.ReadFile("new.dat"), "ABCDEF1234");
+
+  // Deleting and truncating give the room back.
+  dosDrive.Delete("old.dat");
+  EXPECT_EQ(dosDrive.UsedBytes(), 10u);
+  dosDrive.OpenOutput("new.dat", false)->Close();
+  EXPECT_EQ(dosDrive.UsedBytes(), 0u);
+  dosDrive.OpenBinary("big.dat")->WriteAt(0, Bytes(std::string(110, 'b')));
+  EXPECT_EQ(dosDrive.UsedBytes(), 110u);
+}
+
+TEST(DriveSpace, WithoutACapacityTheDriveHas64MegabytesMoreThanItHolds) {
+  TemporaryDrive drive;
+  drive.WriteFile("a.dat", std::string(1000, 'a'));
+  drive.WriteFile("sub/b.dat", std::string(24, 'b'));
+  fs::create_directory_symlink(".", drive.Root() / "loop");
+  const DosDrive dosDrive(drive.Root());
+  EXPECT_EQ(dosDrive.UsedBytes(), 1024u) << "each file counts once, links are not followed";
+  EXPECT_EQ(dosDrive.Capacity(), 1024u + (64u << 20));
+}
+
+TEST(SafeSave, ACommittedSaveReplacesTheFileAndLeavesNothingBeside) {
+  struct Case {
+    const char* name;
+    const char* old;  // nullptr: no file before
+    SaveStart start;
+    std::string written;  // at position 0
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"new file", nullptr, SaveStart::Empty, "new", "new"},
+      {"shorter over longer", "old contents", SaveStart::Empty, "new", "new"},
+      {"the old bytes past the new ones stay", "old contents", SaveStart::OldBytes, "NEW", "NEW contents"},
+      {"old bytes of a missing file", nullptr, SaveStart::OldBytes, "new", "new"},
+      {"an empty save", "old", SaveStart::Empty, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDrive drive;
+    if (c.old) drive.WriteFile("sub/target.dat", c.old);
+    fs::create_directories(drive.Root() / "sub");
+    DosDrive dosDrive(drive.Root());
+    std::unique_ptr<DosSaveFile> save = dosDrive.BeginSave("SUB\\target.dat", c.start);
+    save->WriteAt(0, Bytes(c.written));
+    if (c.old) {
+      EXPECT_EQ(drive.ReadFile("sub/target.dat"), c.old) << "the old file stays until the commit";
+    }
+    save->Commit();
+    EXPECT_EQ(drive.ReadFile("sub/target.dat"), c.expected);
+    EXPECT_EQ(HostNames(drive.Root() / "sub"), std::vector<std::string>{"target.dat"});
+    EXPECT_EQ(dosDrive.UsedBytes(), c.expected.size());
+  }
+}
+
+TEST(SafeSave, AFailedOrAbandonedSaveKeepsTheOldFile) {
+  TemporaryDrive drive;
+  drive.WriteFile("pic.bmp", std::string(278, 'p'));
+  DosDrive dosDrive(drive.Root(), 300);
+  {
+    std::unique_ptr<DosSaveFile> save = dosDrive.BeginSave("pic.bmp", SaveStart::Empty);
+    save->WriteAt(0, Bytes(std::string(20, 'n')));
+    EXPECT_EQ(ErrorOf([&] { save->WriteAt(20, Bytes(std::string(10, 'n'))); }), "Disk full");
+  }
+  {
+    std::unique_ptr<DosSaveFile> save = dosDrive.BeginSave("pic.bmp", SaveStart::Empty);
+    save->WriteAt(0, Bytes("never committed"));
+    save->Close();
+    EXPECT_EQ(ErrorOf([&] { save->Commit(); }), "Bad file mode");
+  }
+  EXPECT_EQ(ErrorOf([&] { dosDrive.BeginSave("pic.bmp", SaveStart::OldBytes); }), "Disk full");
+  EXPECT_EQ(drive.ReadFile("pic.bmp"), std::string(278, 'p'));
+  EXPECT_EQ(HostNames(drive.Root()), std::vector<std::string>{"pic.bmp"});
+  EXPECT_EQ(dosDrive.UsedBytes(), 278u);
+}
+
+TEST_F(DosFilesTest, ASaveThroughALinkReplacesTheFileItLeadsToAndKeepsTheLink) {
+  fs::create_symlink("system/ini/gfx.ini", drive.Root() / "settings.ini");
+  std::unique_ptr<DosSaveFile> save = dosDrive.BeginSave("settings.ini", SaveStart::Empty);
+  save->WriteAt(0, Bytes("theme\r\nbeos\r\n"));
+  save->Commit();
+  EXPECT_TRUE(fs::is_symlink(drive.Root() / "settings.ini"));
+  EXPECT_EQ(drive.ReadFile("system/ini/gfx.ini"), "theme\r\nbeos\r\n");
+  EXPECT_EQ(ErrorOf([&] { dosDrive.BeginSave("system", SaveStart::Empty); }), "Permission denied");
+  EXPECT_EQ(ErrorOf([&] { dosDrive.BeginSave("nosuch\\x.dat", SaveStart::Empty); }), "Path not found");
+}
+
+TEST_F(DosFilesTest, EntriesTellFoldersLinksAndSizesAndLeaveOutLinksThatLeadOut) {
+  TemporaryDrive elsewhere;
+  fs::create_directory_symlink(elsewhere.Root(), drive.Root() / "outside");
+  fs::create_symlink("nowhere", drive.Root() / "dangling");
+  fs::create_directory_symlink("system", drive.Root() / "again");
+  const std::vector<DosEntry> entries = dosDrive.ListEntries("\\");
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].name, "again");
+  EXPECT_TRUE(entries[0].isDirectory);
+  EXPECT_TRUE(entries[0].isLink);
+  EXPECT_EQ(entries[1].name, "Readme.TXT");
+  EXPECT_FALSE(entries[1].isDirectory);
+  EXPECT_EQ(entries[1].size, 5);
+  EXPECT_EQ(entries[2].name, "system");
+  EXPECT_FALSE(entries[2].isLink);
+  // A link and its folder are the same folder.
+  const DosEntry system = dosDrive.Describe("SYSTEM");
+  EXPECT_EQ(std::pair(system.device, system.inode), std::pair(entries[0].device, entries[0].inode));
+  EXPECT_EQ(ErrorOf([&] { dosDrive.Describe("none"); }), "File not found");
 }
 
 TEST(DosErrors, StandardMessages) {

@@ -1,9 +1,27 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos_input_file.h"
+#include "tests/support/test_machine.h"
 
 namespace platform {
 namespace {
+
+// The bytes as a file on a temporary drive, read through a buffer of the
+// given size; tiny buffers make fields run across refills.
+class InputOf {
+ public:
+  InputOf(const std::string& bytes, size_t bufferBytes) {
+    drive_.WriteFile("input.txt", bytes);
+    file_ = MakeDosInputFile(DosDrive(drive_.Root()).OpenExisting("input.txt"), bufferBytes);
+  }
+  DosInputFile* operator->() { return file_.get(); }
+
+ private:
+  testing_support::TemporaryDrive drive_;
+  std::unique_ptr<DosInputFile> file_;
+};
+
+constexpr size_t kBufferSizes[] = {1, 3, kInputBufferBytes};
 
 // One step of reading: a text field, a number field or a line.
 enum class Read { Text, Number, Line };
@@ -27,24 +45,27 @@ class FieldInput : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FieldInput, ReadsTheFieldsInOrder) {
   const Case& c = GetParam();
-  std::unique_ptr<DosInputFile> file = MakeDosInputFile(c.bytes);
-  for (size_t i = 0; i < c.steps.size(); ++i) {
-    SCOPED_TRACE(::testing::Message() << "step " << i);
-    const Step& step = c.steps[i];
-    ASSERT_FALSE(file->AtEnd());
-    switch (step.read) {
-      case Read::Text:
-        EXPECT_EQ(file->ReadTextField(), step.text);
-        break;
-      case Read::Number:
-        EXPECT_DOUBLE_EQ(file->ReadNumberField(), step.number);
-        break;
-      case Read::Line:
-        EXPECT_EQ(file->ReadLine(), step.text);
-        break;
+  for (size_t bufferBytes : kBufferSizes) {
+    SCOPED_TRACE(::testing::Message() << "buffer of " << bufferBytes);
+    InputOf file(c.bytes, bufferBytes);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << "step " << i);
+      const Step& step = c.steps[i];
+      ASSERT_FALSE(file->AtEnd());
+      switch (step.read) {
+        case Read::Text:
+          EXPECT_EQ(file->ReadTextField(), step.text);
+          break;
+        case Read::Number:
+          EXPECT_DOUBLE_EQ(file->ReadNumberField(), step.number);
+          break;
+        case Read::Line:
+          EXPECT_EQ(file->ReadLine(), step.text);
+          break;
+      }
     }
+    EXPECT_EQ(file->AtEnd(), c.atEndAfter);
   }
-  EXPECT_EQ(file->AtEnd(), c.atEndAfter);
 }
 
 const Step T(std::string text) { return {Read::Text, std::move(text)}; }
@@ -79,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
              "first line\r\nsecond, with comma\nthird\r\n",
              {L("first line"), L("second, with comma"), L("third")},
              true},
+        Case{"only blanks after the last comma read as an empty field", "a,   ", {T("a"), T("")}, true},
         Case{"an empty file is at its end", "", {}, true}));
 
 TEST(FieldInputPastEnd, ReadingAtTheEndThrows) {
@@ -94,7 +116,7 @@ TEST(FieldInputPastEnd, ReadingAtTheEndThrows) {
   };
   for (const PastEnd& c : cases) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<DosInputFile> file = MakeDosInputFile(c.bytes);
+    InputOf file(c.bytes, 2);
     for (int i = 0; i < c.fieldsBefore; ++i) file->ReadTextField();
     EXPECT_TRUE(file->AtEnd());
     try {

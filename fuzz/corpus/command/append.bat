@@ -1,0 +1,4 @@
+@echo off
+:a
+echo %1 %2 >> out.txt
+goto a
