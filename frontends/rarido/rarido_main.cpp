@@ -32,12 +32,9 @@ constexpr const char* kUsage =
     "       rarido info FILE\n"
     "       rarido convert IN OUT        OUT ends in .png, .bmp or .qbp\n"
     "       rarido run SCRIPT            the procedure console\n"
-    "machine options, before or after the command: --drive DIR (default: the current
-    "
-    "                 folder), --drive-space MB, --vesa-granularity KB, --no-vesa,
-    "
-    "                 --video-memory KB, --log off|plain|ansi
-    "
+    "machine options, before or after the command: --drive DIR (default: the current\n"
+    "                 folder), --drive-space MB, --vesa-granularity KB, --no-vesa,\n"
+    "                 --video-memory KB, --log off|plain|ansi\n"
     "Picture files are DOS paths on the drive; PNG files are host paths.\n";
 
 int ParseMode(const std::string& text) {
