@@ -109,6 +109,8 @@ WebHost::WebHost(platform::Machine& machine) : machine_(machine), pointer_(machi
   tarn_page_state("booting", "", 0);
 }
 
+// Keys reach the BIOS buffer at once; pointer events wait in the queue that
+// hands one to each mouse poll, as in the window.
 void WebHost::TakePageEvents(platform::PollKind kind) {
   std::array<int, 2> values{};
   std::array<char, 32> text{};
