@@ -14,8 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/host/host_keys.h"
+#include "frontends/host/pointer_queue.h"
 #include "platform/frame.h"
-#include "platform/keyboard.h"
 #include "platform/program_end.h"
 
 namespace frontends {
@@ -33,33 +34,11 @@ constexpr uint32_t kIdleSleepMs = 5;
 constexpr uint32_t kIdleFrameIntervalMs = 100;
 constexpr int kLargestDefaultScale = 4;
 
-// The BIOS key of a host key that gives no text (text comes as SDL_TEXTINPUT).
-std::optional<platform::Key> BiosKey(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_ESCAPE:
-      return platform::KeyByName("Escape");
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return platform::KeyByName("Enter");
-    case SDLK_TAB:
-      return platform::KeyByName("Tab");
-    case SDLK_BACKSPACE:
-      return platform::KeyByName("Backspace");
-    case SDLK_UP:
-      return platform::KeyByName("Up");
-    case SDLK_LEFT:
-      return platform::KeyByName("Left");
-    case SDLK_RIGHT:
-      return platform::KeyByName("Right");
-    case SDLK_DOWN:
-      return platform::KeyByName("Down");
-    case SDLK_F11:
-      return platform::KeyByName("F11");
-    default:
-      break;
-  }
-  if (key >= SDLK_F1 && key <= SDLK_F10) return platform::KeyByName("F" + std::to_string(1 + key - SDLK_F1));
-  return std::nullopt;
+// The name by which the window hands a key to the shared key table: SDL's
+// own name, which is the program's for all keys but Enter.
+std::string HostKeyName(SDL_Keycode key) {
+  if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return "Enter";
+  return SDL_GetKeyName(key);
 }
 
 std::optional<platform::MouseButton> Button(uint8_t sdlButton) {
@@ -146,47 +125,6 @@ std::string ModeTitle(const platform::Video& video) {
   if (video.IsTextMode()) return "Tarn — text, 80 × 25";
   const long colours = 1L << video.BitsPerPixel();
   return "Tarn — " + Size(video.Width(), video.Height()) + ", " + std::to_string(colours) + " colours";
-}
-
-void PointerQueue::Add(const Event& event) {
-  // Of moves in a row only the last place matters.
-  if (event.kind == Event::Kind::Move && !events_.empty() && events_.back().kind == Event::Kind::Move) {
-    events_.back() = event;
-    return;
-  }
-  events_.push_back(event);
-  if (event.kind == Event::Kind::Move) return;
-  ++waitingChanges_;
-  while (waitingChanges_ > kMaxWaitingChanges) ApplyOldest();
-}
-
-void PointerQueue::ApplyOldest() {
-  const Event event = events_.front();
-  events_.pop_front();
-  switch (event.kind) {
-    case Event::Kind::Move:
-      mouse_.MoveTo(event.x, event.y);
-      return;
-    case Event::Kind::Press:
-      mouse_.Press(event.button);
-      break;
-    case Event::Kind::Release:
-      mouse_.Release(event.button);
-      break;
-  }
-  --waitingChanges_;
-}
-
-void PointerQueue::Move(int x, int y) { Add({Event::Kind::Move, x, y}); }
-
-void PointerQueue::Press(platform::MouseButton button) { Add({Event::Kind::Press, 0, 0, button}); }
-
-void PointerQueue::Release(platform::MouseButton button) { Add({Event::Kind::Release, 0, 0, button}); }
-
-// Moves in a row are one event, so a change waits for the poll after the
-// move that led to it.
-void PointerQueue::Deliver() {
-  if (!events_.empty()) ApplyOldest();
 }
 
 struct SdlWindow::Impl {
@@ -453,15 +391,14 @@ struct SdlWindow::Impl {
           if (!event.key.repeat) Screenshot();
         } else if ((key == SDLK_RETURN) && (event.key.keysym.mod & KMOD_ALT)) {
           if (!event.key.repeat) ToggleFullscreen();
-        } else if (const auto bios = BiosKey(key)) {
+        } else if (const auto bios = BiosKeyForHostKey(HostKeyName(key))) {
           machine.keyboard().Push(*bios);
         }
         break;
       }
       case SDL_TEXTINPUT:
         for (const char* c = event.text.text; *c; ++c) {
-          const auto byte = static_cast<unsigned char>(*c);
-          if (byte >= 32 && byte < 127) machine.keyboard().Push(platform::KeyForCharacter(byte));
+          if (const auto bios = BiosKeyForText(static_cast<uint8_t>(*c))) machine.keyboard().Push(*bios);
         }
         break;
       case SDL_MOUSEMOTION:

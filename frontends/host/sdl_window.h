@@ -5,15 +5,12 @@
 // served from inside the program's polls, presents at most at the display's
 // refresh and sleeps briefly while the program polls and nothing changes.
 
-#include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "platform/machine.h"
-#include "platform/mouse_driver.h"
 
 namespace frontends {
 
@@ -51,36 +48,6 @@ std::filesystem::path NextShotPath(const std::filesystem::path& folder);
 
 // The window title for the current mode: "Tarn — 640 × 480, 256 colours".
 std::string ModeTitle(const platform::Video& video);
-
-// Host pointer input on its way to the mouse driver. Each mouse poll of the
-// program gets one event, the place the pointer moved to or one button
-// change, so a press and release between two polls are both seen, in order,
-// each at the place where it happened.
-class PointerQueue {
- public:
-  explicit PointerQueue(platform::MouseDriver& mouse) : mouse_(mouse) {}
-  void Move(int x, int y);
-  void Press(platform::MouseButton button);
-  void Release(platform::MouseButton button);
-  // Runs at a mouse poll, before the driver answers.
-  void Deliver();
-
- private:
-  struct Event {
-    enum class Kind { Move, Press, Release } kind;
-    int x = 0, y = 0;
-    platform::MouseButton button = platform::MouseButton::Left;
-  };
-  // A program that does not poll the mouse (the text boot) would otherwise
-  // collect clicks to replay later; past this many the oldest apply at once.
-  static constexpr size_t kMaxWaitingChanges = 8;
-  void Add(const Event& event);
-  void ApplyOldest();
-
-  platform::MouseDriver& mouse_;
-  std::deque<Event> events_;
-  size_t waitingChanges_ = 0;
-};
 
 class SdlWindow {
  public:

@@ -17,10 +17,8 @@
     "#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
     "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff",
   ];
-  // The keys the program takes (the rest stay with the browser).
-  const kProgramKey = /^(Escape|Enter|Tab|Backspace|Arrow(Up|Down|Left|Right)|F([1-9]|1[01]))$/;
   // Event kinds, as the host reads them.
-  const kKey = 1, kMove = 2, kPress = 3, kRelease = 4;
+  const kKey = 1, kText = 2, kMove = 3, kPress = 4, kRelease = 5;
   // Bits of PointerEvent.buttons and the button numbers of PointerEvent.button.
   const kButtons = [[1, 0], [4, 1], [2, 2]];
 
@@ -30,6 +28,9 @@
   let image = null;
   let buttons = 0;
   let shotNumber = 0;
+  // The names of the keys the program takes, as the host tells them; the
+  // rest stay with the browser.
+  let programKeys = new Set();
 
   const kStateText = {
     loading: () => "Loading…",
@@ -99,12 +100,7 @@
 
   function queue(event) {
     if (!running) return;
-    const last = events[events.length - 1];
-    if (event.kind === kMove && last && last.kind === kMove) {
-      events[events.length - 1] = event;
-    } else {
-      events.push(event);
-    }
+    events.push(event);
     if (wake) wake();
   }
 
@@ -141,9 +137,16 @@
 
   document.addEventListener("keydown", (event) => {
     if (!running || event.ctrlKey || event.altKey || event.metaKey) return;
-    if (event.key.length !== 1 && !kProgramKey.test(event.key)) return;
+    // The host names the arrow keys without the page's "Arrow".
+    const name = event.key.replace(/^Arrow/, "");
+    if (event.key.length === 1) {
+      queue({kind: kText, key: event.key});
+    } else if (programKeys.has(name)) {
+      queue({kind: kKey, key: name});
+    } else {
+      return;
+    }
     event.preventDefault();
-    queue({kind: kKey, key: event.key});
   });
 
   for (const button of bar.querySelectorAll("button[data-key]")) {
@@ -181,9 +184,8 @@
     window.Module = {
       arguments: args,
       tarnPage: {
-        takeEvent: (buttons) =>
-          events.length && (buttons || events[0].kind === kKey || events[0].kind === kMove)
-              ? events.shift() : null,
+        takeEvent: () => events.shift() || null,
+        setProgramKeys: (names) => { programKeys = new Set(names); },
         waitForEvent,
         showFrame,
         log: appendLog,

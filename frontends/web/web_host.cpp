@@ -6,30 +6,37 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "frontends/host/host_keys.h"
 #include "frontends/host/machine_options.h"
 #include "platform/frame.h"
 #include "platform/host_sleep.h"
-#include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/text_screen.h"
 
 // The page side lives in tarn_page.js as Module.tarnPage.
 
-// Takes the oldest page event: 0 when none is waiting (or when the oldest is
-// a button event and buttons is 0), else its kind (1 key with its name in
-// text, 2 pointer move to values[0], values[1], 3 button press and 4 release
-// of button values[0]: 0 left, 1 middle, 2 right).
+// Takes the oldest page event: 0 when none is waiting, else its kind (1 a key
+// by its name in text, 2 text typed, 3 pointer move to values[0], values[1],
+// 4 button press and 5 release of button values[0]: 0 left, 1 middle,
+// 2 right).
 // clang-format off
-EM_JS(int, tarn_page_take_event, (int buttons, int* values, char* text, int textSize), {
-  const event = Module.tarnPage.takeEvent(buttons != 0);
+EM_JS(int, tarn_page_take_event, (int* values, char* text, int textSize), {
+  const event = Module.tarnPage.takeEvent();
   if (!event) return 0;
   HEAP32[values >> 2] = event.x | 0;
   HEAP32[(values >> 2) + 1] = event.y | 0;
   stringToUTF8(event.key || "", text, textSize);
   return event.kind;
+});
+
+// Tells the page the names of the keys the program takes: the page keeps
+// every other key for the browser.
+EM_JS(void, tarn_page_set_program_keys, (const char* names), {
+  Module.tarnPage.setProgramKeys(UTF8ToString(names).split(" "));
 });
 
 EM_JS(void, tarn_page_show_frame, (const uint8_t* rgba, int width, int height), {
@@ -58,7 +65,7 @@ namespace frontends {
 
 namespace {
 
-enum PageEvent { kNoEvent = 0, kKey = 1, kMove = 2, kPress = 3, kRelease = 4 };
+enum PageEvent { kNoEvent = 0, kKey = 1, kText = 2, kMove = 3, kPress = 4, kRelease = 5 };
 
 // Milliseconds without a key or pointer event after which the program counts
 // as idle: its polls then sleep and the canvas is refreshed less often.
@@ -88,34 +95,13 @@ std::optional<platform::MouseButton> PageButton(int button) {
   }
 }
 
-// The BIOS key of a key the page reports (its KeyboardEvent.key): the names
-// the window knows (Escape, Enter, Tab, Backspace, the arrows, F1 to F11)
-// and printable characters. Other keys give nothing.
-std::optional<platform::Key> BiosKeyForPageKey(std::string_view key) {
-  struct Named {
-    std::string_view page;
-    const char* bios;
-  };
-  static constexpr std::array<Named, 19> kNamed = {{
-      {"Escape", "Escape"}, {"Enter", "Enter"},    {"Tab", "Tab"},        {"Backspace", "Backspace"},
-      {"ArrowUp", "Up"},    {"ArrowDown", "Down"}, {"ArrowLeft", "Left"}, {"ArrowRight", "Right"},
-      {"F1", "F1"},         {"F2", "F2"},          {"F3", "F3"},          {"F4", "F4"},
-      {"F5", "F5"},         {"F6", "F6"},          {"F7", "F7"},          {"F8", "F8"},
-      {"F9", "F9"},         {"F10", "F10"},        {"F11", "F11"},
-  }};
-  for (const Named& named : kNamed) {
-    if (named.page == key) return platform::KeyByName(named.bios);
-  }
-  if (key.size() == 1) {
-    const auto byte = static_cast<unsigned char>(key[0]);
-    if (byte >= 32 && byte < 127) return platform::KeyForCharacter(byte);
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
-WebHost::WebHost(platform::Machine& machine) : machine_(machine) {
+WebHost::WebHost(platform::Machine& machine) : machine_(machine), pointer_(machine.mouse()) {
+  std::string keyNames;
+  for (const std::string_view name : HostKeyNames())
+    keyNames.append(keyNames.empty() ? "" : " ").append(name);
+  tarn_page_set_program_keys(keyNames.c_str());
   lastActivityMs_ = lastYieldMs_ = emscripten_get_now();
   machine_.text().SetMirror([](const std::string& text, uint8_t colour, bool lineBreak) {
     tarn_page_log(Cp437ToUtf8(text).c_str(), colour & 15, lineBreak ? 1 : 0);
@@ -123,33 +109,32 @@ WebHost::WebHost(platform::Machine& machine) : machine_(machine) {
   tarn_page_state("booting", "", 0);
 }
 
-// Button changes are handed over at mouse polls only, one a poll, so that the
-// program sees a press even when the page got the release before the
-// program's next look.
+// Keys reach the BIOS buffer at once; pointer events wait in the queue that
+// hands one to each mouse poll, as in the window.
 void WebHost::TakePageEvents(platform::PollKind kind) {
   std::array<int, 2> values{};
-  std::array<char, 32> key{};
-  bool buttonAllowed = kind == platform::PollKind::Mouse;
+  std::array<char, 32> text{};
   for (;;) {
-    const int event =
-        tarn_page_take_event(buttonAllowed ? 1 : 0, values.data(), key.data(), static_cast<int>(key.size()));
-    if (event == kNoEvent) return;
+    const int event = tarn_page_take_event(values.data(), text.data(), static_cast<int>(text.size()));
+    if (event == kNoEvent) break;
     lastActivityMs_ = emscripten_get_now();
     if (event == kKey) {
-      if (const auto bios = BiosKeyForPageKey(key.data())) machine_.keyboard().Push(*bios);
+      if (const auto bios = BiosKeyForHostKey(text.data())) machine_.keyboard().Push(*bios);
+    } else if (event == kText) {
+      for (const char* c = text.data(); *c; ++c) {
+        if (const auto bios = BiosKeyForText(static_cast<uint8_t>(*c))) machine_.keyboard().Push(*bios);
+      }
     } else if (event == kMove) {
-      machine_.mouse().MoveTo(values[0], values[1]);
-    } else {
-      buttonAllowed = false;
-      if (const auto button = PageButton(values[0])) {
-        if (event == kPress) {
-          machine_.mouse().Press(*button);
-        } else {
-          machine_.mouse().Release(*button);
-        }
+      pointer_.Move(values[0], values[1]);
+    } else if (const auto button = PageButton(values[0])) {
+      if (event == kPress) {
+        pointer_.Press(*button);
+      } else {
+        pointer_.Release(*button);
       }
     }
   }
+  if (kind == platform::PollKind::Mouse) pointer_.Deliver();
 }
 
 void WebHost::Present() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/host/pointer_queue.h"
 #include "platform/frame.h"
 #include "platform/machine.h"
 
@@ -33,6 +34,7 @@ class WebHost {
   void Yield(platform::PollKind kind);
 
   platform::Machine& machine_;
+  PointerQueue pointer_;
   platform::Frame shown_;      // the frame last put on the canvas
   std::vector<uint8_t> rgba_;  // it as the canvas's RGBA pixels
   double lastPresentMs_ = -1e9;

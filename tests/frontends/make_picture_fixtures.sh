@@ -4,20 +4,14 @@
 # generator below, then the tools' own GIF, BMP, PCX and ICO files of them.
 # Usage: make_picture_fixtures.sh OUTPUT_FOLDER
 set -euo pipefail
+# shellcheck source=../support/ppm_generator.sh
+source "$(dirname "$0")/../support/ppm_generator.sh"
 out="$1"
 mkdir -p "$out"
 cd "$out"
 magick=/usr/bin/convert
 
-python3 - <<'PY'
-def write(name, width, height, colour_of):
-    data = bytearray()
-    for y in range(height):
-        for x in range(width):
-            data += bytes(colour_of(x, y))
-    with open(name, "wb") as out:
-        out.write(b"P6\n%d %d\n255\n" % (width, height) + bytes(data))
-
+ppm_generator <<'PY'
 sixteen = [(k * 16 + 3, 255 - k * 15, (k * 53) % 256) for k in range(16)]
 many = [(k, (k * 7) % 256, 255 - k) for k in range(200)]
 write("many_33x21.ppm", 33, 21, lambda x, y: many[(x + 33 * y) % 200])

@@ -8,6 +8,8 @@
 # not write: a top-down bitmap (rows reversed, height negated) and a 4-bit
 # bitmap whose colour table holds only the 12 colours it uses.
 set -euo pipefail
+# shellcheck source=../support/ppm_generator.sh
+source "$(dirname "$0")/../support/ppm_generator.sh"
 out="$1"
 rm -rf "$out"
 mkdir -p "$out"
@@ -17,15 +19,7 @@ for tool in convert ppmtobmp ppmtopcx python3; do
   command -v "$tool" >/dev/null || { echo "make_tool_pictures.sh needs $tool" >&2; exit 1; }
 done
 
-python3 - <<'PY'
-def write(name, width, height, colour_of):
-    data = bytearray()
-    for y in range(height):
-        for x in range(width):
-            data += bytes(colour_of(x, y))
-    with open(name, "wb") as out:
-        out.write(b"P6\n%d %d\n255\n" % (width, height) + bytes(data))
-
+ppm_generator <<'PY'
 def colours(count):
     return [((k * 37 + 11) % 256, (k * 91 + 7) % 256, (255 - k * 3) % 256) for k in range(count)]
 

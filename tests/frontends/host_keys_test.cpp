@@ -1,0 +1,66 @@
+// The key table the window and the web page share: host key names and host
+// text to the BIOS words the program reads.
+
+#include "frontends/host/host_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace {
+
+using frontends::BiosKeyForHostKey;
+using frontends::BiosKeyForText;
+using platform::Key;
+
+TEST(HostKeys, NamedKeysGiveTheirBiosScanCodeAndCharacter) {
+  const struct {
+    const char* name;
+    Key key;
+  } cases[] = {
+      {"Escape", {0x01, 0x1b}}, {"Enter", {0x1c, 0x0d}}, {"Tab", {0x0f, 0x09}}, {"Backspace", {0x0e, 0x08}},
+      {"Up", {0x48, 0}},        {"Down", {0x50, 0}},     {"Left", {0x4b, 0}},   {"Right", {0x4d, 0}},
+      {"F1", {0x3b, 0}},        {"F5", {0x3f, 0}},       {"F6", {0x40, 0}},     {"F7", {0x41, 0}},
+      {"F10", {0x44, 0}},       {"F11", {0x85, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(BiosKeyForHostKey(c.name), std::optional<Key>(c.key));
+  }
+}
+
+TEST(HostKeys, EveryNameTheHostsAreToldOfGivesAKey) {
+  for (const std::string_view name : frontends::HostKeyNames()) {
+    SCOPED_TRACE(std::string(name));
+    EXPECT_TRUE(BiosKeyForHostKey(name).has_value());
+  }
+}
+
+TEST(HostKeys, KeysTheHostKeepsOrDoesNotKnowGiveNothing) {
+  // F12 is the window's screenshot; letters come as text, not by their key;
+  // the page's own names are turned into the program's before they get here.
+  for (const char* name : {"F12", "A", "a", "Space", "Delete", "Home", "Return", "Keypad Enter", "ArrowUp",
+                           "escape", "F0", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(BiosKeyForHostKey(name), std::nullopt);
+  }
+}
+
+TEST(HostKeys, PrintableTextGivesItsKeyAndOtherBytesNothing) {
+  const struct {
+    uint8_t byte;
+    std::optional<Key> key;
+  } cases[] = {
+      {'a', Key{0x1e, 'a'}}, {'A', Key{0x1e, 'A'}}, {' ', Key{0x39, ' '}},
+      {'~', Key{0x29, '~'}}, {'1', Key{0x02, '1'}}, {31, std::nullopt},
+      {127, std::nullopt},   {0xc3, std::nullopt},  {0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.byte));
+    EXPECT_EQ(BiosKeyForText(c.byte), c.key);
+  }
+}
+
+}  // namespace
