@@ -102,7 +102,9 @@ class Process {
 };
 
 // Xvfb on the first free display, which it reports through -displayfd, so
-// tests and other users of Xvfb on the machine never collide.
+// tests and other users of Xvfb on the machine never collide. -noreset keeps
+// it from resetting whenever its last client goes: a client connecting
+// during a reset is refused, and a reset puts the pointer back.
 class VirtualDisplay {
  public:
   VirtualDisplay(int width, int height) {
@@ -118,7 +120,7 @@ class VirtualDisplay {
       const std::string fd = std::to_string(fds[1]);
       const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+             "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -529,8 +531,12 @@ TEST_F(VirtualDisplayTest, F12NumbersScreenshotsOnAcrossRuns) {
   auto boot = [&](const char* log) {
     // The window of an ended run goes when the X server has seen the end;
     // until then a search could find it instead of the new one.
-    EXPECT_TRUE(
-        WaitFor([&] { return display.Run("xdotool search --classname tarn").status != 0; }, kStateLimit));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          const auto search = display.Run("xdotool search --classname tarn");
+          return search.status == 1 && search.output.empty();
+        },
+        kStateLimit));
     auto tarn = std::make_unique<Process>(
         display.Env() + run.Tarn("--window", "window", "--script " + ShellQuote(script.string())),
         run.Root() / log);
