@@ -572,6 +572,11 @@ TEST_F(VirtualDisplayTest, AltEnterTogglesFullScreenAndBackWithoutAWindowManager
   WindowRun run;
   const std::string steps = std::string(kToDesktop) + "move 600 400\nwait 5\nshot desktop.png\n";
   run.Headless(run.Script("headless.txt", steps + "quit\n"));
+  // The full screen leaves the X pointer no place outside the window. At the
+  // centre it is inside the window at every size: it enters once, when the
+  // window opens and before the script moves the shell's cursor, and never
+  // crosses the window's edge again to move that cursor.
+  display.Run("xdotool mousemove 700 500");
   Process tarn(
       display.Env() +
           run.Tarn("--window", "window",
@@ -581,8 +586,7 @@ TEST_F(VirtualDisplayTest, AltEnterTogglesFullScreenAndBackWithoutAWindowManager
       << tarn.Output();
   const auto window = WindowOnceSized(display, "tarn", 1280, 960);
   ASSERT_TRUE(window);
-  // The keys go to the focused window; the pointer stays away so that the
-  // shell's cursor stays where the script put it.
+  // The keys go to the focused window.
   display.Run("xdotool windowfocus --sync " + std::to_string(window->window) + " key alt+Return");
   std::optional<Geometry> full;
   ASSERT_TRUE(WaitFor(
