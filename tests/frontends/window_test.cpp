@@ -88,6 +88,12 @@ class Process {
     pid_ = -1;
     return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // Asks the program to end, as closing its window or Ctrl+C in its terminal
+  // does; its exit status, -1 when it had to be killed.
+  int Terminate(std::chrono::milliseconds limit) {
+    kill(pid_, SIGTERM);
+    return Wait(limit);
+  }
   std::string Output() const { return ReadText(output_); }
 
  private:
@@ -96,7 +102,9 @@ class Process {
 };
 
 // Xvfb on the first free display, which it reports through -displayfd, so
-// tests and other users of Xvfb on the machine never collide.
+// tests and other users of Xvfb on the machine never collide. -noreset keeps
+// it from resetting whenever its last client goes: a client connecting
+// during a reset is refused, and a reset puts the pointer back.
 class VirtualDisplay {
  public:
   VirtualDisplay(int width, int height) {
@@ -112,14 +120,14 @@ class VirtualDisplay {
       const std::string fd = std::to_string(fds[1]);
       const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+             "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
     std::string number;
     pollfd readable{fds[0], POLLIN, 0};
     char c = 0;
-    while (poll(&readable, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    while (poll(&readable, 1, 30000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
     if (!number.empty()) name_ = ":" + number;
   }
@@ -156,10 +164,11 @@ struct Geometry {
 // The geometry of the program's window (found by its class, the executable's
 // name), as the X server has it. Under a window manager that puts the window
 // into a frame, xdotool adds the window's offset in the frame to its place a
-// second time, so the place comes from xwininfo.
+// second time, so the place comes from xwininfo. Waits for the window to be
+// mapped: a program starting on a loaded machine takes a while.
 std::optional<Geometry> WindowGeometry(const VirtualDisplay& display, const std::string& windowClass) {
-  const auto result = display.Run("timeout 5 xdotool search --sync --onlyvisible --classname " + windowClass +
-                                  " getwindowgeometry --shell");
+  const auto result = display.Run("timeout 60 xdotool search --sync --onlyvisible --classname " +
+                                  windowClass + " getwindowgeometry --shell");
   if (result.status != 0) return std::nullopt;
   std::map<std::string, long> values;
   std::istringstream lines(result.output);
@@ -238,7 +247,48 @@ struct WindowRun {
 // The desktop is reached about 10 s into a real-time boot; a mark shot in
 // the window run tells the test when it is there.
 constexpr const char* kToDesktop = "wait 240\n";
-constexpr auto kBootLimit = 30s;
+// A window run's script ends with this: the test ends the run when its
+// checks are done, however long a loaded machine makes them take.
+constexpr const char* kUntilTheTestEnds = "wait 4000\n";
+// Limits on waits for a state, generous for a loaded machine: a wait that
+// succeeds ends as soon as the state is there.
+constexpr auto kBootLimit = 60s;
+constexpr auto kStateLimit = 20s;
+
+// The program's window once it has the size asked for: it follows a mode
+// change or a key at the program's next polls.
+std::optional<Geometry> WindowOnceSized(const VirtualDisplay& display, const std::string& windowClass,
+                                        int width, int height) {
+  std::optional<Geometry> geometry;
+  WaitFor(
+      [&] {
+        geometry = WindowGeometry(display, windowClass);
+        return geometry && geometry->width == width && geometry->height == height;
+      },
+      kStateLimit);
+  return geometry;
+}
+
+// Compares until the pictures agree or the time is up: the program presents
+// a changed screen at one of its next frames, which load may delay. The
+// differing pixels of the last comparison.
+long DifferingOnceShown(const std::function<long()>& compare) {
+  long differing = -1;
+  WaitFor(
+      [&] {
+        differing = compare();
+        return differing == 0;
+      },
+      kStateLimit);
+  return differing;
+}
+
+// Escape on the desktop ends tarn with status 0; the key goes to the window
+// given the focus.
+int EndWithEscape(const VirtualDisplay& display, const Geometry& window, Process& tarn) {
+  display.Run("xdotool windowfocus --sync " + std::to_string(window.window) + " key Escape");
+  return tarn.Wait(kStateLimit);
+}
 
 class VirtualDisplayTest : public testing::Test {
  protected:
@@ -285,14 +335,14 @@ TEST_P(WindowScaleTest, ShowsTheHeadlessDesktopPixelForPixelAtAWholeScale) {
           return display.Run("xprop -root _NET_SUPPORTING_WM_CHECK").output.find("window id") !=
                  std::string::npos;
         },
-        10s))
+        kStateLimit))
         << "openbox did not start (scripts/install-deps installs it)";
   }
   WindowRun run;
   const std::string steps = std::string(kToDesktop) + "move 600 400\nwait 5\nshot desktop.png\n";
   run.Headless(run.Script("headless.txt", steps + "quit\n"));
   Process tarn(display.Env() + run.Tarn("--window", "window", c.options) + " --script " +
-                   ShellQuote(run.Script("window.txt", steps + "wait 60\nquit\n").string()),
+                   ShellQuote(run.Script("window.txt", steps + kUntilTheTestEnds).string()),
                run.Root() / "window.log");
 
   const auto boot = WindowGeometry(display, "tarn");
@@ -302,8 +352,7 @@ TEST_P(WindowScaleTest, ShowsTheHeadlessDesktopPixelForPixelAtAWholeScale) {
 
   ASSERT_TRUE(WaitFor([&] { return fs::exists(run.Root() / "window" / "desktop.png"); }, kBootLimit))
       << tarn.Output();
-  std::this_thread::sleep_for(500ms);
-  const auto desktop = WindowGeometry(display, "tarn");
+  const auto desktop = WindowOnceSized(display, "tarn", 640 * c.scale, 480 * c.scale);
   ASSERT_TRUE(desktop);
   EXPECT_EQ(desktop->width, 640 * c.scale);
   EXPECT_EQ(desktop->height, 480 * c.scale);
@@ -320,14 +369,16 @@ TEST_P(WindowScaleTest, ShowsTheHeadlessDesktopPixelForPixelAtAWholeScale) {
   }
 
   std::string report;
-  const long differing = CompareWindowWithShot(display, *desktop, run.Root() / "headless" / "desktop.png",
-                                               c.scale, run.Root(), report);
+  const long differing = DifferingOnceShown([&] {
+    return CompareWindowWithShot(display, *desktop, run.Root() / "headless" / "desktop.png", c.scale,
+                                 run.Root(), report);
+  });
   std::cout << c.name << ": window " << desktop->Text() << ", " << differing << " of "
             << desktop->width * desktop->height << " pixels differ from the headless shot at scale "
             << c.scale << '\n';
   EXPECT_EQ(differing, 0) << report;
 
-  EXPECT_EQ(tarn.Wait(10s), 0);
+  EXPECT_EQ(EndWithEscape(display, *desktop, tarn), 0);
   const std::string output = tarn.Output();
   if (*c.message) {
     EXPECT_NE(output.find(c.message), std::string::npos) << output;
@@ -351,7 +402,7 @@ TEST(WindowOnASmallDisplay, ScalesTheScreenDownToFitAndSaysSoOnce) {
   WindowRun run;
   Process tarn(
       display.Env() + run.Tarn("--window", "window",
-                               "--script " + ShellQuote(run.Script("s.txt", "wait 110\nquit\n").string())),
+                               "--script " + ShellQuote(run.Script("s.txt", kUntilTheTestEnds).string())),
       run.Root() / "window.log");
   std::optional<Geometry> geometry;
   ASSERT_TRUE(WaitFor(
@@ -366,7 +417,7 @@ TEST(WindowOnASmallDisplay, ScalesTheScreenDownToFitAndSaysSoOnce) {
   EXPECT_GE(geometry->x, 0);
   EXPECT_LE(geometry->x + geometry->width, 600);
   EXPECT_EQ(geometry->y, 0);
-  EXPECT_EQ(tarn.Wait(20s), 0);
+  EXPECT_EQ(tarn.Terminate(kStateLimit), 0);
   const std::string output = tarn.Output();
   const std::string message = "does not fit the display (600 × 400) even at scale 1";
   const size_t first = output.find(message);
@@ -380,16 +431,15 @@ TEST_F(VirtualDisplayTest, ARealPointerDragMovesTheShellWindow) {
                                               "move 100 60\npress left\nwait 1\nmove 200 160\nwait 1\n"
                                               "release left\nwait 2\nshot dragged.png\nquit\n"));
   Process tarn(
-      display.Env() +
-          run.Tarn("--window", "window",
-                   "--script " + ShellQuote(run.Script("window.txt", std::string(kToDesktop) +
-                                                                         "shot ready.png\nwait 400\nquit\n")
-                                                .string())),
+      display.Env() + run.Tarn("--window", "window",
+                               "--script " + ShellQuote(run.Script("window.txt", std::string(kToDesktop) +
+                                                                                     "shot ready.png\n" +
+                                                                                     kUntilTheTestEnds)
+                                                            .string())),
       run.Root() / "window.log");
   ASSERT_TRUE(WaitFor([&] { return fs::exists(run.Root() / "window" / "ready.png"); }, kBootLimit))
       << tarn.Output();
-  std::this_thread::sleep_for(300ms);
-  const auto window = WindowGeometry(display, "tarn");
+  const auto window = WindowOnceSized(display, "tarn", 1280, 960);
   ASSERT_TRUE(window);
   ASSERT_EQ(window->width, 1280);
   // Grab the title strip at screen pixel (100, 60) and let go at (200, 160),
@@ -398,15 +448,16 @@ TEST_F(VirtualDisplayTest, ARealPointerDragMovesTheShellWindow) {
     return std::to_string(window->x + 2 * x) + " " + std::to_string(window->y + 2 * y);
   };
   display.Run("xdotool mousemove " + at(100, 60) + " mousedown 1 mousemove " + at(200, 160) + " mouseup 1");
-  std::this_thread::sleep_for(700ms);
   std::string report;
-  const long differing =
-      CompareWindowWithShot(display, *window, run.Root() / "headless" / "dragged.png", 2, run.Root(), report);
+  const long differing = DifferingOnceShown([&] {
+    return CompareWindowWithShot(display, *window, run.Root() / "headless" / "dragged.png", 2, run.Root(),
+                                 report);
+  });
   std::cout << "drag: " << differing << " of " << window->width * window->height
             << " pixels differ from the headless drag\n";
   EXPECT_EQ(differing, 0) << report;
   display.Run("xdotool key Escape");
-  EXPECT_EQ(tarn.Wait(10s), 0) << tarn.Output();
+  EXPECT_EQ(tarn.Wait(kStateLimit), 0) << tarn.Output();
 }
 
 // The forms demo in a window at scale 2, its form shown.
@@ -422,7 +473,7 @@ class FormsDemoTest : public VirtualDisplayTest {
           window = WindowGeometry(display, "forms_demo");
           return demo->Output().find("ready") != std::string::npos && window && window->height == 960;
         },
-        10s))
+        kBootLimit))
         << demo->Output();
   }
   WindowRun run;
@@ -435,20 +486,29 @@ TEST_F(FormsDemoTest, AQuickClickOnAButtonIsSeen) {
   // button 280 right and 170 down, 100 x 24 large.
   display.Run("xdotool mousemove " + std::to_string(window->x + 2 * 452) + " " +
               std::to_string(window->y + 2 * 285) + " click 1");
-  EXPECT_TRUE(WaitFor([&] { return demo->Output().find("chosen: QUIT") != std::string::npos; }, 5s))
+  EXPECT_TRUE(WaitFor([&] { return demo->Output().find("chosen: QUIT") != std::string::npos; }, kStateLimit))
       << demo->Output();
 }
 
 TEST_F(FormsDemoTest, TheHostPointerIsHiddenOverTheWindow) {
-  // scrot --pointer draws the X pointer into its shot; import does not.
+  // scrot --pointer draws the X pointer into its shot; import does not. The
+  // demo draws its own cursor where the pointer went, so the shots count
+  // only once the screen is the same before and after the one with it.
   auto pointerPixels = [&](int x, int y) {
     display.Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
-    std::this_thread::sleep_for(500ms);
-    const fs::path with = run.Root() / "with.png", without = run.Root() / "without.png";
-    display.Run("scrot --overwrite --pointer " + ShellQuote(with.string()));
-    display.Run("import -window root PNG24:" + ShellQuote(without.string()));
+    const fs::path before = run.Root() / "before.png", with = run.Root() / "with.png",
+                   after = run.Root() / "after.png";
     std::string report;
-    return DifferingPixels(with, without, report);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          display.Run("import -window root PNG24:" + ShellQuote(before.string()));
+          display.Run("scrot --overwrite --pointer " + ShellQuote(with.string()));
+          display.Run("import -window root PNG24:" + ShellQuote(after.string()));
+          return DifferingPixels(before, after, report) == 0;
+        },
+        kStateLimit))
+        << "the screen did not settle: " << report;
+    return DifferingPixels(with, after, report);
   };
   EXPECT_GT(pointerPixels(5, 5), 0) << "over the root window the X pointer shows";
   EXPECT_EQ(pointerPixels(window->x + 600, window->y + 500), 0) << "over the window it does not";
@@ -457,17 +517,26 @@ TEST_F(FormsDemoTest, TheHostPointerIsHiddenOverTheWindow) {
 TEST_F(VirtualDisplayTest, F12NumbersScreenshotsOnAcrossRuns) {
   WindowRun run;
   const fs::path shots = run.Root() / "window";
-  const fs::path script = run.Script("s.txt", "wait 400\nquit\n");
+  const fs::path script = run.Script("s.txt", kUntilTheTestEnds);
   auto pressF12 = [&](Process& tarn, int number) {
     char name[32];
     std::snprintf(name, sizeof name, "tarn-%04d.png", number);
     display.Run("xdotool key F12");
-    EXPECT_TRUE(WaitFor([&] { return fs::exists(shots / name); }, 5s)) << name << "\n" << tarn.Output();
-    EXPECT_TRUE(
-        WaitFor([&] { return tarn.Output().find((shots / name).string() + "\n") != std::string::npos; }, 2s))
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(shots / name); }, kStateLimit)) << name << "\n"
+                                                                                << tarn.Output();
+    EXPECT_TRUE(WaitFor(
+        [&] { return tarn.Output().find((shots / name).string() + "\n") != std::string::npos; }, kStateLimit))
         << tarn.Output();
   };
   auto boot = [&](const char* log) {
+    // The window of an ended run goes when the X server has seen the end;
+    // until then a search could find it instead of the new one.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          const auto search = display.Run("xdotool search --classname tarn");
+          return search.status == 1 && search.output.empty();
+        },
+        kStateLimit));
     auto tarn = std::make_unique<Process>(
         display.Env() + run.Tarn("--window", "window", "--script " + ShellQuote(script.string())),
         run.Root() / log);
@@ -478,7 +547,8 @@ TEST_F(VirtualDisplayTest, F12NumbersScreenshotsOnAcrossRuns) {
       display.Run("xdotool mousemove " + std::to_string(window->x + 100) + " " +
                   std::to_string(window->y + 100));
     // The boot log has begun: the program polls, and the window with it.
-    EXPECT_TRUE(WaitFor([&] { return tarn->Output().find("Welcome to Tarn") != std::string::npos; }, 5s));
+    EXPECT_TRUE(
+        WaitFor([&] { return tarn->Output().find("Welcome to Tarn") != std::string::npos; }, kStateLimit));
     return tarn;
   };
 
@@ -502,18 +572,21 @@ TEST_F(VirtualDisplayTest, AltEnterTogglesFullScreenAndBackWithoutAWindowManager
   WindowRun run;
   const std::string steps = std::string(kToDesktop) + "move 600 400\nwait 5\nshot desktop.png\n";
   run.Headless(run.Script("headless.txt", steps + "quit\n"));
+  // The full screen leaves the X pointer no place outside the window. At the
+  // centre it is inside the window at every size: it enters once, when the
+  // window opens and before the script moves the shell's cursor, and never
+  // crosses the window's edge again to move that cursor.
+  display.Run("xdotool mousemove 700 500");
   Process tarn(
       display.Env() +
           run.Tarn("--window", "window",
-                   "--script " + ShellQuote(run.Script("window.txt", steps + "wait 400\nquit\n").string())),
+                   "--script " + ShellQuote(run.Script("window.txt", steps + kUntilTheTestEnds).string())),
       run.Root() / "window.log");
   ASSERT_TRUE(WaitFor([&] { return fs::exists(run.Root() / "window" / "desktop.png"); }, kBootLimit))
       << tarn.Output();
-  std::this_thread::sleep_for(300ms);
-  const auto window = WindowGeometry(display, "tarn");
+  const auto window = WindowOnceSized(display, "tarn", 1280, 960);
   ASSERT_TRUE(window);
-  // The keys go to the focused window; the pointer stays away so that the
-  // shell's cursor stays where the script put it.
+  // The keys go to the focused window.
   display.Run("xdotool windowfocus --sync " + std::to_string(window->window) + " key alt+Return");
   std::optional<Geometry> full;
   ASSERT_TRUE(WaitFor(
@@ -521,17 +594,18 @@ TEST_F(VirtualDisplayTest, AltEnterTogglesFullScreenAndBackWithoutAWindowManager
         full = WindowGeometry(display, "tarn");
         return full && full->Text() == "1400x1000+0+0";
       },
-      3s))
+      kStateLimit))
       << (full ? full->Text() : "no window");
-  std::this_thread::sleep_for(500ms);
   // The whole screen: the desktop at scale 2, centred, in black.
   const fs::path shot = run.Root() / "headless" / "desktop.png";
   const fs::path expected = run.Root() / "full.png", root = run.Root() / "root.png";
   RunCommand("convert -size 1400x1000 xc:black \\( " + ShellQuote(shot.string()) +
              " -sample 200% \\) -geometry +60+20 -composite PNG24:" + ShellQuote(expected.string()));
-  display.Run("import -window root PNG24:" + ShellQuote(root.string()));
   std::string report;
-  const long fullDiffering = DifferingPixels(root, expected, report);
+  const long fullDiffering = DifferingOnceShown([&] {
+    display.Run("import -window root PNG24:" + ShellQuote(root.string()));
+    return DifferingPixels(root, expected, report);
+  });
   std::cout << "full screen: " << full->Text() << ", " << fullDiffering
             << " of 1400000 pixels differ from the headless shot at scale 2, centred\n";
   EXPECT_EQ(fullDiffering, 0) << report;
@@ -543,14 +617,13 @@ TEST_F(VirtualDisplayTest, AltEnterTogglesFullScreenAndBackWithoutAWindowManager
         back = WindowGeometry(display, "tarn");
         return back && back->Text() == window->Text();
       },
-      3s))
+      kStateLimit))
       << (back ? back->Text() : "no window") << " instead of " << window->Text();
-  std::this_thread::sleep_for(500ms);
-  const long backDiffering = CompareWindowWithShot(display, *window, shot, 2, run.Root(), report);
+  const long backDiffering = DifferingOnceShown(
+      [&] { return CompareWindowWithShot(display, *window, shot, 2, run.Root(), report); });
   std::cout << "back from full screen: " << window->Text() << ", " << backDiffering << " pixels differ\n";
   EXPECT_EQ(backDiffering, 0) << report;
-  display.Run("xdotool key Escape");
-  EXPECT_EQ(tarn.Wait(10s), 0) << tarn.Output();
+  EXPECT_EQ(EndWithEscape(display, *window, tarn), 0) << tarn.Output();
 }
 
 TEST_F(VirtualDisplayTest, AWindowResizedByHandKeepsItsSizeAndCentresThePicture) {
@@ -560,7 +633,7 @@ TEST_F(VirtualDisplayTest, AWindowResizedByHandKeepsItsSizeAndCentresThePicture)
   Process tarn(
       display.Env() +
           run.Tarn("--window", "window",
-                   "--script " + ShellQuote(run.Script("window.txt", steps + "wait 60\nquit\n").string())),
+                   "--script " + ShellQuote(run.Script("window.txt", steps + kUntilTheTestEnds).string())),
       run.Root() / "window.log");
   const auto boot = WindowGeometry(display, "tarn");
   ASSERT_TRUE(boot);
@@ -568,8 +641,7 @@ TEST_F(VirtualDisplayTest, AWindowResizedByHandKeepsItsSizeAndCentresThePicture)
   display.Run("xdotool windowsize " + std::to_string(boot->window) + " 1000 700");
   ASSERT_TRUE(WaitFor([&] { return fs::exists(run.Root() / "window" / "desktop.png"); }, kBootLimit))
       << tarn.Output();
-  std::this_thread::sleep_for(500ms);
-  const auto desktop = WindowGeometry(display, "tarn");
+  const auto desktop = WindowOnceSized(display, "tarn", 1000, 700);
   ASSERT_TRUE(desktop);
   EXPECT_EQ(desktop->width, 1000);
   EXPECT_EQ(desktop->height, 700);
@@ -580,12 +652,14 @@ TEST_F(VirtualDisplayTest, AWindowResizedByHandKeepsItsSizeAndCentresThePicture)
   picture.width = 640;
   picture.height = 480;
   std::string report;
-  const long differing =
-      CompareWindowWithShot(display, picture, run.Root() / "headless" / "desktop.png", 1, run.Root(), report);
+  const long differing = DifferingOnceShown([&] {
+    return CompareWindowWithShot(display, picture, run.Root() / "headless" / "desktop.png", 1, run.Root(),
+                                 report);
+  });
   std::cout << "resized by hand: window " << desktop->Text() << ", picture " << picture.Text() << ", "
             << differing << " pixels differ\n";
   EXPECT_EQ(differing, 0) << report;
-  EXPECT_EQ(tarn.Wait(10s), 0) << tarn.Output();
+  EXPECT_EQ(EndWithEscape(display, *desktop, tarn), 0) << tarn.Output();
 }
 
 // No real window: tarn ends at once with status 1 and says why.
