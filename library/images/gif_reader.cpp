@@ -10,8 +10,10 @@
 // outside the screen are skipped, since PutPixel does not clip in driver
 // modes.
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "library/device/device.h"
 #include "library/images/decoders.h"
@@ -97,47 +99,50 @@ class GifContext {
   bool ReadHeader();
   bool SkipToImage();
   void DecodeImage();
+  void DecodeCodes();
   bool StartImage();
   // The next data sub-block, empty when the image data has ended.
   ByteRange NextSubBlock();
   void NextGifRow();
-  // Draws the values at the output position, row by row, until the image is
+  // Puts the values at the output position, row by row, until the image is
   // done.
-  void Draw(const uint16_t* values, const uint16_t* end) {
+  void Output(const uint16_t* values, const uint16_t* end) {
     while (!done_) {
       const int32_t room = endColumn_ - column_;
       const auto count = static_cast<int32_t>(end - values);
       if (count < room) {
-        DrawInRow(values, count);
+        std::copy(values, end, rowValues_.data() + (column_ - left_));
+        column_ += count;
         return;
       }
-      DrawInRow(values, room);
+      std::copy(values, values + room, rowValues_.data() + (column_ - left_));
       values += room;
-      NextGifRow();
+      column_ = endColumn_;
+      EndRow();
       if (values == end) return;
     }
   }
-  // Draws one value, as most codes of a busy picture give.
-  void DrawOne(uint16_t value) {
+  // Puts one value, as most codes of a busy picture give.
+  void OutputOne(uint16_t value) {
     if (done_) return;
-    const int32_t sx = x_ + column_;
-    const int32_t sy = y_ + row_;
-    if (static_cast<uint32_t>(sx) < static_cast<uint32_t>(screenWidth_) &&
-        static_cast<uint32_t>(sy) < static_cast<uint32_t>(screenHeight_))
-      PutPixel(lib_, static_cast<int16_t>(sx), static_cast<int16_t>(sy), static_cast<int16_t>(value));
-    if (++column_ == endColumn_) NextGifRow();
+    rowValues_[static_cast<size_t>(column_ - left_)] = value;
+    if (++column_ == endColumn_) EndRow();
   }
-  // Draws count values on the current row; pixels off the screen are skipped.
-  void DrawInRow(const uint16_t* values, int32_t count) {
+  void EndRow() {
+    DrawRow();
+    NextGifRow();
+  }
+  // Draws the values of the current row up to the output position; pixels off
+  // the screen are skipped.
+  void DrawRow() {
     const int32_t sy = y_ + row_;
-    if (static_cast<uint32_t>(sy) < static_cast<uint32_t>(screenHeight_)) {
-      int32_t sx = x_ + column_;
-      for (int32_t i = 0; i < count; ++i, ++sx) {
-        if (static_cast<uint32_t>(sx) < static_cast<uint32_t>(screenWidth_))
-          PutPixel(lib_, static_cast<int16_t>(sx), static_cast<int16_t>(sy), static_cast<int16_t>(values[i]));
-      }
-    }
-    column_ += count;
+    if (static_cast<uint32_t>(sy) >= static_cast<uint32_t>(screenHeight_)) return;
+    const int32_t first = std::max(x_ + left_, 0);
+    const int32_t end = std::min(x_ + column_, screenWidth_);
+    if (first >= end) return;
+    PutPixels(lib_, static_cast<int16_t>(first), static_cast<int16_t>(sy),
+              std::span<const uint16_t>(rowValues_)
+                  .subspan(static_cast<size_t>(first - x_ - left_), static_cast<size_t>(end - first)));
   }
   void Print(const char* message) { lib_.machine.text().Print(message); }
 
@@ -155,6 +160,9 @@ class GifContext {
   bool interlaced_ = false;
   int pass_ = 0, rowStep_ = 8;
   bool done_ = false;
+  // The decoded values of the current row, drawn when it is complete or the
+  // data ends.
+  std::vector<uint16_t> rowValues_;
 };
 
 void GifContext::Run() {
@@ -230,6 +238,7 @@ bool GifContext::StartImage() {
   minCodeSize_ = *minimum;
   column_ = left_;
   row_ = top_;
+  rowValues_.resize(static_cast<size_t>(width));
   return true;
 }
 
@@ -268,6 +277,12 @@ void GifContext::NextGifRow() {
 
 void GifContext::DecodeImage() {
   if (!StartImage()) return;
+  DecodeCodes();
+  // The data may end inside a row: what was decoded of it is drawn.
+  if (!done_) DrawRow();
+}
+
+void GifContext::DecodeCodes() {
   auto tables = std::make_unique<GifTables>();
   uint16_t* const prefix = tables->prefix.data();
   uint16_t* const suffix = tables->suffix.data();
@@ -294,7 +309,7 @@ void GifContext::DecodeImage() {
       code = reader.ReadGifCode(codeSize, codeMask);
       if (code < 0 || code == endCode) return;
       previousCode = firstValue = code;
-      DrawOne(static_cast<uint16_t>(code));
+      OutputOne(static_cast<uint16_t>(code));
       continue;
     }
     if (code > nextCode) return;
@@ -312,10 +327,10 @@ void GifContext::DecodeImage() {
     }
     firstValue = current;
     if (run == runEnd) {
-      DrawOne(static_cast<uint16_t>(current));
+      OutputOne(static_cast<uint16_t>(current));
     } else {
       *--run = static_cast<uint16_t>(current);
-      Draw(run, runEnd);
+      Output(run, runEnd);
     }
 
     if (nextCode < kTableSize) {
