@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <cwchar>
 
 #include "library/device/graphics_state.h"
+#include "platform/pattern_fill.h"
 #include "platform/video.h"
 
 namespace rarido::driver {
@@ -13,8 +13,6 @@ namespace rarido::driver {
 namespace {
 
 constexpr uint32_t kWindowSize = 0x10000;
-// Two-byte fill patterns are stored as a wide character of two pixels.
-static_assert(sizeof(wchar_t) % 2 == 0);
 
 bool IsPlainRam(uint32_t linear, uint32_t length) {
   const uint32_t end = linear + length;
@@ -152,10 +150,9 @@ void VideoCursor::FillRun(uint16_t pattern, size_t patternSize, size_t length) {
     }
     return;
   }
-  // Two-byte pixels: the pattern twice over as one wide character, stored by
-  // wmemset, which the C library does with its widest stores. phase tells
-  // which byte of the pattern comes next, as a run split at a bank boundary
-  // may end after either byte of a pixel.
+  // Two-byte pixels: four of them as one 8-byte unit. phase tells which byte
+  // of the pattern comes next, as a run split at a bank boundary may end
+  // after either byte of a pixel.
   const std::array<uint8_t, 2> bytes{static_cast<uint8_t>(pattern & 0xFF),
                                      static_cast<uint8_t>(pattern >> 8)};
   size_t phase = 0;
@@ -164,20 +161,11 @@ void VideoCursor::FillRun(uint16_t pattern, size_t patternSize, size_t length) {
     if (offset_ < window_.size()) {
       const size_t stored = std::min<size_t>(chunk, window_.size() - offset_);
       uint8_t* target = window_.data() + offset_;
-      // Byte by byte up to an address wmemset may store to, and after the
-      // last whole unit.
-      size_t lead =
-          std::min(stored, (alignof(wchar_t) - reinterpret_cast<uintptr_t>(target) % alignof(wchar_t)) %
-                               alignof(wchar_t));
-      for (size_t i = 0; i < lead; ++i) target[i] = bytes[(phase + i) & 1];
-      const size_t units = (stored - lead) / sizeof(wchar_t);
-      const size_t unitPhase = (phase + lead) & 1;
-      std::array<uint8_t, sizeof(wchar_t)> unitBytes{};
-      for (size_t i = 0; i < unitBytes.size(); ++i) unitBytes[i] = bytes[(unitPhase + i) & 1];
-      wchar_t unit = 0;
-      std::memcpy(&unit, unitBytes.data(), sizeof unit);
-      std::wmemset(reinterpret_cast<wchar_t*>(target + lead), unit, units);
-      for (size_t i = lead + units * sizeof(wchar_t); i < stored; ++i) target[i] = bytes[(phase + i) & 1];
+      std::array<uint8_t, 8> unit{};
+      for (size_t i = 0; i < unit.size(); ++i) unit[i] = bytes[(phase + i) & 1];
+      const size_t units = stored / unit.size();
+      platform::FillWithUnit(target, unit, units);
+      for (size_t i = units * unit.size(); i < stored; ++i) target[i] = bytes[(phase + i) & 1];
     }
     phase = (phase + chunk) & 1;
     length -= chunk;

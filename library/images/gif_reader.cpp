@@ -1,7 +1,8 @@
 // The GIF87a reader: the global colour table goes to the palette, then the
 // first image is decoded from its LZW code stream (codes of m + 1 up to 12
 // bits, least significant bit first, carried in length-prefixed sub-blocks)
-// and drawn pixel by pixel through PutPixel.
+// and drawn row by row through PutPixels, which puts every pixel as PutPixel
+// does.
 //
 // Damaged input ends the decoding quietly, keeping what was drawn: a file that
 // ends early, a sub-block of length 0 before the end code, a minimum code size
@@ -132,17 +133,24 @@ class GifContext {
     DrawRow();
     NextGifRow();
   }
-  // Draws the values of the current row up to the output position; pixels off
-  // the screen are skipped.
+  // Draws the values of the current row up to the output position. A pixel
+  // is on the screen where its coordinates, taken unsigned, lie below the
+  // screen's size taken unsigned: one span of the row, or two when a negative
+  // width lets negative columns through as well.
   void DrawRow() {
     const int32_t sy = y_ + row_;
     if (static_cast<uint32_t>(sy) >= static_cast<uint32_t>(screenHeight_)) return;
-    const int32_t first = std::max(x_ + left_, 0);
-    const int32_t end = std::min(x_ + column_, screenWidth_);
-    if (first >= end) return;
-    PutPixels(lib_, static_cast<int16_t>(first), static_cast<int16_t>(sy),
-              std::span<const uint16_t>(rowValues_)
-                  .subspan(static_cast<size_t>(first - x_ - left_), static_cast<size_t>(end - first)));
+    const int32_t first = x_ + left_;
+    const int32_t end = x_ + column_;
+    if (screenWidth_ < 0) DrawSpan(first, std::min(end, screenWidth_), sy);
+    DrawSpan(std::max(first, 0), screenWidth_ < 0 ? end : std::min(end, screenWidth_), sy);
+  }
+  // Draws the row's values for screen columns [from, to).
+  void DrawSpan(int32_t from, int32_t to, int32_t sy) {
+    if (from >= to) return;
+    const auto values = std::span<const uint16_t>(rowValues_)
+                            .subspan(static_cast<size_t>(from - x_ - left_), static_cast<size_t>(to - from));
+    PutPixels(lib_, static_cast<int16_t>(from), static_cast<int16_t>(sy), values);
   }
   void Print(const char* message) { lib_.machine.text().Print(message); }
 
