@@ -11,7 +11,9 @@
 // GraphicsState is read in place at every pixel, and the registers and
 // segments end as the interrupt leaves them.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "library/device/driver_access.h"
 #include "library/device/driver_image.h"
@@ -96,6 +98,38 @@ inline bool WritePixelDirect(const DirectPlaces& at, int16_t x, int16_t y, uint1
   pixel[0] = static_cast<uint8_t>(colour & 0xFF);
   if (word) pixel[1] = static_cast<uint8_t>(colour >> 8);
   return true;
+}
+
+// WritePixel for the pixels colours[i], colours[i + 1], ... at (x + i, y),
+// (x + i + 1, y), ... as long as each lies in the window, for a caller that
+// has checked CallReachesOwnRoutine: only a call that runs other code can
+// change what that check reads, and none runs here. GraphicsState is read at
+// every pixel. The registers end as the call for the last pixel written
+// leaves them. Returns the index of the first pixel not written.
+inline size_t WritePixelsDirect(const DirectPlaces& at, int16_t x, int16_t y,
+                                std::span<const uint16_t> colours, size_t i) {
+  const size_t first = i;
+  uint16_t lastOffset = 0;
+  for (; i < colours.size(); ++i) {
+    uint8_t* pixel = nullptr;
+    uint16_t offset = 0;
+    bool word = false;
+    if (!PixelInWindow(at, static_cast<int16_t>(x + i), y, pixel, offset, word)) break;
+    pixel[0] = static_cast<uint8_t>(colours[i] & 0xFF);
+    if (word) pixel[1] = static_cast<uint8_t>(colours[i] >> 8);
+    lastOffset = offset;
+  }
+  if (i == first) return i;
+  platform::RegisterBlock& regs = at.lib.regs;
+  regs.ax = 0x0200;
+  regs.bx = static_cast<uint16_t>(x + (i - 1));
+  regs.cx = static_cast<uint16_t>(y);
+  regs.dx = colours[i - 1];
+  at.machine.RunAsInterrupt(regs, [lastOffset](platform::RegisterBlock& r) {
+    r.di = lastOffset;
+    r.es = platform::kVideoWindowSegment;
+  });
+  return i;
 }
 
 // ReadPixel (x, y) with the library's RegisterBlock loaded for the call;

@@ -137,12 +137,22 @@ void PutPixel(Library& lib, int16_t x, int16_t y, int16_t colour) {
   PutPixelAt(driver::DirectPlaces(lib), x, y, colour);
 }
 
-// The places are a local, which the pixel stores cannot reach, so the loop
-// keeps them in registers.
+// Runs of pixels the direct path can take go to it at once; any other pixel
+// takes PutPixel's whole way, after which the check is made again, as that
+// way may have run a program's code. The places are a local, which the pixel
+// stores cannot reach, so the loop keeps them in registers.
 void PutPixels(Library& lib, int16_t x, int16_t y, std::span<const uint16_t> colours) {
   const driver::DirectPlaces at(lib);
-  for (size_t i = 0; i < colours.size(); ++i)
+  size_t i = 0;
+  while (i < colours.size()) {
+    if (at.gs.graphicsOn != 0 && IsDriverMode(at.gs) &&
+        driver::CallReachesOwnRoutine(at, driver::kWritePixelFunction)) {
+      i = driver::WritePixelsDirect(at, x, y, colours, i);
+      if (i == colours.size()) return;
+    }
     PutPixelAt(at, static_cast<int16_t>(x + i), y, static_cast<int16_t>(colours[i]));
+    ++i;
+  }
 }
 
 void GetPixel(Library& lib, int16_t x, int16_t y, int16_t& result) {

@@ -418,4 +418,35 @@ INSTANTIATE_TEST_SUITE_P(
                     RowCase{"8-bit off the right edge", 0x101, 636, 0, 6, 4, 0, 0, 639, false},
                     RowCase{"program's routine", 0x101, 250, 102, 10, 0, 0, 0, 0, true}));
 
+// A program's INT 10h hook that takes interrupt C2h over while the driver
+// switches the bank: the pixel that switched is the driver's, every later
+// pixel of the row goes to the program's routine.
+TEST(Rows, FollowAVectorChangedByABankSwitch) {
+  DeviceMachine m;
+  OwnCalls calls;
+  RegisterOwnRoutine(m, kOwnRoutine, calls);
+  const platform::FarAddress bios = m.machine().Vector(0x10);
+  const platform::FarAddress hook{0x9000, 0x0000};
+  platform::Machine* host = &m.machine();
+  m.machine().RegisterHandler(hook, [host, bios, hook](platform::RegisterBlock& regs) {
+    if (regs.ax == 0x4F05) {
+      host->memory().Write16(0xC2 * 4, kOwnRoutine.offset);
+      host->memory().Write16(0xC2 * 4 + 2, kOwnRoutine.segment);
+    }
+    host->SetVector(0x10, bios);
+    host->CallInterrupt(0x10, regs);
+    host->SetVector(0x10, hook);
+  });
+  m.machine().SetVector(0x10, hook);
+  rarido::SetGraphicsMode(m.lib, 0x101);
+
+  // Row 102 starts at 65280: pixels 250 to 255 lie in bank 0, 256 on in bank 1.
+  const std::vector<uint16_t> colours(10, 7);
+  rarido::PutPixels(m.lib, 250, 102, colours);
+  for (int x = 250; x <= 256; ++x) EXPECT_EQ(m.ScreenPixel(x, 102), 7) << "pixel " << x;
+  EXPECT_EQ(m.ScreenPixel(257, 102), 0);
+  EXPECT_EQ(calls.count, 3);
+  EXPECT_EQ(calls.last.bx, 259);
+}
+
 }  // namespace
