@@ -34,6 +34,8 @@ constexpr uint8_t kExtensionIntroducer = 0x21;
 struct GifTables {
   std::array<uint16_t, kTableSize> prefix{};
   std::array<uint16_t, kTableSize> suffix{};
+  // The length of each code's string as the entries were made; 0 for none.
+  std::array<uint16_t, kTableSize> length{};
   // A string is written backwards from the end, one more than the longest
   // chain the table allows, so that it comes out in drawing order.
   std::array<uint16_t, kTableSize + 1> run{};
@@ -294,6 +296,7 @@ void GifContext::DecodeCodes() {
   auto tables = std::make_unique<GifTables>();
   uint16_t* const prefix = tables->prefix.data();
   uint16_t* const suffix = tables->suffix.data();
+  uint16_t* const length = tables->length.data();
   uint16_t* const runEnd = tables->run.data() + tables->run.size();
   auto nextSubBlock = [this] { return NextSubBlock(); };
   GifCodeReader reader(nextSubBlock);
@@ -306,6 +309,21 @@ void GifContext::DecodeCodes() {
   uint32_t codeMask = (1u << codeSize) - 1;
   int previousCode = 0;
   int firstValue = 0;
+  std::fill(length, length + firstFree, 1);
+  // The entry a code makes: the previous string and this one's first value.
+  auto addEntry = [&](int code) {
+    if (nextCode < kTableSize) {
+      prefix[nextCode] = static_cast<uint16_t>(previousCode);
+      suffix[nextCode] = static_cast<uint16_t>(firstValue);
+      length[nextCode] = static_cast<uint16_t>(std::min(length[previousCode] + 1, kTableSize + 1));
+      ++nextCode;
+      if (nextCode > static_cast<int>(codeMask) && codeSize < kMaxCodeSize) {
+        ++codeSize;
+        codeMask = 2 * codeMask + 1;
+      }
+    }
+    previousCode = code;
+  };
 
   while (!done_) {
     int code = reader.ReadGifCode(codeSize, codeMask);
@@ -321,8 +339,28 @@ void GifContext::DecodeCodes() {
       continue;
     }
     if (code > nextCode) return;
-    uint16_t* run = runEnd;
     int current = code;
+    const int32_t room = endColumn_ - column_;
+    if (code < nextCode && length[code] > 1 && length[code] <= room) {
+      // The string goes backwards straight into the row, where the chain is
+      // as long as its entry says; a damaged table can make it otherwise.
+      uint16_t* to = rowValues_.data() + (column_ - left_);
+      int k = length[code] - 1;
+      for (; k > 0 && current >= firstFree; --k) {
+        to[k] = suffix[current];
+        current = prefix[current];
+      }
+      if (k == 0 && current < firstFree) {
+        to[0] = static_cast<uint16_t>(current);
+        firstValue = current;
+        column_ += length[code];
+        if (column_ == endColumn_) EndRow();
+        addEntry(code);
+        continue;
+      }
+      current = code;
+    }
+    uint16_t* run = runEnd;
     if (code == nextCode) {
       current = previousCode;
       *--run = static_cast<uint16_t>(firstValue);
@@ -340,17 +378,7 @@ void GifContext::DecodeCodes() {
       *--run = static_cast<uint16_t>(current);
       Output(run, runEnd);
     }
-
-    if (nextCode < kTableSize) {
-      prefix[nextCode] = static_cast<uint16_t>(previousCode);
-      suffix[nextCode] = static_cast<uint16_t>(firstValue);
-      ++nextCode;
-      if (nextCode > static_cast<int>(codeMask) && codeSize < kMaxCodeSize) {
-        ++codeSize;
-        codeMask = 2 * codeMask + 1;
-      }
-    }
-    previousCode = code;
+    addEntry(code);
   }
 }
 
