@@ -8,6 +8,7 @@
 // driver. Every drawing procedure does nothing until a mode is set.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "library/library.h"
@@ -24,7 +25,8 @@ void SetClipWindow(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2)
 void EnterGraphicsMode(Library& lib, int16_t mode);
 void SetVisualPage(Library& lib, int16_t page);
 void SetActivePage(Library& lib, int16_t page);
-inline bool IsDriverMode(const Library& lib) { return lib.gs.mode > 18; }
+inline bool IsDriverMode(const GraphicsState& gs) { return gs.mode > 18; }
+inline bool IsDriverMode(const Library& lib) { return IsDriverMode(lib.gs); }
 
 // The display driver. SetGraphicsMode puts kDriverInstallGuard into
 // driverInstallMarker around its call of InstallDisplayDriver; any other
@@ -44,6 +46,8 @@ void CopyFromTransfer(Library& lib, std::string& bytes);
 
 // Pixels, lines and boxes, palette entries, colour values, switches.
 void PutPixel(Library& lib, int16_t x, int16_t y, int16_t colour);
+// PutPixel (x + i, y, colours[i]) for each i in turn.
+void PutPixels(Library& lib, int16_t x, int16_t y, std::span<const uint16_t> colours);
 void GetPixel(Library& lib, int16_t x, int16_t y, int16_t& result);
 void DrawLine(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour,
               const std::string& kind);

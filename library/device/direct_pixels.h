@@ -11,7 +11,9 @@
 // GraphicsState is read in place at every pixel, and the registers and
 // segments end as the interrupt leaves them.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "library/device/driver_access.h"
 #include "library/device/driver_image.h"
@@ -25,26 +27,51 @@ inline constexpr int kReadPixelFunction = 3;
 static_assert(DispatchEntry(DriverVariant::EightBit, kReadPixelFunction) ==
               DispatchEntry(DriverVariant::SixteenBit, kReadPixelFunction));
 
-inline bool CallReachesOwnRoutine(const Library& lib, int function) {
+// Where the direct path looks: GraphicsState, the low memory holding the
+// vector and dispatch tables, and the window view. These places stay put
+// while the library lives, so a loop may find them once; what lies there is
+// read at every pixel.
+struct DirectPlaces {
+  explicit DirectPlaces(Library& library)
+      : lib(library),
+        machine(library.machine),
+        gs(library.gs),
+        low(library.machine.memory().Ram(0, platform::kVideoWindowStart).data()),
+        view(library.machine.video().Window()) {}
+
+  Library& lib;
+  platform::Machine& machine;
+  const GraphicsState& gs;
+  const uint8_t* low;
+  const platform::WindowView& view;
+};
+
+inline uint32_t LowRead32(const uint8_t* low, uint32_t linear) {
+  const uint8_t* b = low + linear;
+  return static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16) | static_cast<uint32_t>(b[3]) << 24;
+}
+
+inline bool CallReachesOwnRoutine(const DirectPlaces& at, int function) {
   constexpr platform::FarAddress kBuffer{platform::kProgramDataSegment, kDriverBufferOffset};
   constexpr uint32_t kBufferVector = uint32_t{kBuffer.segment} << 16 | kBuffer.offset;
   constexpr uint32_t kEntries = kBuffer.Linear() + kDispatchTableOffset;
-  const platform::Memory& memory = lib.machine.memory();
-  return lib.driverGeneration == lib.machine.HandlerGeneration() && lib.regs.bp == kGraphicsStateOffset &&
-         memory.Read32(0xC2 * 4) == kBufferVector &&
-         memory.Read16(kEntries + 2 * static_cast<uint32_t>(function)) ==
-             DispatchEntry(DriverVariant::EightBit, function);
+  static_assert(kEntries + 2 * kReadPixelFunction + 1 < platform::kVideoWindowStart);
+  const uint8_t* entry = at.low + kEntries + 2 * function;
+  return at.lib.driverGeneration == at.machine.HandlerGeneration() &&
+         at.lib.regs.bp == kGraphicsStateOffset && LowRead32(at.low, 0xC2 * 4) == kBufferVector &&
+         static_cast<uint16_t>(entry[0] | entry[1] << 8) == DispatchEntry(DriverVariant::EightBit, function);
 }
 
 // Pixel (x, y) in the window as WritePixel and ReadPixel address it: false
 // where the call is needed, otherwise its bytes, window offset and size.
-inline bool PixelInWindow(Library& lib, int16_t x, int16_t y, uint8_t*& bytes, uint16_t& offset, bool& word) {
-  const GraphicsState& gs = lib.gs;
+inline bool PixelInWindow(const DirectPlaces& at, int16_t x, int16_t y, uint8_t*& bytes, uint16_t& offset,
+                          bool& word) {
+  const GraphicsState& gs = at.gs;
   if (!OnActivePage(gs.screenWidth, gs.screenHeight, x, y)) return false;
   word = gs.extraPixelBytes != 0;
   const WindowAddress address =
       PixelAddressOf(gs.activePageTop, gs.bytesPerLine, gs.bankStep, word ? 2 : 1, x, y);
-  const platform::WindowView& view = lib.machine.video().Window();
+  const platform::WindowView& view = at.view;
   if (address.bank != static_cast<uint16_t>(gs.currentBank) ||
       view.base != BankStart(gs.windowGranularity, address.bank) ||
       size_t{address.offset} + (word ? 2 : 1) > view.bytes.size())
@@ -56,13 +83,14 @@ inline bool PixelInWindow(Library& lib, int16_t x, int16_t y, uint8_t*& bytes, u
 
 // WritePixel (x, y, colour), with the library's RegisterBlock loaded for the
 // call; false when the call is needed.
-inline bool WritePixelDirect(Library& lib, int16_t x, int16_t y, uint16_t colour) {
-  if (!CallReachesOwnRoutine(lib, kWritePixelFunction)) return false;
+inline bool WritePixelDirect(const DirectPlaces& at, int16_t x, int16_t y, uint16_t colour) {
+  if (!CallReachesOwnRoutine(at, kWritePixelFunction)) return false;
   uint8_t* pixel = nullptr;
   uint16_t offset = 0;
   bool word = false;
-  if (!PixelInWindow(lib, x, y, pixel, offset, word)) return false;
-  lib.machine.RunAsInterrupt(lib.regs, [offset](platform::RegisterBlock& regs) {
+  if (!PixelInWindow(at, x, y, pixel, offset, word)) return false;
+  Library& lib = at.lib;
+  at.machine.RunAsInterrupt(lib.regs, [offset](platform::RegisterBlock& regs) {
     regs.di = offset;
     regs.es = platform::kVideoWindowSegment;
   });
@@ -72,16 +100,49 @@ inline bool WritePixelDirect(Library& lib, int16_t x, int16_t y, uint16_t colour
   return true;
 }
 
+// WritePixel for the pixels colours[i], colours[i + 1], ... at (x + i, y),
+// (x + i + 1, y), ... as long as each lies in the window, for a caller that
+// has checked CallReachesOwnRoutine: only a call that runs other code can
+// change what that check reads, and none runs here. GraphicsState is read at
+// every pixel. The registers end as the call for the last pixel written
+// leaves them. Returns the index of the first pixel not written.
+inline size_t WritePixelsDirect(const DirectPlaces& at, int16_t x, int16_t y,
+                                std::span<const uint16_t> colours, size_t i) {
+  const size_t first = i;
+  uint16_t lastOffset = 0;
+  for (; i < colours.size(); ++i) {
+    uint8_t* pixel = nullptr;
+    uint16_t offset = 0;
+    bool word = false;
+    if (!PixelInWindow(at, static_cast<int16_t>(x + i), y, pixel, offset, word)) break;
+    pixel[0] = static_cast<uint8_t>(colours[i] & 0xFF);
+    if (word) pixel[1] = static_cast<uint8_t>(colours[i] >> 8);
+    lastOffset = offset;
+  }
+  if (i == first) return i;
+  platform::RegisterBlock& regs = at.lib.regs;
+  regs.ax = 0x0200;
+  regs.bx = static_cast<uint16_t>(x + (i - 1));
+  regs.cx = static_cast<uint16_t>(y);
+  regs.dx = colours[i - 1];
+  at.machine.RunAsInterrupt(regs, [lastOffset](platform::RegisterBlock& r) {
+    r.di = lastOffset;
+    r.es = platform::kVideoWindowSegment;
+  });
+  return i;
+}
+
 // ReadPixel (x, y) with the library's RegisterBlock loaded for the call;
 // false when the call is needed.
-inline bool ReadPixelDirect(Library& lib, int16_t x, int16_t y) {
-  if (!CallReachesOwnRoutine(lib, kReadPixelFunction)) return false;
+inline bool ReadPixelDirect(const DirectPlaces& at, int16_t x, int16_t y) {
+  if (!CallReachesOwnRoutine(at, kReadPixelFunction)) return false;
   uint8_t* pixel = nullptr;
   uint16_t offset = 0;
   bool word = false;
-  if (!PixelInWindow(lib, x, y, pixel, offset, word)) return false;
+  if (!PixelInWindow(at, x, y, pixel, offset, word)) return false;
+  Library& lib = at.lib;
   const uint16_t value = word ? static_cast<uint16_t>(pixel[0] | pixel[1] << 8) : pixel[0];
-  lib.machine.RunAsInterrupt(lib.regs, [offset, value](platform::RegisterBlock& regs) {
+  at.machine.RunAsInterrupt(lib.regs, [offset, value](platform::RegisterBlock& regs) {
     regs.ax = value;
     regs.di = offset;
     regs.es = platform::kVideoWindowSegment;

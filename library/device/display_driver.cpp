@@ -252,7 +252,7 @@ class SourceReader {
   uint8_t depthOut_ = 16;
   uint16_t fore_ = 0;
   uint16_t back_ = 0;
-  std::array<uint16_t, 256> packed_{};
+  std::array<uint16_t, 256> packed_;  // set for the palette kinds only, which read it
 };
 
 void BlitPicture(platform::Machine& machine, platform::RegisterBlock& regs, DriverVariant variant) {

@@ -109,6 +109,19 @@ namespace {
   CallDisplayDriver(lib);
 }
 
+void PutPixelAt(const driver::DirectPlaces& at, int16_t x, int16_t y, int16_t colour) {
+  Library& lib = at.lib;
+  if (at.gs.graphicsOn == 0) return;
+  if (IsDriverMode(at.gs)) {
+    lib.regs.ax = 0x0200;
+    lib.regs.bx = static_cast<uint16_t>(x);
+    lib.regs.cx = static_cast<uint16_t>(y);
+    lib.regs.dx = static_cast<uint16_t>(colour);
+    if (driver::WritePixelDirect(at, x, y, static_cast<uint16_t>(colour))) return;
+  }
+  PutPixelElsewhere(lib, x, y, colour);
+}
+
 [[gnu::noinline]] void GetPixelElsewhere(Library& lib, int16_t x, int16_t y, int16_t& result) {
   if (!IsDriverMode(lib)) {
     result = static_cast<int16_t>(Primitives(lib).Point(x, y));
@@ -121,15 +134,25 @@ namespace {
 }  // namespace
 
 void PutPixel(Library& lib, int16_t x, int16_t y, int16_t colour) {
-  if (lib.gs.graphicsOn == 0) return;
-  if (IsDriverMode(lib)) {
-    lib.regs.ax = 0x0200;
-    lib.regs.bx = static_cast<uint16_t>(x);
-    lib.regs.cx = static_cast<uint16_t>(y);
-    lib.regs.dx = static_cast<uint16_t>(colour);
-    if (driver::WritePixelDirect(lib, x, y, static_cast<uint16_t>(colour))) return;
+  PutPixelAt(driver::DirectPlaces(lib), x, y, colour);
+}
+
+// Runs of pixels the direct path can take go to it at once; any other pixel
+// takes PutPixel's whole way, after which the check is made again, as that
+// way may have run a program's code. The places are a local, which the pixel
+// stores cannot reach, so the loop keeps them in registers.
+void PutPixels(Library& lib, int16_t x, int16_t y, std::span<const uint16_t> colours) {
+  const driver::DirectPlaces at(lib);
+  size_t i = 0;
+  while (i < colours.size()) {
+    if (at.gs.graphicsOn != 0 && IsDriverMode(at.gs) &&
+        driver::CallReachesOwnRoutine(at, driver::kWritePixelFunction)) {
+      i = driver::WritePixelsDirect(at, x, y, colours, i);
+      if (i == colours.size()) return;
+    }
+    PutPixelAt(at, static_cast<int16_t>(x + i), y, static_cast<int16_t>(colours[i]));
+    ++i;
   }
-  PutPixelElsewhere(lib, x, y, colour);
 }
 
 void GetPixel(Library& lib, int16_t x, int16_t y, int16_t& result) {
@@ -138,7 +161,7 @@ void GetPixel(Library& lib, int16_t x, int16_t y, int16_t& result) {
     lib.regs.ax = 0x0300;
     lib.regs.bx = static_cast<uint16_t>(x);
     lib.regs.cx = static_cast<uint16_t>(y);
-    if (driver::ReadPixelDirect(lib, x, y)) {
+    if (driver::ReadPixelDirect(driver::DirectPlaces(lib), x, y)) {
       result = static_cast<int16_t>(lib.regs.ax);
       return;
     }

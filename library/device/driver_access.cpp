@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <vector>
 
 #include "library/device/graphics_state.h"
+#include "platform/pattern_fill.h"
 #include "platform/video.h"
 
 namespace rarido::driver {
@@ -13,9 +13,6 @@ namespace rarido::driver {
 namespace {
 
 constexpr uint32_t kWindowSize = 0x10000;
-constexpr size_t kPatternBlockSize = 32;
-constexpr size_t kLargeBlockSize = 16384;
-constexpr size_t kLargeFill = 4 * kLargeBlockSize;
 
 bool IsPlainRam(uint32_t linear, uint32_t length) {
   const uint32_t end = linear + length;
@@ -153,39 +150,22 @@ void VideoCursor::FillRun(uint16_t pattern, size_t patternSize, size_t length) {
     }
     return;
   }
-  // Two-byte pixels: copies of a block of the repeated pattern, two bytes
-  // longer than the copies so that a run may start on either byte of it;
-  // phase tells which byte of the pattern comes next when a run is split at a
-  // bank boundary. Long runs copy from a large block, which the C library
-  // copies with its widest stores; short ones from a small block the compiler
-  // turns into plain vector stores.
-  const size_t blockSize = length >= kLargeFill ? kLargeBlockSize : kPatternBlockSize;
-  std::vector<uint8_t> large;
-  std::array<uint8_t, kPatternBlockSize + 2> small;
-  uint8_t* block = small.data();
-  if (blockSize == kLargeBlockSize) {
-    large.resize(kLargeBlockSize + 2);
-    block = large.data();
-  }
-  for (size_t i = 0; i < blockSize + 2; i += 2) {
-    block[i] = static_cast<uint8_t>(pattern & 0xFF);
-    block[i + 1] = static_cast<uint8_t>(pattern >> 8);
-  }
+  // Two-byte pixels: four of them as one 8-byte unit. phase tells which byte
+  // of the pattern comes next, as a run split at a bank boundary may end
+  // after either byte of a pixel.
+  const std::array<uint8_t, 2> bytes{static_cast<uint8_t>(pattern & 0xFF),
+                                     static_cast<uint8_t>(pattern >> 8)};
   size_t phase = 0;
   while (length > 0) {
     const size_t chunk = std::min<size_t>(length, kWindowSize - offset_);
     if (offset_ < window_.size()) {
       const size_t stored = std::min<size_t>(chunk, window_.size() - offset_);
       uint8_t* target = window_.data() + offset_;
-      const uint8_t* source = block + phase;
-      size_t i = 0;
-      if (blockSize == kLargeBlockSize) {
-        for (; i + kLargeBlockSize <= stored; i += kLargeBlockSize)
-          std::memcpy(target + i, source, kLargeBlockSize);
-      }
-      for (; i + kPatternBlockSize <= stored; i += kPatternBlockSize)
-        std::memcpy(target + i, source, kPatternBlockSize);
-      for (; i < stored; ++i) target[i] = source[i % 2];
+      std::array<uint8_t, 8> unit{};
+      for (size_t i = 0; i < unit.size(); ++i) unit[i] = bytes[(phase + i) & 1];
+      const size_t units = stored / unit.size();
+      platform::FillWithUnit(target, unit, units);
+      for (size_t i = units * unit.size(); i < stored; ++i) target[i] = bytes[(phase + i) & 1];
     }
     phase = (phase + chunk) & 1;
     length -= chunk;

@@ -1,7 +1,8 @@
 // The GIF87a reader: the global colour table goes to the palette, then the
 // first image is decoded from its LZW code stream (codes of m + 1 up to 12
 // bits, least significant bit first, carried in length-prefixed sub-blocks)
-// and drawn pixel by pixel through PutPixel.
+// and drawn row by row through PutPixels, which puts every pixel as PutPixel
+// does.
 //
 // Damaged input ends the decoding quietly, keeping what was drawn: a file that
 // ends early, a sub-block of length 0 before the end code, a minimum code size
@@ -10,8 +11,10 @@
 // outside the screen are skipped, since PutPixel does not clip in driver
 // modes.
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "library/device/device.h"
 #include "library/images/decoders.h"
@@ -31,6 +34,8 @@ constexpr uint8_t kExtensionIntroducer = 0x21;
 struct GifTables {
   std::array<uint16_t, kTableSize> prefix{};
   std::array<uint16_t, kTableSize> suffix{};
+  // The length of each code's string as the entries were made; 0 for none.
+  std::array<uint16_t, kTableSize> length{};
   // A string is written backwards from the end, one more than the longest
   // chain the table allows, so that it comes out in drawing order.
   std::array<uint16_t, kTableSize + 1> run{};
@@ -97,47 +102,57 @@ class GifContext {
   bool ReadHeader();
   bool SkipToImage();
   void DecodeImage();
+  void DecodeCodes();
   bool StartImage();
   // The next data sub-block, empty when the image data has ended.
   ByteRange NextSubBlock();
   void NextGifRow();
-  // Draws the values at the output position, row by row, until the image is
+  // Puts the values at the output position, row by row, until the image is
   // done.
-  void Draw(const uint16_t* values, const uint16_t* end) {
+  void Output(const uint16_t* values, const uint16_t* end) {
     while (!done_) {
       const int32_t room = endColumn_ - column_;
       const auto count = static_cast<int32_t>(end - values);
       if (count < room) {
-        DrawInRow(values, count);
+        std::copy(values, end, rowValues_.data() + (column_ - left_));
+        column_ += count;
         return;
       }
-      DrawInRow(values, room);
+      std::copy(values, values + room, rowValues_.data() + (column_ - left_));
       values += room;
-      NextGifRow();
+      column_ = endColumn_;
+      EndRow();
       if (values == end) return;
     }
   }
-  // Draws one value, as most codes of a busy picture give.
-  void DrawOne(uint16_t value) {
+  // Puts one value, as most codes of a busy picture give.
+  void OutputOne(uint16_t value) {
     if (done_) return;
-    const int32_t sx = x_ + column_;
-    const int32_t sy = y_ + row_;
-    if (static_cast<uint32_t>(sx) < static_cast<uint32_t>(screenWidth_) &&
-        static_cast<uint32_t>(sy) < static_cast<uint32_t>(screenHeight_))
-      PutPixel(lib_, static_cast<int16_t>(sx), static_cast<int16_t>(sy), static_cast<int16_t>(value));
-    if (++column_ == endColumn_) NextGifRow();
+    rowValues_[static_cast<size_t>(column_ - left_)] = value;
+    if (++column_ == endColumn_) EndRow();
   }
-  // Draws count values on the current row; pixels off the screen are skipped.
-  void DrawInRow(const uint16_t* values, int32_t count) {
+  void EndRow() {
+    DrawRow();
+    NextGifRow();
+  }
+  // Draws the values of the current row up to the output position. A pixel
+  // is on the screen where its coordinates, taken unsigned, lie below the
+  // screen's size taken unsigned: one span of the row, or two when a negative
+  // width lets negative columns through as well.
+  void DrawRow() {
     const int32_t sy = y_ + row_;
-    if (static_cast<uint32_t>(sy) < static_cast<uint32_t>(screenHeight_)) {
-      int32_t sx = x_ + column_;
-      for (int32_t i = 0; i < count; ++i, ++sx) {
-        if (static_cast<uint32_t>(sx) < static_cast<uint32_t>(screenWidth_))
-          PutPixel(lib_, static_cast<int16_t>(sx), static_cast<int16_t>(sy), static_cast<int16_t>(values[i]));
-      }
-    }
-    column_ += count;
+    if (static_cast<uint32_t>(sy) >= static_cast<uint32_t>(screenHeight_)) return;
+    const int32_t first = x_ + left_;
+    const int32_t end = x_ + column_;
+    if (screenWidth_ < 0) DrawSpan(first, std::min(end, screenWidth_), sy);
+    DrawSpan(std::max(first, 0), screenWidth_ < 0 ? end : std::min(end, screenWidth_), sy);
+  }
+  // Draws the row's values for screen columns [from, to).
+  void DrawSpan(int32_t from, int32_t to, int32_t sy) {
+    if (from >= to) return;
+    const auto values = std::span<const uint16_t>(rowValues_)
+                            .subspan(static_cast<size_t>(from - x_ - left_), static_cast<size_t>(to - from));
+    PutPixels(lib_, static_cast<int16_t>(from), static_cast<int16_t>(sy), values);
   }
   void Print(const char* message) { lib_.machine.text().Print(message); }
 
@@ -155,6 +170,9 @@ class GifContext {
   bool interlaced_ = false;
   int pass_ = 0, rowStep_ = 8;
   bool done_ = false;
+  // The decoded values of the current row, drawn when it is complete or the
+  // data ends.
+  std::vector<uint16_t> rowValues_;
 };
 
 void GifContext::Run() {
@@ -230,6 +248,7 @@ bool GifContext::StartImage() {
   minCodeSize_ = *minimum;
   column_ = left_;
   row_ = top_;
+  rowValues_.resize(static_cast<size_t>(width));
   return true;
 }
 
@@ -268,9 +287,16 @@ void GifContext::NextGifRow() {
 
 void GifContext::DecodeImage() {
   if (!StartImage()) return;
+  DecodeCodes();
+  // The data may end inside a row: what was decoded of it is drawn.
+  if (!done_) DrawRow();
+}
+
+void GifContext::DecodeCodes() {
   auto tables = std::make_unique<GifTables>();
   uint16_t* const prefix = tables->prefix.data();
   uint16_t* const suffix = tables->suffix.data();
+  uint16_t* const length = tables->length.data();
   uint16_t* const runEnd = tables->run.data() + tables->run.size();
   auto nextSubBlock = [this] { return NextSubBlock(); };
   GifCodeReader reader(nextSubBlock);
@@ -283,6 +309,21 @@ void GifContext::DecodeImage() {
   uint32_t codeMask = (1u << codeSize) - 1;
   int previousCode = 0;
   int firstValue = 0;
+  std::fill(length, length + firstFree, 1);
+  // The entry a code makes: the previous string and this one's first value.
+  auto addEntry = [&](int code) {
+    if (nextCode < kTableSize) {
+      prefix[nextCode] = static_cast<uint16_t>(previousCode);
+      suffix[nextCode] = static_cast<uint16_t>(firstValue);
+      length[nextCode] = static_cast<uint16_t>(std::min(length[previousCode] + 1, kTableSize + 1));
+      ++nextCode;
+      if (nextCode > static_cast<int>(codeMask) && codeSize < kMaxCodeSize) {
+        ++codeSize;
+        codeMask = 2 * codeMask + 1;
+      }
+    }
+    previousCode = code;
+  };
 
   while (!done_) {
     int code = reader.ReadGifCode(codeSize, codeMask);
@@ -294,12 +335,32 @@ void GifContext::DecodeImage() {
       code = reader.ReadGifCode(codeSize, codeMask);
       if (code < 0 || code == endCode) return;
       previousCode = firstValue = code;
-      DrawOne(static_cast<uint16_t>(code));
+      OutputOne(static_cast<uint16_t>(code));
       continue;
     }
     if (code > nextCode) return;
-    uint16_t* run = runEnd;
     int current = code;
+    const int32_t room = endColumn_ - column_;
+    if (code < nextCode && length[code] > 1 && length[code] <= room) {
+      // The string goes backwards straight into the row, where the chain is
+      // as long as its entry says; a damaged table can make it otherwise.
+      uint16_t* to = rowValues_.data() + (column_ - left_);
+      int k = length[code] - 1;
+      for (; k > 0 && current >= firstFree; --k) {
+        to[k] = suffix[current];
+        current = prefix[current];
+      }
+      if (k == 0 && current < firstFree) {
+        to[0] = static_cast<uint16_t>(current);
+        firstValue = current;
+        column_ += length[code];
+        if (column_ == endColumn_) EndRow();
+        addEntry(code);
+        continue;
+      }
+      current = code;
+    }
+    uint16_t* run = runEnd;
     if (code == nextCode) {
       current = previousCode;
       *--run = static_cast<uint16_t>(firstValue);
@@ -312,22 +373,12 @@ void GifContext::DecodeImage() {
     }
     firstValue = current;
     if (run == runEnd) {
-      DrawOne(static_cast<uint16_t>(current));
+      OutputOne(static_cast<uint16_t>(current));
     } else {
       *--run = static_cast<uint16_t>(current);
-      Draw(run, runEnd);
+      Output(run, runEnd);
     }
-
-    if (nextCode < kTableSize) {
-      prefix[nextCode] = static_cast<uint16_t>(previousCode);
-      suffix[nextCode] = static_cast<uint16_t>(firstValue);
-      ++nextCode;
-      if (nextCode > static_cast<int>(codeMask) && codeSize < kMaxCodeSize) {
-        ++codeSize;
-        codeMask = 2 * codeMask + 1;
-      }
-    }
-    previousCode = code;
+    addEntry(code);
   }
 }
 

@@ -358,4 +358,95 @@ TEST_P(BankSwitches, GoThroughTheBiosWhenTheBankChanges) {
 
 INSTANTIATE_TEST_SUITE_P(HookBeforeAndAfterTheDriver, BankSwitches, testing::Bool());
 
+// PutPixels draws a row as PutPixel would, pixel by pixel: across a bank
+// boundary (one switch, by the BIOS), off the right edge (nothing wraps onto
+// the next line), and into the program's own routine once it took the
+// vector.
+struct RowCase {
+  const char* name;
+  int16_t mode;
+  int16_t x, y;
+  int count;
+  int drawn;  // pixels on the page, the first ones of the row
+  int bankCalls;
+  int16_t bankAfter;
+  uint16_t diAfter;
+  bool takeover;
+};
+
+std::ostream& operator<<(std::ostream& out, const RowCase& c) { return out << c.name; }
+
+class Rows : public testing::TestWithParam<RowCase> {};
+
+TEST_P(Rows, GoPixelByPixelAsPutPixelDraws) {
+  const RowCase& c = GetParam();
+  DeviceMachine m;
+  m.CountBankCalls();
+  rarido::SetGraphicsMode(m.lib, c.mode);
+  OwnCalls calls;
+  if (c.takeover) {
+    RegisterOwnRoutine(m, kOwnRoutine, calls);
+    PointVectorByPoking(m, kOwnRoutine);
+  }
+  m.bankCalls = 0;
+  std::vector<uint16_t> colours;
+  for (int i = 0; i < c.count; ++i) colours.push_back(static_cast<uint16_t>(0x0101 * (i + 1)));
+  rarido::PutPixels(m.lib, c.x, c.y, colours);
+
+  const uint16_t mask = c.mode == 0x101 ? 0xFF : 0xFFFF;
+  for (int i = 0; i < c.drawn; ++i) {
+    SCOPED_TRACE(testing::Message() << "pixel " << i);
+    EXPECT_EQ(m.ScreenPixel(c.x + i, c.y), c.takeover ? 0 : colours[static_cast<size_t>(i)] & mask);
+  }
+  EXPECT_EQ(m.ScreenPixel(0, c.y + 1), 0);
+  EXPECT_EQ(calls.count, c.takeover ? c.count : 0);
+  EXPECT_EQ(m.bankCalls, c.bankCalls);
+  EXPECT_EQ(m.lib.gs.currentBank, c.bankAfter);
+  EXPECT_EQ(m.lib.regs.ax, c.takeover ? kOwnResult : 0x0200);
+  EXPECT_EQ(m.lib.regs.bx, static_cast<uint16_t>(c.x + c.count - 1));
+  EXPECT_EQ(m.lib.regs.dx, colours.back());
+  if (!c.takeover) {
+    EXPECT_EQ(m.lib.regs.di, c.diAfter);
+  }
+}
+
+// Row 102 of 640 bytes starts at 65280, row 51 of 1280 bytes too.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Rows,
+    testing::Values(RowCase{"8-bit across a bank boundary", 0x101, 250, 102, 10, 10, 1, 1, 3, false},
+                    RowCase{"16-bit across a bank boundary", 0x111, 125, 51, 6, 6, 1, 1, 4, false},
+                    RowCase{"8-bit off the right edge", 0x101, 636, 0, 6, 4, 0, 0, 639, false},
+                    RowCase{"program's routine", 0x101, 250, 102, 10, 0, 0, 0, 0, true}));
+
+// A program's INT 10h hook that takes interrupt C2h over while the driver
+// switches the bank: the pixel that switched is the driver's, every later
+// pixel of the row goes to the program's routine.
+TEST(Rows, FollowAVectorChangedByABankSwitch) {
+  DeviceMachine m;
+  OwnCalls calls;
+  RegisterOwnRoutine(m, kOwnRoutine, calls);
+  const platform::FarAddress bios = m.machine().Vector(0x10);
+  const platform::FarAddress hook{0x9000, 0x0000};
+  platform::Machine* host = &m.machine();
+  m.machine().RegisterHandler(hook, [host, bios, hook](platform::RegisterBlock& regs) {
+    if (regs.ax == 0x4F05) {
+      host->memory().Write16(0xC2 * 4, kOwnRoutine.offset);
+      host->memory().Write16(0xC2 * 4 + 2, kOwnRoutine.segment);
+    }
+    host->SetVector(0x10, bios);
+    host->CallInterrupt(0x10, regs);
+    host->SetVector(0x10, hook);
+  });
+  m.machine().SetVector(0x10, hook);
+  rarido::SetGraphicsMode(m.lib, 0x101);
+
+  // Row 102 starts at 65280: pixels 250 to 255 lie in bank 0, 256 on in bank 1.
+  const std::vector<uint16_t> colours(10, 7);
+  rarido::PutPixels(m.lib, 250, 102, colours);
+  for (int x = 250; x <= 256; ++x) EXPECT_EQ(m.ScreenPixel(x, 102), 7) << "pixel " << x;
+  EXPECT_EQ(m.ScreenPixel(257, 102), 0);
+  EXPECT_EQ(calls.count, 3);
+  EXPECT_EQ(calls.last.bx, 259);
+}
+
 }  // namespace
