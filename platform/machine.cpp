@@ -43,7 +43,7 @@ void Machine::SetVector(uint8_t number, FarAddress address) {
 }
 
 void Machine::RegisterHandler(FarAddress address, InterruptHandler handler) {
-  cachedAddress_ = kNoCachedAddress;
+  cached_ = {};
   ++handlerGeneration_;
   const auto found = handlers_.find(address.Linear());
   if (found != handlers_.end()) {

@@ -10,6 +10,7 @@
 // 1Ah), DOS (21h) and the mouse driver (33h) are installed at power-on, and
 // the command interpreter knows the downloader built-in "getnet".
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -140,15 +142,19 @@ class Machine {
   [[noreturn]] void EndProgram(const std::string& message, int status);
 
  private:
-  // The handler registered at a linear address, or nullptr; the last lookup
-  // is remembered until the handlers change.
+  // The handler registered at a linear address, or nullptr. The last two
+  // lookups are remembered until the handlers change, since a handler that
+  // calls another interrupt (the display driver selecting a bank) alternates
+  // between two addresses.
   const InterruptHandler* HandlerAt(uint32_t linear) {
-    if (linear != cachedAddress_) {
-      const auto found = handlers_.find(linear);
-      cachedHandler_ = found == handlers_.end() ? nullptr : found->second.get();
-      cachedAddress_ = linear;
+    if (cached_[0].linear != linear) {
+      if (cached_[1].linear != linear) {
+        const auto found = handlers_.find(linear);
+        cached_[1] = {linear, found == handlers_.end() ? nullptr : found->second.get()};
+      }
+      std::swap(cached_[0], cached_[1]);
     }
-    return cachedHandler_;
+    return cached_[0].handler;
   }
   void InstallBios();
   void HandleKeyboard(RegisterBlock& regs);
@@ -164,8 +170,11 @@ class Machine {
   std::unique_ptr<TextScreen> text_;
   std::unique_ptr<CommandInterpreter> commands_;
   std::map<uint32_t, std::unique_ptr<InterruptHandler>> handlers_;  // by linear address
-  uint32_t cachedAddress_ = kNoCachedAddress;
-  const InterruptHandler* cachedHandler_ = nullptr;
+  struct CachedHandler {
+    uint32_t linear = kNoCachedAddress;
+    const InterruptHandler* handler = nullptr;
+  };
+  std::array<CachedHandler, 2> cached_{};  // the most recent lookup first
   uint64_t handlerGeneration_ = 0;
   // Handlers replaced while interrupts run are kept until the outermost call
   // returns, so that a handler that registers handlers cannot pull itself away.

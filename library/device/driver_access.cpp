@@ -35,14 +35,6 @@ void DriverSettings::SetMapped(size_t offset, int16_t value) {
   memory_->Write8(At(offset + 1), static_cast<uint8_t>((value >> 8) & 0xFF));
 }
 
-int16_t DriverSettings::GetScratch(size_t scratchOffset) const {
-  return Get(offsetof(GraphicsState, driverScratch) + scratchOffset);
-}
-
-void DriverSettings::SetScratch(size_t scratchOffset, int16_t value) {
-  Set(offsetof(GraphicsState, driverScratch) + scratchOffset, value);
-}
-
 SegmentBytes::SegmentBytes(platform::Memory& memory, uint16_t segment) : memory_(memory), segment_(segment) {
   const uint32_t linear = static_cast<uint32_t>(segment) * 16;
   if (IsPlainRam(linear, kWindowSize)) ram_ = memory.Ram(linear, kWindowSize);

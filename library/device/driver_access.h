@@ -44,8 +44,12 @@ class DriverSettings {
     SetMapped(offset, value);
   }
   uint8_t GetByte(size_t offset) const { return record_ != nullptr ? record_[offset] : MappedByte(offset); }
-  int16_t GetScratch(size_t scratchOffset) const;
-  void SetScratch(size_t scratchOffset, int16_t value);
+  int16_t GetScratch(size_t scratchOffset) const {
+    return Get(offsetof(GraphicsState, driverScratch) + scratchOffset);
+  }
+  void SetScratch(size_t scratchOffset, int16_t value) {
+    Set(offsetof(GraphicsState, driverScratch) + scratchOffset, value);
+  }
 
  private:
   static constexpr uint32_t kRecordSize = sizeof(GraphicsState);

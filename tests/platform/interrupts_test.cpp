@@ -178,8 +178,9 @@ TEST(Interrupts, EndProgramThrowsItsMessageAndStatus) {
   }
 }
 
-// The handler lookup is remembered between calls; every change of the
-// handlers or of the vector must still reach the next call.
+// The handler lookups of the last two addresses are remembered between calls;
+// every change of the handlers or of the vector must still reach the next
+// call, also for the address looked up before the most recent one.
 TEST(Interrupts, TheNextCallSeesEveryChangeOfHandlersAndVectors) {
   constexpr FarAddress kFirst{0x2000, 0x0010};
   constexpr FarAddress kSecond{0x2000, 0x0020};
@@ -208,9 +209,12 @@ TEST(Interrupts, TheNextCallSeesEveryChangeOfHandlersAndVectors) {
     machine.RegisterHandler(kFirst, [&calledBy](RegisterBlock&) { calledBy = 1; });
     machine.RegisterHandler(kSecond, [&calledBy](RegisterBlock&) { calledBy = 2; });
     machine.SetVector(0xC2, kFirst);
+    machine.SetVector(0xC3, kSecond);
     RegisterBlock regs;
     machine.CallInterrupt(0xC2, regs);
     EXPECT_EQ(calledBy, 1);
+    machine.CallInterrupt(0xC3, regs);
+    EXPECT_EQ(calledBy, 2);
     calledBy = 0;
     c.change(machine, calledBy);
     machine.CallInterrupt(0xC2, regs);
