@@ -383,7 +383,8 @@ class CommandInterpreter::Session {
     std::error_code error;
     for (const auto& part : std::filesystem::relative(host, drive_.Root(), error)) {
       if (part == ".") continue;
-      text += "\\" + part.string();
+      text += '\\';
+      text += part.string();
     }
     return text == "C:" ? "C:\\" : text;
   }

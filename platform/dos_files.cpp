@@ -471,7 +471,10 @@ std::string DosDrive::LastComponent(const std::string& dosPath) {
 
 std::string DosDrive::CurrentDirectory() const {
   std::string text;
-  for (const fs::path& part : current_) text += "\\" + part.string();
+  for (const fs::path& part : current_) {
+    text += '\\';
+    text += part.string();
+  }
   return text.empty() ? "\\" : text;
 }
 

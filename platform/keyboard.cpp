@@ -81,7 +81,8 @@ std::optional<Key> KeyByName(const std::string& name) {
     if (upper == named.name) return named.key;
   // F1..F10 have the scan codes 59..68.
   for (int number = 1; number <= 10; ++number)
-    if (upper == "F" + std::to_string(number)) return Key{static_cast<uint8_t>(58 + number), 0};
+    if (upper.size() > 1 && upper[0] == 'F' && upper.substr(1) == std::to_string(number))
+      return Key{static_cast<uint8_t>(58 + number), 0};
   return std::nullopt;
 }
 
