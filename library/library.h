@@ -57,6 +57,7 @@ class Library {
   // driver's work without the interrupt call only while it is current.
   static constexpr uint64_t kNoDriverGeneration = UINT64_MAX;
   uint64_t driverGeneration = kNoDriverGeneration;
+  int16_t driverBitsPerPixel = 0;  // bitsPerPixel when it was installed, which chose its variant
 
   // Text and keyboard.
   float NextBlinkTime = 0;

@@ -101,12 +101,14 @@ class Machine {
   uint64_t HandlerGeneration() const { return handlerGeneration_; }
 
   // Does a handler's work in place of an interrupt call whose handler is
-  // known, with the segment registers loaded and stored as the call does.
-  // The work must not throw.
+  // known, with the segment registers loaded and stored as the call does; a
+  // work that fails leaves the segments loaded and regs to the caller.
   template <typename Work>
   void RunAsInterrupt(RegisterBlock& regs, Work&& work) {
-    regs.ds = regs.ds != kNoSegmentLoad ? regs.ds : ds_;
-    regs.es = regs.es != kNoSegmentLoad ? regs.es : es_;
+    if (regs.ds != kNoSegmentLoad) ds_ = regs.ds;
+    if (regs.es != kNoSegmentLoad) es_ = regs.es;
+    regs.ds = ds_;
+    regs.es = es_;
     work(regs);
     ds_ = regs.ds;
     es_ = regs.es;

@@ -1,6 +1,7 @@
 #pragma once
 // WritePixel and ReadPixel done in place of the interrupt C2h call, for
-// PutPixel and GetPixel in driver modes. The call is skipped only while it
+// PutPixel and GetPixel in driver modes, and the check DrawPicture makes
+// before it runs BlitPicture the same way. The call is skipped only while it
 // would certainly run the installed driver's own routine on the library's
 // GraphicsState: vector C2h still holds the driver buffer's address, no
 // handler was registered or removed since the install, the function's
@@ -23,9 +24,11 @@ namespace rarido::driver {
 
 inline constexpr int kWritePixelFunction = 2;
 inline constexpr int kReadPixelFunction = 3;
-// Both variants share the bodies of functions 0 to 3, so their entries agree.
-static_assert(DispatchEntry(DriverVariant::EightBit, kReadPixelFunction) ==
-              DispatchEntry(DriverVariant::SixteenBit, kReadPixelFunction));
+inline constexpr int kBlitPictureFunction = 4;
+// Both variants share the bodies of functions 0 to 3, so their entries agree
+// up to function 4's.
+static_assert(DispatchEntry(DriverVariant::EightBit, kBlitPictureFunction) ==
+              DispatchEntry(DriverVariant::SixteenBit, kBlitPictureFunction));
 
 // Where the direct path looks: GraphicsState, the low memory holding the
 // vector and dispatch tables, and the window view. These places stay put
@@ -55,7 +58,7 @@ inline bool CallReachesOwnRoutine(const DirectPlaces& at, int function) {
   constexpr platform::FarAddress kBuffer{platform::kProgramDataSegment, kDriverBufferOffset};
   constexpr uint32_t kBufferVector = uint32_t{kBuffer.segment} << 16 | kBuffer.offset;
   constexpr uint32_t kEntries = kBuffer.Linear() + kDispatchTableOffset;
-  static_assert(kEntries + 2 * kReadPixelFunction + 1 < platform::kVideoWindowStart);
+  static_assert(kEntries + 2 * kBlitPictureFunction + 1 < platform::kVideoWindowStart);
   const uint8_t* entry = at.low + kEntries + 2 * function;
   return at.lib.driverGeneration == at.machine.HandlerGeneration() &&
          at.lib.regs.bp == kGraphicsStateOffset && LowRead32(at.low, 0xC2 * 4) == kBufferVector &&

@@ -121,18 +121,20 @@ std::optional<Clip> ClipPrologue(DriverCall& call) {
   const int screenWidth = call.Field(offsetof(GraphicsState, screenWidth));
   clip.screenSkip = static_cast<uint16_t>((screenWidth - clip.visibleWidth) * call.PixelSize());
 
-  DriverSettings& s = call.settings;
-  s.SetScratch(kScratchX, x);
-  s.SetScratch(kScratchY, y);
-  s.SetScratch(kScratchDepth, static_cast<int16_t>(clip.depth));
-  s.SetScratch(kScratchWidth, static_cast<int16_t>(clip.width));
-  s.SetScratch(kScratchHeight, static_cast<int16_t>(clip.height));
-  s.SetScratch(kScratchVisibleX, static_cast<int16_t>(clip.visibleX));
-  s.SetScratch(kScratchVisibleY, static_cast<int16_t>(clip.visibleY));
-  s.SetScratch(kScratchVisibleWidth, static_cast<int16_t>(clip.visibleWidth));
-  s.SetScratch(kScratchVisibleHeight, static_cast<int16_t>(clip.visibleHeight));
-  s.SetScratch(kScratchSourceSkip, static_cast<int16_t>(clip.sourceSkip));
-  s.SetScratch(kScratchScreenSkip, static_cast<int16_t>(clip.screenSkip));
+  // The words kScratchX to kScratchScreenSkip, in their order.
+  const std::array<int16_t, 11> scratch = {x,
+                                           y,
+                                           static_cast<int16_t>(clip.depth),
+                                           static_cast<int16_t>(clip.width),
+                                           static_cast<int16_t>(clip.height),
+                                           static_cast<int16_t>(clip.visibleX),
+                                           static_cast<int16_t>(clip.visibleY),
+                                           static_cast<int16_t>(clip.visibleWidth),
+                                           static_cast<int16_t>(clip.visibleHeight),
+                                           static_cast<int16_t>(clip.sourceSkip),
+                                           static_cast<int16_t>(clip.screenSkip)};
+  static_assert(kScratchScreenSkip == kScratchX + 2 * (scratch.size() - 1));
+  call.settings.SetScratchWords(kScratchX, scratch);
   return clip;
 }
 

@@ -40,33 +40,6 @@ SegmentBytes::SegmentBytes(platform::Memory& memory, uint16_t segment) : memory_
   if (IsPlainRam(linear, kWindowSize)) ram_ = memory.Ram(linear, kWindowSize);
 }
 
-uint8_t SegmentBytes::Read(uint16_t offset) const {
-  if (!ram_.empty()) return ram_[offset];
-  return memory_.Read8(platform::FarAddress{segment_, offset});
-}
-
-void SegmentBytes::Write(uint16_t offset, uint8_t value) {
-  if (!ram_.empty()) {
-    ram_[offset] = value;
-    return;
-  }
-  memory_.Write8(platform::FarAddress{segment_, offset}, value);
-}
-
-uint16_t SegmentBytes::Read16(uint16_t offset) const {
-  return static_cast<uint16_t>(Read(offset) | Read(static_cast<uint16_t>(offset + 1)) << 8);
-}
-
-void SegmentBytes::Write16(uint16_t offset, uint16_t value) {
-  Write(offset, static_cast<uint8_t>(value & 0xFF));
-  Write(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
-}
-
-uint8_t* SegmentBytes::Contiguous(uint16_t offset, size_t length) const {
-  if (ram_.empty() || offset + length > kWindowSize) return nullptr;
-  return ram_.data() + offset;
-}
-
 void VideoCursor::SelectBank(uint16_t bank) {
   platform::RegisterBlock call;
   call.ax = 0x4F05;

@@ -3,8 +3,10 @@
 // through SS:BP, strings through DS:SI, and the screen through the 64 KB
 // video window at A000h, whose bank it selects with VESA function 4F05h.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "library/device/graphics_state.h"
@@ -32,16 +34,24 @@ class DriverSettings {
 
   // Fields are 16-bit little-endian words; offsets lie inside the record.
   int16_t Get(size_t offset) const {
-    if (record_ != nullptr) return static_cast<int16_t>(record_[offset] | record_[offset + 1] << 8);
+    if (record_ != nullptr) return LoadWord(record_ + offset);
     return static_cast<int16_t>(MappedByte(offset) | MappedByte(offset + 1) << 8);
   }
   void Set(size_t offset, int16_t value) {
     if (record_ != nullptr) {
-      record_[offset] = static_cast<uint8_t>(value & 0xFF);
-      record_[offset + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+      StoreWord(record_ + offset, value);
       return;
     }
     SetMapped(offset, value);
+  }
+  // Consecutive words of driverScratch from scratchOffset on, in one go.
+  void SetScratchWords(size_t scratchOffset, std::span<const int16_t> values) {
+    const size_t first = offsetof(GraphicsState, driverScratch) + scratchOffset;
+    if (record_ != nullptr && std::endian::native == std::endian::little) {
+      std::memcpy(record_ + first, values.data(), values.size_bytes());
+      return;
+    }
+    for (size_t i = 0; i < values.size(); ++i) Set(first + 2 * i, values[i]);
   }
   uint8_t GetByte(size_t offset) const { return record_ != nullptr ? record_[offset] : MappedByte(offset); }
   int16_t GetScratch(size_t scratchOffset) const {
@@ -53,6 +63,23 @@ class DriverSettings {
 
  private:
   static constexpr uint32_t kRecordSize = sizeof(GraphicsState);
+  // One 16-bit access where the host's byte order is the PC's.
+  static int16_t LoadWord(const uint8_t* at) {
+    if constexpr (std::endian::native == std::endian::little) {
+      int16_t value = 0;
+      std::memcpy(&value, at, sizeof value);
+      return value;
+    }
+    return static_cast<int16_t>(at[0] | at[1] << 8);
+  }
+  static void StoreWord(uint8_t* at, int16_t value) {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(at, &value, sizeof value);
+      return;
+    }
+    at[0] = static_cast<uint8_t>(value & 0xFF);
+    at[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+  }
   static constexpr uint32_t kSegmentSize = 0x10000;
 
   platform::FarAddress At(size_t offset) const;
@@ -115,13 +142,29 @@ class SegmentBytes {
  public:
   SegmentBytes(platform::Memory& memory, uint16_t segment);
 
-  uint8_t Read(uint16_t offset) const;
-  void Write(uint16_t offset, uint8_t value);
-  uint16_t Read16(uint16_t offset) const;
-  void Write16(uint16_t offset, uint16_t value);
+  uint8_t Read(uint16_t offset) const {
+    return !ram_.empty() ? ram_[offset] : memory_.Read8(platform::FarAddress{segment_, offset});
+  }
+  void Write(uint16_t offset, uint8_t value) {
+    if (!ram_.empty()) {
+      ram_[offset] = value;
+      return;
+    }
+    memory_.Write8(platform::FarAddress{segment_, offset}, value);
+  }
+  uint16_t Read16(uint16_t offset) const {
+    return static_cast<uint16_t>(Read(offset) | Read(static_cast<uint16_t>(offset + 1)) << 8);
+  }
+  void Write16(uint16_t offset, uint16_t value) {
+    Write(offset, static_cast<uint8_t>(value & 0xFF));
+    Write(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+  }
   // The bytes [offset, offset + length) as one block, or nullptr when they wrap
   // the segment end or the segment is not plain RAM.
-  uint8_t* Contiguous(uint16_t offset, size_t length) const;
+  uint8_t* Contiguous(uint16_t offset, size_t length) const {
+    if (ram_.empty() || offset + length > ram_.size()) return nullptr;
+    return ram_.data() + offset;
+  }
 
  private:
   platform::Memory& memory_;

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "library/device/device.h"
+#include "platform/bulk_copy.h"
 
 namespace rarido {
 
@@ -38,7 +39,8 @@ void CopyToTransfer(Library& lib, const std::string& bytes) {
   // Strings of the system hold at most 32,767 bytes; the area takes more, and
   // anything it cannot take is refused as the runtime refuses a too-long string.
   if (bytes.size() > kStringRoom) lib.machine.EndProgram("Out of string space", 1);
-  std::memcpy(TransferArea(lib).data(), bytes.data(), bytes.size());
+  platform::CopyIntoCachedBuffer(TransferArea(lib).data(), reinterpret_cast<const uint8_t*>(bytes.data()),
+                                 bytes.size());
   lib.regs.ds = platform::kProgramDataSegment;
   lib.regs.si = kTransferOffset + kStringStart;
 }

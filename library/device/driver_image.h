@@ -12,6 +12,11 @@ namespace rarido::driver {
 
 enum class DriverVariant { EightBit, SixteenBit };
 
+// The variant for a screen of bitsPerPixel.
+constexpr DriverVariant VariantFor(int bitsPerPixel) {
+  return bitsPerPixel == 8 ? DriverVariant::EightBit : DriverVariant::SixteenBit;
+}
+
 inline constexpr int kFunctionCount = 10;
 inline constexpr uint16_t kEntryStubSize = 9;
 inline constexpr uint16_t kDispatchTableOffset = kEntryStubSize;

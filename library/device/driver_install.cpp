@@ -47,8 +47,7 @@ void InstallDisplayDriver(Library& lib) {
     machine.text().Print(message);
     machine.EndProgram(message, 1);
   }
-  const auto variant =
-      lib.gs.bitsPerPixel == 8 ? driver::DriverVariant::EightBit : driver::DriverVariant::SixteenBit;
+  const driver::DriverVariant variant = driver::VariantFor(lib.gs.bitsPerPixel);
   std::string image;
   HexToBytes(driver::DriverHexText(variant), image);
 
@@ -59,6 +58,7 @@ void InstallDisplayDriver(Library& lib) {
 
   machine.RegisterHandler(buffer, driver::MakeDriverHandler(machine, buffer, variant));
   lib.driverGeneration = machine.HandlerGeneration();
+  lib.driverBitsPerPixel = lib.gs.bitsPerPixel;
 
   lib.regs.ax = 0x25C2;
   lib.regs.ds = buffer.segment;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "library/device/device.h"
+#include "library/device/direct_pixels.h"
+#include "library/device/display_driver.h"
 
 namespace rarido {
 
@@ -60,6 +62,29 @@ void DriverCapture(Library& lib, int16_t x1, int16_t y1, int width, int height, 
   picture = std::move(captured);
 }
 
+// BlitPicture run in place of the interrupt call while the call would
+// certainly reach the installed driver's own routine (as PutPixel's direct
+// path checks); false when the call is needed. Its bank changes still go
+// through interrupt 10h, where a program's routine may end the program. The
+// routine changes no register, so on such a failure only the segments loaded
+// for it are put back, as the interrupt call puts back all of them.
+bool BlitPictureDirect(Library& lib) {
+  if (!driver::CallReachesOwnRoutine(driver::DirectPlaces(lib), driver::kBlitPictureFunction)) return false;
+  const uint16_t ds = lib.regs.ds;
+  const uint16_t es = lib.regs.es;
+  try {
+    lib.machine.RunAsInterrupt(lib.regs, [&lib](platform::RegisterBlock& regs) {
+      driver::FunctionRoutine(driver::kBlitPictureFunction)(lib.machine, regs,
+                                                            driver::VariantFor(lib.driverBitsPerPixel));
+    });
+  } catch (...) {
+    lib.regs.ds = ds;
+    lib.regs.es = es;
+    throw;
+  }
+  return true;
+}
+
 void DriverDraw(Library& lib, int16_t x, int16_t y, const std::string& picture) {
   Header header{};
   if (!ReadHeader(picture, header)) return;
@@ -78,7 +103,7 @@ void DriverDraw(Library& lib, int16_t x, int16_t y, const std::string& picture) 
   lib.regs.ax = 0x0400;
   lib.regs.bx = static_cast<uint16_t>(x);
   lib.regs.cx = static_cast<uint16_t>(y);
-  CallDisplayDriver(lib);
+  if (!BlitPictureDirect(lib)) CallDisplayDriver(lib);
 }
 
 // Byte i of the planar buffer's data after its two header words.

@@ -1,0 +1,340 @@
+// DrawPicture in driver modes reaches BlitPicture through interrupt C2h: a
+// program that takes the vector, changes the handlers or the dispatch table,
+// or pokes GraphicsState must see that at the next picture, and the screen,
+// the memory and the registers must end as the interrupt leaves them.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "library/device/device.h"
+#include "platform/program_end.h"
+#include "tests/device/device_fixture.h"
+
+namespace {
+
+using device_test::DeviceMachine;
+
+constexpr platform::FarAddress kOwnRoutine{0x3000, 0x0010};
+constexpr platform::FarAddress kDriverBuffer{platform::kProgramDataSegment, rarido::kDriverBufferOffset};
+constexpr platform::FarAddress kUnrelated{0x3000, 0x0100};
+constexpr uint16_t kDrawFunction = 4;
+constexpr uint16_t kGrabFunction = 5;
+constexpr uint16_t kReturnStubFunction = 200;
+
+platform::FarAddress DispatchEntry(int function) {
+  return {platform::kProgramDataSegment,
+          static_cast<uint16_t>(rarido::kDriverBufferOffset + 9 + 2 * function)};
+}
+
+void Redirect(DeviceMachine& m, int function, int to) {
+  platform::Memory& memory = m.machine().memory();
+  memory.Write16(DispatchEntry(function), memory.Read16(DispatchEntry(to)));
+}
+
+// A picture of the given depth whose pixel bytes count up from first.
+std::string CountingPicture(int depth, int width, int height, int first = 1) {
+  std::string picture = rarido::PictureHeader(depth, width, height);
+  const int bytesPerPixel = depth == 24 ? 3 : depth >= 15 ? 2 : 1;
+  const int pixelBytes = depth == 1   ? (width * height + 7) / 8
+                         : depth == 4 ? (width * height + 1) / 2
+                                      : width * height * bytesPerPixel;
+  for (int i = 0; i < pixelBytes; ++i) picture += static_cast<char>((first + i) & 0xFF);
+  return picture;
+}
+
+std::vector<uint8_t> MemoryBytes(DeviceMachine& m, platform::FarAddress at, size_t count) {
+  const std::span<uint8_t> bytes = m.machine().memory().Ram(at.Linear(), count);
+  return {bytes.begin(), bytes.end()};
+}
+
+// Everything a picture call can leave behind.
+struct Outcome {
+  std::vector<uint8_t> video;
+  std::vector<uint8_t> state;     // GraphicsState, the driver's scratch words included
+  std::vector<uint8_t> transfer;  // the string area
+  platform::RegisterBlock regs;
+  uint16_t ds = 0, es = 0;
+  int bankCalls = 0;
+  std::string ended;  // the program-end message, when the call ended the program
+};
+
+void ExpectSame(const Outcome& direct, const Outcome& interrupt) {
+  EXPECT_EQ(direct.video, interrupt.video);
+  EXPECT_EQ(direct.state, interrupt.state);
+  EXPECT_EQ(direct.transfer, interrupt.transfer);
+  EXPECT_EQ(direct.regs.ax, interrupt.regs.ax);
+  EXPECT_EQ(direct.regs.bx, interrupt.regs.bx);
+  EXPECT_EQ(direct.regs.cx, interrupt.regs.cx);
+  EXPECT_EQ(direct.regs.dx, interrupt.regs.dx);
+  EXPECT_EQ(direct.regs.si, interrupt.regs.si);
+  EXPECT_EQ(direct.regs.di, interrupt.regs.di);
+  EXPECT_EQ(direct.regs.bp, interrupt.regs.bp);
+  EXPECT_EQ(direct.regs.ds, interrupt.regs.ds);
+  EXPECT_EQ(direct.regs.es, interrupt.regs.es);
+  EXPECT_EQ(direct.ds, interrupt.ds);
+  EXPECT_EQ(direct.es, interrupt.es);
+  EXPECT_EQ(direct.bankCalls, interrupt.bankCalls);
+  EXPECT_EQ(direct.ended, interrupt.ended);
+}
+
+// A DrawPicture scene: the mode, what the program set up, the pictures drawn.
+struct SceneCase {
+  const char* name;
+  int16_t mode;
+  std::function<void(DeviceMachine&)> setUp;
+  std::function<void(rarido::Library&)> draw;
+};
+
+std::ostream& operator<<(std::ostream& out, const SceneCase& c) { return out << c.name; }
+
+// Plays the scene on a fresh machine. With forceInterrupt an unrelated
+// handler is registered after the driver, which leaves the driver in place but
+// takes every picture the whole way through interrupt C2h.
+Outcome Play(const SceneCase& c, bool forceInterrupt) {
+  DeviceMachine m;
+  m.CountBankCalls();  // before the mode set, so that the driver is installed after it
+  rarido::SetGraphicsMode(m.lib, c.mode);
+  c.setUp(m);
+  if (forceInterrupt) m.machine().RegisterHandler(kUnrelated, [](platform::RegisterBlock&) {});
+  // ES kept from the CPU, so that the call loads it into the registers.
+  m.lib.regs.es = 0xFFFF;
+  m.lib.regs.di = 0x4444;
+  m.lib.regs.dx = 0x5555;
+  m.bankCalls = 0;
+  Outcome outcome;
+  try {
+    c.draw(m.lib);
+  } catch (const platform::ProgramEnd& end) {
+    outcome.ended = end.what();
+  }
+  const std::span<uint8_t> video = m.video().VideoMemory();
+  outcome.video.assign(video.begin(), video.end());
+  outcome.state = MemoryBytes(m, {platform::kProgramDataSegment, rarido::kGraphicsStateOffset},
+                              sizeof(rarido::GraphicsState));
+  outcome.transfer =
+      MemoryBytes(m, {platform::kProgramDataSegment, rarido::kTransferOffset}, rarido::kTransferSize);
+  outcome.regs = m.lib.regs;
+  outcome.ds = m.machine().DataSegment();
+  outcome.es = m.machine().ExtraSegment();
+  outcome.bankCalls = m.bankCalls;
+  return outcome;
+}
+
+class PictureScenes : public testing::TestWithParam<SceneCase> {};
+
+TEST_P(PictureScenes, EndAsTheInterruptPathLeavesThem) {
+  const SceneCase& c = GetParam();
+  const Outcome interrupt = Play(c, true);
+  const Outcome direct = Play(c, false);
+  ExpectSame(direct, interrupt);
+}
+
+void Nothing(DeviceMachine&) {}
+
+// A program's INT 10h routine that ends the program when a bank other than 0
+// is selected.
+void EndAtBankChange(DeviceMachine& m) {
+  const platform::FarAddress bios = m.machine().Vector(0x10);
+  const platform::FarAddress hook{0x9100, 0x0000};
+  platform::Machine* host = &m.machine();
+  m.machine().RegisterHandler(hook, [host, bios, hook](platform::RegisterBlock& regs) {
+    if (regs.ax == 0x4F05 && regs.dx != 0) host->EndProgram("ended in the bank change", 3);
+    host->SetVector(0x10, bios);
+    host->CallInterrupt(0x10, regs);
+    host->SetVector(0x10, hook);
+  });
+  m.machine().SetVector(0x10, hook);
+  // The driver comes after the hook, so that the direct path stays open.
+  rarido::SetGraphicsMode(m.lib, m.lib.gs.mode);
+}
+
+// Row 102 of 640 bytes starts at 65280: a picture there crosses into bank 1.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureScenes,
+    testing::Values(
+        SceneCase{"8-bit pictures on an 8-bit screen", 0x101, Nothing,
+                  [](rarido::Library& lib) {
+                    rarido::DrawPicture(lib, 10, 20, CountingPicture(8, 30, 7));
+                    rarido::DrawPicture(lib, 0, 0, CountingPicture(8, 640, 3, 9));
+                  }},
+        SceneCase{"across a bank boundary and back", 0x101, Nothing,
+                  [](rarido::Library& lib) {
+                    rarido::DrawPicture(lib, 200, 100, CountingPicture(8, 100, 5));
+                    rarido::DrawPicture(lib, 5, 5, CountingPicture(8, 4, 4));
+                    rarido::DrawPicture(lib, 0, 101, CountingPicture(8, 640, 51, 3));
+                  }},
+        SceneCase{"clipped on every side", 0x101,
+                  [](DeviceMachine& m) { rarido::SetClipWindow(m.lib, 20, 10, 60, 40); },
+                  [](rarido::Library& lib) { rarido::DrawPicture(lib, 5, 2, CountingPicture(8, 80, 50)); }},
+        SceneCase{"wholly outside the clip window", 0x101,
+                  [](DeviceMachine& m) { rarido::SetClipWindow(m.lib, 20, 10, 60, 40); },
+                  [](rarido::Library& lib) { rarido::DrawPicture(lib, 100, 100, CountingPicture(8, 8, 8)); }},
+        SceneCase{"transparent colour left out", 0x101,
+                  [](DeviceMachine& m) {
+                    rarido::DrawPicture(m.lib, 0, 0, CountingPicture(8, 64, 8, 100));
+                    rarido::SetTransparency(m.lib, "ON", 5);
+                  },
+                  [](rarido::Library& lib) { rarido::DrawPicture(lib, 0, 0, CountingPicture(8, 64, 8)); }},
+        SceneCase{"1-bit and 4-bit pictures", 0x101, Nothing,
+                  [](rarido::Library& lib) {
+                    rarido::DrawPicture(lib, 3, 3, CountingPicture(1, 19, 5));
+                    rarido::DrawPicture(lib, 40, 3, CountingPicture(4, 9, 5));
+                  }},
+        SceneCase{"a string shorter than its header says", 0x101, Nothing,
+                  [](rarido::Library& lib) {
+                    rarido::DrawPicture(lib, 0, 0, CountingPicture(8, 40, 10));
+                    std::string shortPicture = CountingPicture(8, 40, 10, 50);
+                    shortPicture.resize(5 + 150);
+                    rarido::DrawPicture(lib, 0, 0, shortPicture);
+                  }},
+        SceneCase{"empty and negative sizes", 0x101, Nothing,
+                  [](rarido::Library& lib) {
+                    rarido::DrawPicture(lib, 0, 0, rarido::PictureHeader(8, 0, 4));
+                    rarido::DrawPicture(lib, 0, 0, rarido::PictureHeader(8, -3, 4) + "abc");
+                  }},
+        SceneCase{"GraphicsState fields poked", 0x101,
+                  [](DeviceMachine& m) {
+                    m.lib.gs.activePageTop = 480;
+                    m.lib.gs.bankStep = 2;
+                    m.lib.gs.currentBank = 9;
+                  },
+                  [](rarido::Library& lib) { rarido::DrawPicture(lib, 0, 90, CountingPicture(8, 640, 20)); }},
+        SceneCase{"the second page", 0x101, [](DeviceMachine& m) { rarido::SetActivePage(m.lib, 1); },
+                  [](rarido::Library& lib) { rarido::DrawPicture(lib, 7, 7, CountingPicture(8, 33, 9)); }},
+        SceneCase{"16-bit, 8-bit and 24-bit pictures on a 16-bit screen", 0x111, Nothing,
+                  [](rarido::Library& lib) {
+                    rarido::DrawPicture(lib, 100, 40, CountingPicture(16, 90, 30));
+                    rarido::DrawPicture(lib, 0, 0, CountingPicture(8, 20, 20));
+                    rarido::DrawPicture(lib, 30, 0, CountingPicture(24, 20, 20));
+                  }},
+        SceneCase{"BP pointed elsewhere", 0x101,
+                  [](DeviceMachine& m) {
+                    constexpr uint16_t kCopy = 0x8000;
+                    rarido::GraphicsState copy = m.lib.gs;
+                    copy.activePageTop = 200;
+                    std::memcpy(m.machine()
+                                    .memory()
+                                    .Ram(platform::FarAddress{platform::kProgramDataSegment, kCopy}.Linear(),
+                                         sizeof copy)
+                                    .data(),
+                                &copy, sizeof copy);
+                    m.lib.regs.bp = kCopy;
+                  },
+                  [](rarido::Library& lib) { rarido::DrawPicture(lib, 1, 1, CountingPicture(8, 10, 10)); }},
+        SceneCase{"the program ended by INT 10h at a bank change", 0x101, EndAtBankChange,
+                  [](rarido::Library& lib) {
+                    rarido::DrawPicture(lib, 0, 100, CountingPicture(8, 640, 4));
+                  }}));
+
+// What a program's routine saw of a DrawPicture call.
+struct OwnCalls {
+  int count = 0;
+  platform::RegisterBlock last;
+  std::string header;  // the first five bytes at DS:SI
+};
+
+void RegisterOwnRoutine(DeviceMachine& m, platform::FarAddress at, OwnCalls& calls) {
+  platform::Machine* host = &m.machine();
+  m.machine().RegisterHandler(at, [&calls, host](platform::RegisterBlock& regs) {
+    ++calls.count;
+    calls.last = regs;
+    calls.header.clear();
+    for (uint16_t i = 0; i < 5; ++i)
+      calls.header += static_cast<char>(host->memory().Read8({regs.ds, static_cast<uint16_t>(regs.si + i)}));
+  });
+}
+
+// Ways a program takes interrupt C2h or changes the driver's table: the
+// picture then goes where the program sent it.
+struct TakeoverCase {
+  const char* name;
+  std::function<void(DeviceMachine&, OwnCalls&)> change;
+  int ownCalls;
+  bool drawn;
+};
+
+std::ostream& operator<<(std::ostream& out, const TakeoverCase& c) { return out << c.name; }
+
+class PictureTakeover : public testing::TestWithParam<TakeoverCase> {};
+
+TEST_P(PictureTakeover, PicturesGoWhereTheProgramSendsThem) {
+  const TakeoverCase& c = GetParam();
+  DeviceMachine m;
+  rarido::SetGraphicsMode(m.lib, 0x101);
+  rarido::DrawPicture(m.lib, 0, 0, CountingPicture(8, 4, 1, 0x40));
+  ASSERT_EQ(m.ScreenPixel(0, 0), 0x40);
+  OwnCalls calls;
+  c.change(m, calls);
+
+  const std::string picture = CountingPicture(8, 4, 2, 0x70);
+  rarido::DrawPicture(m.lib, 2, 3, picture);
+  EXPECT_EQ(calls.count, c.ownCalls);
+  if (c.ownCalls > 0) {
+    EXPECT_EQ(calls.last.ax, kDrawFunction << 8);
+    EXPECT_EQ(calls.last.bx, 2);
+    EXPECT_EQ(calls.last.cx, 3);
+    EXPECT_EQ(calls.header, picture.substr(0, 5));
+  }
+  EXPECT_EQ(m.ScreenPixel(2, 3), c.drawn ? 0x70 : 0);
+  EXPECT_EQ(m.ScreenPixel(5, 4), c.drawn ? 0x77 : 0);
+  EXPECT_EQ(m.ScreenPixel(0, 0), 0x40);
+}
+
+void PointVectorByPoking(DeviceMachine& m, platform::FarAddress target) {
+  m.machine().memory().Write16(0xC2 * 4, target.offset);
+  m.machine().memory().Write16(0xC2 * 4 + 2, target.segment);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureTakeover,
+    testing::Values(
+        TakeoverCase{"nothing changed", [](DeviceMachine&, OwnCalls&) {}, 0, true},
+        TakeoverCase{"vector set through DOS",
+                     [](DeviceMachine& m, OwnCalls& calls) {
+                       RegisterOwnRoutine(m, kOwnRoutine, calls);
+                       platform::RegisterBlock regs;
+                       regs.ax = 0x25C2;
+                       regs.ds = kOwnRoutine.segment;
+                       regs.dx = kOwnRoutine.offset;
+                       m.machine().CallInterrupt(0x21, regs);
+                     },
+                     1, false},
+        TakeoverCase{"vector poked to a routine registered before the driver",
+                     [](DeviceMachine& m, OwnCalls& calls) {
+                       // Registered first, then the driver again: only the vector tells.
+                       RegisterOwnRoutine(m, kOwnRoutine, calls);
+                       rarido::SetGraphicsMode(m.lib, 0x101);
+                       rarido::DrawPicture(m.lib, 0, 0, CountingPicture(8, 4, 1, 0x40));
+                       PointVectorByPoking(m, kOwnRoutine);
+                     },
+                     1, false},
+        TakeoverCase{"a routine registered at the driver's own address",
+                     [](DeviceMachine& m, OwnCalls& calls) { RegisterOwnRoutine(m, kDriverBuffer, calls); }, 1,
+                     false},
+        TakeoverCase{"driver's handler removed",
+                     [](DeviceMachine& m, OwnCalls&) { m.machine().RegisterHandler(kDriverBuffer, nullptr); }, 0,
+                     false},
+        TakeoverCase{"function 4 sent to the return stub",
+                     [](DeviceMachine& m, OwnCalls&) { Redirect(m, kDrawFunction, kReturnStubFunction); }, 0,
+                     false},
+        TakeoverCase{"function 4 sent to GrabRegion",
+                     [](DeviceMachine& m, OwnCalls&) { Redirect(m, kDrawFunction, kGrabFunction); }, 0, false}));
+
+// GrabRegion in place of BlitPicture reads the screen into the string area
+// instead of drawing the string.
+TEST(PictureTakeover, GrabRegionInPlaceOfBlitPictureReadsTheScreen) {
+  DeviceMachine m;
+  rarido::SetGraphicsMode(m.lib, 0x101);
+  rarido::DrawPicture(m.lib, 0, 0, CountingPicture(8, 4, 1, 0x40));
+  Redirect(m, kDrawFunction, kGrabFunction);
+  rarido::DrawPicture(m.lib, 0, 0, CountingPicture(8, 4, 1, 0x70));
+  const std::vector<uint8_t> string = MemoryBytes(m, {m.lib.regs.ds, m.lib.regs.si}, 9);
+  EXPECT_EQ(string, (std::vector<uint8_t>{8, 4, 0, 1, 0, 0x40, 0x41, 0x42, 0x43}));
+  EXPECT_EQ(m.ScreenPixel(0, 0), 0x40);
+}
+
+}  // namespace
