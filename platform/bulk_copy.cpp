@@ -47,6 +47,7 @@ bool HasVectorCopy() {
 }  // namespace
 
 void CopyIntoCachedBuffer(uint8_t* target, const uint8_t* source, size_t count) {
+  if (count == 0) return;  // the pointers may then be null, which memcpy must not get
 #if defined(__x86_64__) && defined(__GNUC__)
   if (count >= kVectorCopyMinimum && HasVectorCopy()) {
     CopyWithVectors(target, source, count);
