@@ -9,8 +9,9 @@
 // offset. The pixel must also lie on the active page in the bank currentBank
 // names, with the window showing that bank. Otherwise the caller makes the
 // call, which then selects the bank or does whatever the program arranged.
-// GraphicsState is read in place at every pixel, and the registers and
-// segments end as the interrupt leaves them.
+// GraphicsState is read in place at every call (PutPixels reads it once for
+// its row, as nothing can change it between the row's pixels), and the
+// registers and segments end as the interrupt leaves them.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +34,7 @@ static_assert(DispatchEntry(DriverVariant::EightBit, kBlitPictureFunction) ==
 // Where the direct path looks: GraphicsState, the low memory holding the
 // vector and dispatch tables, and the window view. These places stay put
 // while the library lives, so a loop may find them once; what lies there is
-// read at every pixel.
+// read at every call.
 struct DirectPlaces {
   explicit DirectPlaces(Library& library)
       : lib(library),
@@ -65,23 +66,47 @@ inline bool CallReachesOwnRoutine(const DirectPlaces& at, int function) {
          static_cast<uint16_t>(entry[0] | entry[1] << 8) == DispatchEntry(DriverVariant::EightBit, function);
 }
 
+// What WritePixel and ReadPixel read to place a pixel: the GraphicsState
+// fields and the window view, taken at once. Nothing changes them while
+// pixels are stored into video memory, so one PutPixels call takes them once.
+struct PixelPlacement {
+  explicit PixelPlacement(const DirectPlaces& at)
+      : screenWidth(at.gs.screenWidth),
+        screenHeight(at.gs.screenHeight),
+        activePageTop(at.gs.activePageTop),
+        bytesPerLine(at.gs.bytesPerLine),
+        bankStep(at.gs.bankStep),
+        currentBank(static_cast<uint16_t>(at.gs.currentBank)),
+        word(at.gs.extraPixelBytes != 0),
+        windowShowsCurrentBank(at.view.base == BankStart(at.gs.windowGranularity, currentBank)),
+        window(at.view.bytes) {}
+
+  int16_t screenWidth, screenHeight, activePageTop, bytesPerLine, bankStep;
+  uint16_t currentBank;
+  bool word;
+  bool windowShowsCurrentBank;
+  std::span<uint8_t> window;
+};
+
 // Pixel (x, y) in the window as WritePixel and ReadPixel address it: false
 // where the call is needed, otherwise its bytes, window offset and size.
-inline bool PixelInWindow(const DirectPlaces& at, int16_t x, int16_t y, uint8_t*& bytes, uint16_t& offset,
+inline bool PixelInWindow(const PixelPlacement& place, int16_t x, int16_t y, uint8_t*& bytes, uint16_t& offset,
                           bool& word) {
-  const GraphicsState& gs = at.gs;
-  if (!OnActivePage(gs.screenWidth, gs.screenHeight, x, y)) return false;
-  word = gs.extraPixelBytes != 0;
+  if (!OnActivePage(place.screenWidth, place.screenHeight, x, y)) return false;
+  word = place.word;
   const WindowAddress address =
-      PixelAddressOf(gs.activePageTop, gs.bytesPerLine, gs.bankStep, word ? 2 : 1, x, y);
-  const platform::WindowView& view = at.view;
-  if (address.bank != static_cast<uint16_t>(gs.currentBank) ||
-      view.base != BankStart(gs.windowGranularity, address.bank) ||
-      size_t{address.offset} + (word ? 2 : 1) > view.bytes.size())
+      PixelAddressOf(place.activePageTop, place.bytesPerLine, place.bankStep, word ? 2 : 1, x, y);
+  if (address.bank != place.currentBank || !place.windowShowsCurrentBank ||
+      size_t{address.offset} + (word ? 2 : 1) > place.window.size())
     return false;
-  bytes = view.bytes.data() + address.offset;
+  bytes = place.window.data() + address.offset;
   offset = address.offset;
   return true;
+}
+
+inline bool PixelInWindow(const DirectPlaces& at, int16_t x, int16_t y, uint8_t*& bytes, uint16_t& offset,
+                          bool& word) {
+  return PixelInWindow(PixelPlacement(at), x, y, bytes, offset, word);
 }
 
 // WritePixel (x, y, colour), with the library's RegisterBlock loaded for the
@@ -106,18 +131,19 @@ inline bool WritePixelDirect(const DirectPlaces& at, int16_t x, int16_t y, uint1
 // WritePixel for the pixels colours[i], colours[i + 1], ... at (x + i, y),
 // (x + i + 1, y), ... as long as each lies in the window, for a caller that
 // has checked CallReachesOwnRoutine: only a call that runs other code can
-// change what that check reads, and none runs here. GraphicsState is read at
-// every pixel. The registers end as the call for the last pixel written
-// leaves them. Returns the index of the first pixel not written.
+// change what that check or the pixel placement reads, and none runs here.
+// The registers end as the call for the last pixel written leaves them.
+// Returns the index of the first pixel not written.
 inline size_t WritePixelsDirect(const DirectPlaces& at, int16_t x, int16_t y,
                                 std::span<const uint16_t> colours, size_t i) {
+  const PixelPlacement place(at);
   const size_t first = i;
   uint16_t lastOffset = 0;
   for (; i < colours.size(); ++i) {
     uint8_t* pixel = nullptr;
     uint16_t offset = 0;
     bool word = false;
-    if (!PixelInWindow(at, static_cast<int16_t>(x + i), y, pixel, offset, word)) break;
+    if (!PixelInWindow(place, static_cast<int16_t>(x + i), y, pixel, offset, word)) break;
     pixel[0] = static_cast<uint8_t>(colours[i] & 0xFF);
     if (word) pixel[1] = static_cast<uint8_t>(colours[i] >> 8);
     lastOffset = offset;
