@@ -90,8 +90,8 @@ struct PixelPlacement {
 
 // Pixel (x, y) in the window as WritePixel and ReadPixel address it: false
 // where the call is needed, otherwise its bytes, window offset and size.
-inline bool PixelInWindow(const PixelPlacement& place, int16_t x, int16_t y, uint8_t*& bytes, uint16_t& offset,
-                          bool& word) {
+inline bool PixelInWindow(const PixelPlacement& place, int16_t x, int16_t y, uint8_t*& bytes,
+                          uint16_t& offset, bool& word) {
   if (!OnActivePage(place.screenWidth, place.screenHeight, x, y)) return false;
   word = place.word;
   const WindowAddress address =

@@ -225,10 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
                     m.lib.regs.bp = kCopy;
                   },
                   [](rarido::Library& lib) { rarido::DrawPicture(lib, 1, 1, CountingPicture(8, 10, 10)); }},
-        SceneCase{"the program ended by INT 10h at a bank change", 0x101, EndAtBankChange,
-                  [](rarido::Library& lib) {
-                    rarido::DrawPicture(lib, 0, 100, CountingPicture(8, 640, 4));
-                  }}));
+        SceneCase{
+            "the program ended by INT 10h at a bank change", 0x101, EndAtBankChange,
+            [](rarido::Library& lib) { rarido::DrawPicture(lib, 0, 100, CountingPicture(8, 640, 4)); }}));
 
 // What a program's routine saw of a DrawPicture call.
 struct OwnCalls {
@@ -313,16 +312,17 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      1, false},
         TakeoverCase{"a routine registered at the driver's own address",
-                     [](DeviceMachine& m, OwnCalls& calls) { RegisterOwnRoutine(m, kDriverBuffer, calls); }, 1,
-                     false},
+                     [](DeviceMachine& m, OwnCalls& calls) { RegisterOwnRoutine(m, kDriverBuffer, calls); },
+                     1, false},
         TakeoverCase{"driver's handler removed",
-                     [](DeviceMachine& m, OwnCalls&) { m.machine().RegisterHandler(kDriverBuffer, nullptr); }, 0,
-                     false},
+                     [](DeviceMachine& m, OwnCalls&) { m.machine().RegisterHandler(kDriverBuffer, nullptr); },
+                     0, false},
         TakeoverCase{"function 4 sent to the return stub",
                      [](DeviceMachine& m, OwnCalls&) { Redirect(m, kDrawFunction, kReturnStubFunction); }, 0,
                      false},
         TakeoverCase{"function 4 sent to GrabRegion",
-                     [](DeviceMachine& m, OwnCalls&) { Redirect(m, kDrawFunction, kGrabFunction); }, 0, false}));
+                     [](DeviceMachine& m, OwnCalls&) { Redirect(m, kDrawFunction, kGrabFunction); }, 0,
+                     false}));
 
 // GrabRegion in place of BlitPicture reads the screen into the string area
 // instead of drawing the string.

@@ -2,12 +2,12 @@
 // alignment of either side and wherever the length ends against the vector
 // steps, and touches nothing around the target.
 
+#include "platform/bulk_copy.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "platform/bulk_copy.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ TEST(BulkCopy, CopiesExactlyTheBytesAtAnyAlignment) {
   for (size_t count : {0, 1, 31, 255, 256, 257, 383, 384, 4133, 32767}) {
     for (size_t targetShift : {0, 1, 5, 31, 32, 59}) {
       for (size_t sourceShift : {0, 3, 16}) {
-        SCOPED_TRACE(testing::Message() << count << " bytes, target +" << targetShift << ", source +"
-                                        << sourceShift);
+        SCOPED_TRACE(testing::Message()
+                     << count << " bytes, target +" << targetShift << ", source +" << sourceShift);
         std::vector<uint8_t> source(count + sourceShift);
         for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 7 + 1);
         std::vector<uint8_t> target(kGuard + targetShift + count + kGuard, kUntouched);
