@@ -56,6 +56,39 @@ struct DeviceMachine {
   int bankCalls = 0;
 };
 
+// Where a program's own interrupt routine lives in the tests, and the
+// driver's buffer, whose address vector C2h holds.
+inline constexpr platform::FarAddress kOwnRoutine{0x3000, 0x0010};
+inline constexpr platform::FarAddress kDriverBuffer{platform::kProgramDataSegment,
+                                                    rarido::kDriverBufferOffset};
+
+// The dispatch table entry of a driver function in memory.
+inline platform::FarAddress DispatchEntry(int function) {
+  return {platform::kProgramDataSegment,
+          static_cast<uint16_t>(rarido::kDriverBufferOffset + 9 + 2 * function)};
+}
+
+// Points function's dispatch entry where function to's entry points.
+inline void Redirect(DeviceMachine& m, int function, int to) {
+  platform::Memory& memory = m.machine().memory();
+  memory.Write16(DispatchEntry(function), memory.Read16(DispatchEntry(to)));
+}
+
+// Vector C2h set to target through DOS function 25h, or by storing into the
+// vector table.
+inline void PointVectorByDos(DeviceMachine& m, platform::FarAddress target) {
+  platform::RegisterBlock regs;
+  regs.ax = 0x25C2;
+  regs.ds = target.segment;
+  regs.dx = target.offset;
+  m.machine().CallInterrupt(0x21, regs);
+}
+
+inline void PointVectorByPoking(DeviceMachine& m, platform::FarAddress target) {
+  m.machine().memory().Write16(0xC2 * 4, target.offset);
+  m.machine().memory().Write16(0xC2 * 4 + 2, target.segment);
+}
+
 inline std::string Bytes(std::initializer_list<int> values) {
   std::string bytes;
   for (int v : values) bytes += static_cast<char>(v & 0xFF);

@@ -17,23 +17,16 @@
 namespace {
 
 using device_test::DeviceMachine;
+using device_test::kDriverBuffer;
+using device_test::kOwnRoutine;
+using device_test::PointVectorByDos;
+using device_test::PointVectorByPoking;
+using device_test::Redirect;
 
-constexpr platform::FarAddress kOwnRoutine{0x3000, 0x0010};
-constexpr platform::FarAddress kDriverBuffer{platform::kProgramDataSegment, rarido::kDriverBufferOffset};
 constexpr platform::FarAddress kUnrelated{0x3000, 0x0100};
 constexpr uint16_t kDrawFunction = 4;
 constexpr uint16_t kGrabFunction = 5;
 constexpr uint16_t kReturnStubFunction = 200;
-
-platform::FarAddress DispatchEntry(int function) {
-  return {platform::kProgramDataSegment,
-          static_cast<uint16_t>(rarido::kDriverBufferOffset + 9 + 2 * function)};
-}
-
-void Redirect(DeviceMachine& m, int function, int to) {
-  platform::Memory& memory = m.machine().memory();
-  memory.Write16(DispatchEntry(function), memory.Read16(DispatchEntry(to)));
-}
 
 // A picture of the given depth whose pixel bytes count up from first.
 std::string CountingPicture(int depth, int width, int height, int first = 1) {
@@ -283,11 +276,6 @@ TEST_P(PictureTakeover, PicturesGoWhereTheProgramSendsThem) {
   EXPECT_EQ(m.ScreenPixel(0, 0), 0x40);
 }
 
-void PointVectorByPoking(DeviceMachine& m, platform::FarAddress target) {
-  m.machine().memory().Write16(0xC2 * 4, target.offset);
-  m.machine().memory().Write16(0xC2 * 4 + 2, target.segment);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, PictureTakeover,
     testing::Values(
@@ -295,11 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         TakeoverCase{"vector set through DOS",
                      [](DeviceMachine& m, OwnCalls& calls) {
                        RegisterOwnRoutine(m, kOwnRoutine, calls);
-                       platform::RegisterBlock regs;
-                       regs.ax = 0x25C2;
-                       regs.ds = kOwnRoutine.segment;
-                       regs.dx = kOwnRoutine.offset;
-                       m.machine().CallInterrupt(0x21, regs);
+                       PointVectorByDos(m, kOwnRoutine);
                      },
                      1, false},
         TakeoverCase{"vector poked to a routine registered before the driver",

@@ -15,16 +15,14 @@
 namespace {
 
 using device_test::DeviceMachine;
+using device_test::kDriverBuffer;
+using device_test::kOwnRoutine;
+using device_test::PointVectorByDos;
+using device_test::PointVectorByPoking;
+using device_test::Redirect;
 
-constexpr platform::FarAddress kOwnRoutine{0x3000, 0x0010};
-constexpr platform::FarAddress kDriverBuffer{platform::kProgramDataSegment, rarido::kDriverBufferOffset};
 constexpr int16_t kMarkerColour = 0x5A;
 constexpr uint16_t kOwnResult = 0x1234;
-
-platform::FarAddress DispatchEntry(int function) {
-  return {platform::kProgramDataSegment,
-          static_cast<uint16_t>(rarido::kDriverBufferOffset + 9 + 2 * function)};
-}
 
 bool ScreenIsBlank(DeviceMachine& m) {
   for (uint8_t byte : m.video().VideoMemory()) {
@@ -45,19 +43,6 @@ void RegisterOwnRoutine(DeviceMachine& m, platform::FarAddress at, OwnCalls& cal
     calls.last = regs;
     regs.ax = kOwnResult;
   });
-}
-
-void PointVectorByDos(DeviceMachine& m, platform::FarAddress target) {
-  platform::RegisterBlock regs;
-  regs.ax = 0x25C2;
-  regs.ds = target.segment;
-  regs.dx = target.offset;
-  m.machine().CallInterrupt(0x21, regs);
-}
-
-void PointVectorByPoking(DeviceMachine& m, platform::FarAddress target) {
-  m.machine().memory().Write16(0xC2 * 4, target.offset);
-  m.machine().memory().Write16(0xC2 * 4 + 2, target.segment);
 }
 
 // The program takes interrupt C2h over; its routine must see every pixel call
@@ -143,11 +128,6 @@ TEST_P(Dispatch, PixelCallsFollowTheHandlerAndTheTable) {
   int16_t result = -7;
   rarido::GetPixel(m.lib, 7, 8, result);
   EXPECT_EQ(result, c.getResult >= 0 ? c.getResult : static_cast<int16_t>(m.ScreenPixel(7, 8)));
-}
-
-void Redirect(DeviceMachine& m, int function, int to) {
-  platform::Memory& memory = m.machine().memory();
-  memory.Write16(DispatchEntry(function), memory.Read16(DispatchEntry(to)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
