@@ -10,10 +10,10 @@ namespace platform {
 
 namespace {
 
+#if defined(__x86_64__) && defined(__GNUC__)
+
 // Below this the call of memcpy costs more than any way of moving the bytes.
 constexpr size_t kVectorCopyMinimum = 256;
-
-#if defined(__x86_64__) && defined(__GNUC__)
 
 // Stores go to 32-byte aligned places, as a store that straddles two cache
 // lines costs two; the loads take the source as it lies.
