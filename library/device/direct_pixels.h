@@ -104,9 +104,18 @@ inline bool PixelInWindow(const PixelPlacement& place, int16_t x, int16_t y, uin
   return true;
 }
 
-inline bool PixelInWindow(const DirectPlaces& at, int16_t x, int16_t y, uint8_t*& bytes, uint16_t& offset,
-                          bool& word) {
-  return PixelInWindow(PixelPlacement(at), x, y, bytes, offset, word);
+inline void StorePixel(uint8_t* pixel, uint16_t colour, bool word) {
+  pixel[0] = static_cast<uint8_t>(colour & 0xFF);
+  if (word) pixel[1] = static_cast<uint8_t>(colour >> 8);
+}
+
+// The registers and segments as WritePixel and ReadPixel leave them: DI on
+// the pixel's window offset, ES on the window.
+inline void EndAsPixelCall(platform::Machine& machine, platform::RegisterBlock& regs, uint16_t offset) {
+  machine.RunAsInterrupt(regs, [offset](platform::RegisterBlock& r) {
+    r.di = offset;
+    r.es = platform::kVideoWindowSegment;
+  });
 }
 
 // WritePixel (x, y, colour), with the library's RegisterBlock loaded for the
@@ -116,15 +125,10 @@ inline bool WritePixelDirect(const DirectPlaces& at, int16_t x, int16_t y, uint1
   uint8_t* pixel = nullptr;
   uint16_t offset = 0;
   bool word = false;
-  if (!PixelInWindow(at, x, y, pixel, offset, word)) return false;
-  Library& lib = at.lib;
-  at.machine.RunAsInterrupt(lib.regs, [offset](platform::RegisterBlock& regs) {
-    regs.di = offset;
-    regs.es = platform::kVideoWindowSegment;
-  });
+  if (!PixelInWindow(PixelPlacement(at), x, y, pixel, offset, word)) return false;
+  EndAsPixelCall(at.machine, at.lib.regs, offset);
   // Stored last: a byte store may alias anything, so nothing is read after it.
-  pixel[0] = static_cast<uint8_t>(colour & 0xFF);
-  if (word) pixel[1] = static_cast<uint8_t>(colour >> 8);
+  StorePixel(pixel, colour, word);
   return true;
 }
 
@@ -144,8 +148,7 @@ inline size_t WritePixelsDirect(const DirectPlaces& at, int16_t x, int16_t y,
     uint16_t offset = 0;
     bool word = false;
     if (!PixelInWindow(place, static_cast<int16_t>(x + i), y, pixel, offset, word)) break;
-    pixel[0] = static_cast<uint8_t>(colours[i] & 0xFF);
-    if (word) pixel[1] = static_cast<uint8_t>(colours[i] >> 8);
+    StorePixel(pixel, colours[i], word);
     lastOffset = offset;
   }
   if (i == first) return i;
@@ -154,10 +157,7 @@ inline size_t WritePixelsDirect(const DirectPlaces& at, int16_t x, int16_t y,
   regs.bx = static_cast<uint16_t>(x + (i - 1));
   regs.cx = static_cast<uint16_t>(y);
   regs.dx = colours[i - 1];
-  at.machine.RunAsInterrupt(regs, [lastOffset](platform::RegisterBlock& r) {
-    r.di = lastOffset;
-    r.es = platform::kVideoWindowSegment;
-  });
+  EndAsPixelCall(at.machine, regs, lastOffset);
   return i;
 }
 
@@ -168,14 +168,10 @@ inline bool ReadPixelDirect(const DirectPlaces& at, int16_t x, int16_t y) {
   uint8_t* pixel = nullptr;
   uint16_t offset = 0;
   bool word = false;
-  if (!PixelInWindow(at, x, y, pixel, offset, word)) return false;
-  Library& lib = at.lib;
+  if (!PixelInWindow(PixelPlacement(at), x, y, pixel, offset, word)) return false;
   const uint16_t value = word ? static_cast<uint16_t>(pixel[0] | pixel[1] << 8) : pixel[0];
-  at.machine.RunAsInterrupt(lib.regs, [offset, value](platform::RegisterBlock& regs) {
-    regs.ax = value;
-    regs.di = offset;
-    regs.es = platform::kVideoWindowSegment;
-  });
+  EndAsPixelCall(at.machine, at.lib.regs, offset);
+  at.lib.regs.ax = value;
   return true;
 }
 

@@ -62,6 +62,29 @@ inline constexpr platform::FarAddress kOwnRoutine{0x3000, 0x0010};
 inline constexpr platform::FarAddress kDriverBuffer{platform::kProgramDataSegment,
                                                     rarido::kDriverBufferOffset};
 
+// What a program's own interrupt routine saw: how often it ran, the registers
+// of its last call and the first five bytes at DS:SI then (a picture's
+// header). It answers with AX = kOwnResult.
+inline constexpr uint16_t kOwnResult = 0x1234;
+
+struct OwnCalls {
+  int count = 0;
+  platform::RegisterBlock last;
+  std::string header;
+};
+
+inline void RegisterOwnRoutine(DeviceMachine& m, platform::FarAddress at, OwnCalls& calls) {
+  platform::Machine* host = &m.machine();
+  m.machine().RegisterHandler(at, [&calls, host](platform::RegisterBlock& regs) {
+    ++calls.count;
+    calls.last = regs;
+    calls.header.clear();
+    for (uint16_t i = 0; i < 5; ++i)
+      calls.header += static_cast<char>(host->memory().Read8({regs.ds, static_cast<uint16_t>(regs.si + i)}));
+    regs.ax = kOwnResult;
+  });
+}
+
 // The dispatch table entry of a driver function in memory.
 inline platform::FarAddress DispatchEntry(int function) {
   return {platform::kProgramDataSegment,

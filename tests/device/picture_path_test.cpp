@@ -19,9 +19,11 @@ namespace {
 using device_test::DeviceMachine;
 using device_test::kDriverBuffer;
 using device_test::kOwnRoutine;
+using device_test::OwnCalls;
 using device_test::PointVectorByDos;
 using device_test::PointVectorByPoking;
 using device_test::Redirect;
+using device_test::RegisterOwnRoutine;
 
 constexpr platform::FarAddress kUnrelated{0x3000, 0x0100};
 constexpr uint16_t kDrawFunction = 4;
@@ -221,24 +223,6 @@ INSTANTIATE_TEST_SUITE_P(
         SceneCase{
             "the program ended by INT 10h at a bank change", 0x101, EndAtBankChange,
             [](rarido::Library& lib) { rarido::DrawPicture(lib, 0, 100, CountingPicture(8, 640, 4)); }}));
-
-// What a program's routine saw of a DrawPicture call.
-struct OwnCalls {
-  int count = 0;
-  platform::RegisterBlock last;
-  std::string header;  // the first five bytes at DS:SI
-};
-
-void RegisterOwnRoutine(DeviceMachine& m, platform::FarAddress at, OwnCalls& calls) {
-  platform::Machine* host = &m.machine();
-  m.machine().RegisterHandler(at, [&calls, host](platform::RegisterBlock& regs) {
-    ++calls.count;
-    calls.last = regs;
-    calls.header.clear();
-    for (uint16_t i = 0; i < 5; ++i)
-      calls.header += static_cast<char>(host->memory().Read8({regs.ds, static_cast<uint16_t>(regs.si + i)}));
-  });
-}
 
 // Ways a program takes interrupt C2h or changes the driver's table: the
 // picture then goes where the program sent it.

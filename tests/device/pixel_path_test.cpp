@@ -16,33 +16,21 @@ namespace {
 
 using device_test::DeviceMachine;
 using device_test::kDriverBuffer;
+using device_test::kOwnResult;
 using device_test::kOwnRoutine;
+using device_test::OwnCalls;
 using device_test::PointVectorByDos;
 using device_test::PointVectorByPoking;
 using device_test::Redirect;
+using device_test::RegisterOwnRoutine;
 
 constexpr int16_t kMarkerColour = 0x5A;
-constexpr uint16_t kOwnResult = 0x1234;
 
 bool ScreenIsBlank(DeviceMachine& m) {
   for (uint8_t byte : m.video().VideoMemory()) {
     if (byte != 0) return false;
   }
   return true;
-}
-
-// What a program's own routine saw.
-struct OwnCalls {
-  int count = 0;
-  platform::RegisterBlock last;
-};
-
-void RegisterOwnRoutine(DeviceMachine& m, platform::FarAddress at, OwnCalls& calls) {
-  m.machine().RegisterHandler(at, [&calls](platform::RegisterBlock& regs) {
-    ++calls.count;
-    calls.last = regs;
-    regs.ax = kOwnResult;
-  });
 }
 
 // The program takes interrupt C2h over; its routine must see every pixel call
