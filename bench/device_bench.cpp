@@ -1,8 +1,7 @@
 // Full-screen work of the display driver at 1024 x 768 beside memset and
 // memcpy of the same bytes: a "BF" fill in 8 and 16 bits, and DrawPicture of
 // the screen's own depth in pieces of at most 32,767 bytes (beside one memcpy
-// of the whole screen, beside memcpy of the pieces' own pixel bytes, and
-// beside the two copies DrawPicture makes of them).
+// of the whole screen and beside memcpy of the pieces' own pixel bytes).
 // Single pixels: a 640 x 480 screen through PutPixel beside plain stores of
 // the same pixels into video memory.
 
@@ -116,28 +115,6 @@ void MemcpyPieces(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen.ScreenBytes()));
 }
 
-// The two copies DrawPicture makes of each piece and nothing else: the whole
-// string into the driver's transfer area (CopyToTransfer, which leaves DS:SI
-// on it), its pixels from there to the scan lines. What DrawScreenPicture
-// takes beyond this is the driver's own work.
-void TransferAndScreenCopies(benchmark::State& state) {
-  Screen screen(ModeOf(static_cast<int>(state.range(0))));
-  rarido::Library& lib = *screen.lib;
-  std::span<uint8_t> memory = screen.machine->video().VideoMemory();
-  const auto pieces = ScreenPieces(screen);
-  const size_t rowBytes = screen.ScreenBytes() / kHeight;
-  for (auto _ : state) {
-    for (const auto& [top, picture] : pieces) {
-      rarido::CopyToTransfer(lib, picture);
-      const platform::FarAddress string{lib.regs.ds, lib.regs.si};
-      const uint8_t* pixels = screen.machine->memory().Ram(string.Linear() + 5, picture.size() - 5).data();
-      std::memcpy(memory.data() + static_cast<size_t>(top) * rowBytes, pixels, picture.size() - 5);
-    }
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen.ScreenBytes()));
-}
-
 constexpr int kPixelWidth = 640;
 constexpr int kPixelHeight = 480;
 
@@ -189,7 +166,6 @@ BENCHMARK(MemsetScreen)->Arg(8)->Arg(16);
 BENCHMARK(DrawScreenPicture)->Arg(8)->Arg(16);
 BENCHMARK(MemcpyScreen)->Arg(8)->Arg(16);
 BENCHMARK(MemcpyPieces)->Arg(8)->Arg(16);
-BENCHMARK(TransferAndScreenCopies)->Arg(8)->Arg(16);
 BENCHMARK(PutPixelLoop)->Arg(8)->Arg(16);
 BENCHMARK(RawStoreLoop)->Arg(8)->Arg(16);
 

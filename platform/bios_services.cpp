@@ -37,6 +37,7 @@ void Machine::InstallBios() {
   for (int number = 0; number < 256; ++number) SetVector(static_cast<uint8_t>(number), kUnhandledEntry);
 
   RegisterHandler(kVideoBiosEntry, [this](RegisterBlock& regs) { video_->HandleInt10(regs); });
+  videoBiosReplaced_ = false;
   SetVector(0x10, kVideoBiosEntry);
 
   RegisterHandler(kKeyboardBiosEntry, [this](RegisterBlock& regs) { HandleKeyboard(regs); });

@@ -45,6 +45,7 @@ void Machine::SetVector(uint8_t number, FarAddress address) {
 void Machine::RegisterHandler(FarAddress address, InterruptHandler handler) {
   cached_ = {};
   ++handlerGeneration_;
+  if (address.Linear() == kVideoBiosEntry.Linear()) videoBiosReplaced_ = true;
   const auto found = handlers_.find(address.Linear());
   if (found != handlers_.end()) {
     if (runningCalls_ > 0) retiredHandlers_.push_back(std::move(found->second));

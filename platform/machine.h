@@ -100,6 +100,12 @@ class Machine {
   // that code which knows what a vector leads to can tell that it still does.
   uint64_t HandlerGeneration() const { return handlerGeneration_; }
 
+  // Vector 10h leads to the video BIOS installed at power-on, so that an
+  // INT 10h call runs none of the program's code.
+  bool VideoBiosInPlace() const {
+    return !videoBiosReplaced_ && Vector(0x10).Linear() == kVideoBiosEntry.Linear();
+  }
+
   // Does a handler's work in place of an interrupt call whose handler is
   // known, with the segment registers loaded and stored as the call does; a
   // work that fails leaves the segments loaded and regs to the caller.
@@ -178,6 +184,7 @@ class Machine {
   };
   std::array<CachedHandler, 2> cached_{};  // the most recent lookup first
   uint64_t handlerGeneration_ = 0;
+  bool videoBiosReplaced_ = false;  // a handler was registered at kVideoBiosEntry after power-on
   // Handlers replaced while interrupts run are kept until the outermost call
   // returns, so that a handler that registers handlers cannot pull itself away.
   int runningCalls_ = 0;

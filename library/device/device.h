@@ -41,7 +41,10 @@ int16_t FillColour(const Library& lib);
 void SetFillColour(Library& lib, int16_t colour);
 // Copies bytes into the transfer area of the data segment and points DS:SI at
 // them; CopyFromTransfer reads them back after the driver wrote them.
+// PointAtTransfer points DS:SI there for a string of size bytes without
+// copying it. A string longer than the area takes ends the program.
 void CopyToTransfer(Library& lib, const std::string& bytes);
+void PointAtTransfer(Library& lib, size_t size);
 void CopyFromTransfer(Library& lib, std::string& bytes);
 
 // Pixels, lines and boxes, palette entries, colour values, switches.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 
 #include "library/device/driver_access.h"
 #include "library/device/graphics_state.h"
@@ -92,14 +93,40 @@ struct Clip {
   uint16_t screenSkip;  // screen bytes skipped after each row
 };
 
-std::optional<Clip> ClipPrologue(DriverCall& call) {
+// The picture string of a call as the caller holds it, standing in for the
+// bytes from DS:SI on. Offsets are those of the data segment, as the driver
+// reads them; bytes past the string's end read as 0, as the library's zero
+// fill after a short string makes them read in memory.
+class HeldString {
+ public:
+  HeldString(std::span<const uint8_t> bytes, uint16_t si) : bytes_(bytes), si_(si) {}
+
+  uint8_t Read(uint16_t offset) const {
+    const auto at = static_cast<uint16_t>(offset - si_);
+    return at < bytes_.size() ? bytes_[at] : 0;
+  }
+  uint16_t Read16(uint16_t offset) const {
+    return static_cast<uint16_t>(Read(offset) | Read(static_cast<uint16_t>(offset + 1)) << 8);
+  }
+  const uint8_t* Contiguous(uint16_t offset, size_t length) const {
+    const auto at = static_cast<uint16_t>(offset - si_);
+    return size_t{at} + length <= bytes_.size() ? bytes_.data() + at : nullptr;
+  }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  uint16_t si_;
+};
+
+template <typename Bytes>
+std::optional<Clip> ClipPrologue(DriverCall& call, const Bytes& data) {
   const auto x = static_cast<int16_t>(call.regs.bx);
   const auto y = static_cast<int16_t>(call.regs.cx);
   const uint16_t si = call.regs.si;
   Clip clip{};
-  clip.depth = call.data.Read(si);
-  clip.width = static_cast<int16_t>(call.data.Read16(static_cast<uint16_t>(si + 1)));
-  clip.height = static_cast<int16_t>(call.data.Read16(static_cast<uint16_t>(si + 3)));
+  clip.depth = data.Read(si);
+  clip.width = static_cast<int16_t>(data.Read16(static_cast<uint16_t>(si + 1)));
+  clip.height = static_cast<int16_t>(data.Read16(static_cast<uint16_t>(si + 3)));
   // A negative size is as empty as a zero one.
   if (clip.width <= 0 || clip.height <= 0) return std::nullopt;
   const int clipLeft = call.Field(offsetof(GraphicsState, clipLeft));
@@ -186,9 +213,10 @@ uint32_t SourceUnitBytes(SourceKind kind) {
   }
 }
 
+template <typename Bytes>
 class SourceReader {
  public:
-  SourceReader(DriverCall& call, SourceKind kind) : call_(call), kind_(kind) {
+  SourceReader(DriverCall& call, const Bytes& data, SourceKind kind) : data_(data), kind_(kind) {
     const uint16_t si = call.regs.si;
     pixels_ = static_cast<uint16_t>(si + kPictureHeaderSize);
     const int bitsPerPixel = call.Field(offsetof(GraphicsState, bitsPerPixel));
@@ -240,15 +268,14 @@ class SourceReader {
   const uint8_t* Run(uint64_t p, uint32_t count) const {
     const uint32_t unit = SourceUnitBytes(kind_);
     if (unit == 0 || kind_ == SourceKind::PaletteBytes || kind_ == SourceKind::BlueGreenRed) return nullptr;
-    return call_.data.Contiguous(static_cast<uint16_t>(pixels_ + p * unit),
-                                 static_cast<size_t>(count) * unit);
+    return data_.Contiguous(static_cast<uint16_t>(pixels_ + p * unit), static_cast<size_t>(count) * unit);
   }
 
  private:
   // Offsets wrap inside the data segment as SI does.
-  uint8_t Byte(uint64_t index) const { return call_.data.Read(static_cast<uint16_t>(pixels_ + index)); }
+  uint8_t Byte(uint64_t index) const { return data_.Read(static_cast<uint16_t>(pixels_ + index)); }
 
-  DriverCall& call_;
+  const Bytes& data_;
   SourceKind kind_;
   uint16_t pixels_ = 0;
   uint8_t depthOut_ = 16;
@@ -257,14 +284,15 @@ class SourceReader {
   std::array<uint16_t, 256> packed_;  // set for the palette kinds only, which read it
 };
 
-void BlitPicture(platform::Machine& machine, platform::RegisterBlock& regs, DriverVariant variant) {
-  DriverCall call(machine, regs, variant);
-  const std::optional<Clip> clip = ClipPrologue(call);
+template <typename Bytes>
+void BlitPictureFrom(DriverCall& call, const Bytes& data) {
+  const DriverVariant variant = call.variant;
+  const std::optional<Clip> clip = ClipPrologue(call, data);
   if (!clip) return;
   call.settings.SetScratch(kScratchBitMask, 0x80);
   const int bitsPerPixel = call.Field(offsetof(GraphicsState, bitsPerPixel));
   const SourceKind kind = SourceKindFor(variant, clip->depth, bitsPerPixel);
-  const SourceReader source(call, kind);
+  const SourceReader<Bytes> source(call, data, kind);
   const bool transparent = call.Field(offsetof(GraphicsState, transparencyOn)) != 0;
   // An 8-bit value is compared with the whole 16-bit transparent colour, so
   // one above 255 never matches.
@@ -310,9 +338,14 @@ void BlitPicture(platform::Machine& machine, platform::RegisterBlock& regs, Driv
   }
 }
 
+void BlitPicture(platform::Machine& machine, platform::RegisterBlock& regs, DriverVariant variant) {
+  DriverCall call(machine, regs, variant);
+  BlitPictureFrom(call, call.data);
+}
+
 void GrabRegion(platform::Machine& machine, platform::RegisterBlock& regs, DriverVariant variant) {
   DriverCall call(machine, regs, variant);
-  const std::optional<Clip> clip = ClipPrologue(call);
+  const std::optional<Clip> clip = ClipPrologue(call, call.data);
   if (!clip) return;
   const int pixelSize = call.PixelSize();
   const auto pixels = static_cast<uint16_t>(regs.si + kPictureHeaderSize);
@@ -345,7 +378,7 @@ void GrabRegion(platform::Machine& machine, platform::RegisterBlock& regs, Drive
 
 void FillRegion(platform::Machine& machine, platform::RegisterBlock& regs, DriverVariant variant) {
   DriverCall call(machine, regs, variant);
-  const std::optional<Clip> clip = ClipPrologue(call);
+  const std::optional<Clip> clip = ClipPrologue(call, call.data);
   if (!clip) return;
   const int pixelSize = call.PixelSize();
   const auto colour = static_cast<uint16_t>(call.settings.GetScratch(kScratchFillColour));
@@ -423,6 +456,12 @@ uint16_t PackColour(uint8_t red, uint8_t green, uint8_t blue, uint8_t depth) {
 }
 
 DriverRoutine FunctionRoutine(int function) { return kRoutines.at(static_cast<size_t>(function)); }
+
+void BlitHeldPicture(platform::Machine& machine, platform::RegisterBlock& regs, DriverVariant variant,
+                     std::span<const uint8_t> picture) {
+  DriverCall call(machine, regs, variant);
+  BlitPictureFrom(call, HeldString(picture, regs.si));
+}
 
 DriverRoutine RoutineAt(DriverVariant variant, uint16_t offset) {
   for (int function = 0; function < kFunctionCount; ++function) {

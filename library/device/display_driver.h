@@ -4,6 +4,7 @@
 // image in memory.
 
 #include <cstdint>
+#include <span>
 
 #include "library/device/driver_image.h"
 #include "platform/machine.h"
@@ -15,6 +16,12 @@ using DriverRoutine = void (*)(platform::Machine& machine, platform::RegisterBlo
 
 // The routine of function 0..9.
 DriverRoutine FunctionRoutine(int function);
+
+// BlitPicture with the picture string read from picture, which stands in for
+// the bytes at DS:SI (bytes past its end read as 0), for a caller that knows
+// nothing else could read them there.
+void BlitHeldPicture(platform::Machine& machine, platform::RegisterBlock& regs, DriverVariant variant,
+                     std::span<const uint8_t> picture);
 
 // The routine whose body starts at image offset in the variant's layout, or
 // nullptr where no function starts.

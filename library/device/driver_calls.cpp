@@ -1,7 +1,6 @@
 #include <cstring>
 
 #include "library/device/device.h"
-#include "platform/bulk_copy.h"
 
 namespace rarido {
 
@@ -35,14 +34,17 @@ std::span<uint8_t> TransferArea(Library& lib) {
 
 }  // namespace
 
-void CopyToTransfer(Library& lib, const std::string& bytes) {
+void PointAtTransfer(Library& lib, size_t size) {
   // Strings of the system hold at most 32,767 bytes; the area takes more, and
   // anything it cannot take is refused as the runtime refuses a too-long string.
-  if (bytes.size() > kStringRoom) lib.machine.EndProgram("Out of string space", 1);
-  platform::CopyIntoCachedBuffer(TransferArea(lib).data(), reinterpret_cast<const uint8_t*>(bytes.data()),
-                                 bytes.size());
+  if (size > kStringRoom) lib.machine.EndProgram("Out of string space", 1);
   lib.regs.ds = platform::kProgramDataSegment;
   lib.regs.si = kTransferOffset + kStringStart;
+}
+
+void CopyToTransfer(Library& lib, const std::string& bytes) {
+  PointAtTransfer(lib, bytes.size());
+  std::memcpy(TransferArea(lib).data(), bytes.data(), bytes.size());
 }
 
 void CopyFromTransfer(Library& lib, std::string& bytes) {

@@ -62,48 +62,47 @@ void DriverCapture(Library& lib, int16_t x1, int16_t y1, int width, int height, 
   picture = std::move(captured);
 }
 
-// BlitPicture run in place of the interrupt call while the call would
-// certainly reach the installed driver's own routine (as PutPixel's direct
-// path checks); false when the call is needed. Its bank changes still go
-// through interrupt 10h, where a program's routine may end the program. The
-// routine changes no register, so on such a failure only the segments loaded
-// for it are put back, as the interrupt call puts back all of them.
-bool BlitPictureDirect(Library& lib) {
-  if (!driver::CallReachesOwnRoutine(driver::DirectPlaces(lib), driver::kBlitPictureFunction)) return false;
-  const uint16_t ds = lib.regs.ds;
-  const uint16_t es = lib.regs.es;
-  try {
-    lib.machine.RunAsInterrupt(lib.regs, [&lib](platform::RegisterBlock& regs) {
-      driver::FunctionRoutine(driver::kBlitPictureFunction)(lib.machine, regs,
-                                                            driver::VariantFor(lib.driverBitsPerPixel));
-    });
-  } catch (...) {
-    lib.regs.ds = ds;
-    lib.regs.es = es;
-    throw;
-  }
+// BlitPicture run in place of the interrupt call, straight from the caller's
+// string, while the call would certainly reach the installed driver's own
+// routine (as PutPixel's direct path checks) and runs none of the program's
+// code: its bank changes reach the video BIOS alone. Then nothing but the
+// driver could read the string in the transfer area, so it is not copied
+// there, which spares the second of two copies of every pixel; DS:SI end on
+// the area as the call leaves them. False when the call is needed.
+bool DrawFromHeldString(Library& lib, const std::string& picture) {
+  if (!lib.machine.VideoBiosInPlace() ||
+      !driver::CallReachesOwnRoutine(driver::DirectPlaces(lib), driver::kBlitPictureFunction))
+    return false;
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(picture.data()), picture.size());
+  lib.machine.RunAsInterrupt(lib.regs, [&lib, bytes](platform::RegisterBlock& regs) {
+    driver::BlitHeldPicture(lib.machine, regs, driver::VariantFor(lib.driverBitsPerPixel), bytes);
+  });
   return true;
 }
 
 void DriverDraw(Library& lib, int16_t x, int16_t y, const std::string& picture) {
   Header header{};
   if (!ReadHeader(picture, header)) return;
-  CopyToTransfer(lib, picture);
-  // Pixels a short string lacks read as 0, not as what an earlier call left.
-  if (header.width > 0 && header.height > 0) {
-    const size_t room = kTransferSize - (lib.regs.si - kTransferOffset);
-    const uint64_t needed = std::min<uint64_t>(kHeaderSize + DriverPixelBytes(lib, header), room);
-    if (needed > picture.size()) {
-      const platform::FarAddress tail{platform::kProgramDataSegment,
-                                      static_cast<uint16_t>(lib.regs.si + picture.size())};
-      std::span<uint8_t> rest = lib.machine.memory().Ram(tail.Linear(), needed - picture.size());
-      std::memset(rest.data(), 0, rest.size());
-    }
-  }
+  PointAtTransfer(lib, picture.size());
   lib.regs.ax = 0x0400;
   lib.regs.bx = static_cast<uint16_t>(x);
   lib.regs.cx = static_cast<uint16_t>(y);
-  if (!BlitPictureDirect(lib)) CallDisplayDriver(lib);
+  // The bytes the driver reads from SI on; past the area's end it would read
+  // the start of the data segment, which only the string in memory gives.
+  const size_t room = kTransferSize - (lib.regs.si - kTransferOffset);
+  const uint64_t read =
+      header.width > 0 && header.height > 0 ? kHeaderSize + DriverPixelBytes(lib, header) : kHeaderSize;
+  if (read <= room && DrawFromHeldString(lib, picture)) return;
+  CopyToTransfer(lib, picture);
+  // Pixels a short string lacks read as 0, not as what an earlier call left.
+  const uint64_t needed = std::min<uint64_t>(read, room);
+  if (needed > picture.size()) {
+    const platform::FarAddress tail{platform::kProgramDataSegment,
+                                    static_cast<uint16_t>(lib.regs.si + picture.size())};
+    std::span<uint8_t> rest = lib.machine.memory().Ram(tail.Linear(), needed - picture.size());
+    std::memset(rest.data(), 0, rest.size());
+  }
+  CallDisplayDriver(lib);
 }
 
 // Byte i of the planar buffer's data after its two header words.

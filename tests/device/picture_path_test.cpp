@@ -1,7 +1,10 @@
 // DrawPicture in driver modes reaches BlitPicture through interrupt C2h: a
 // program that takes the vector, changes the handlers or the dispatch table,
 // or pokes GraphicsState must see that at the next picture, and the screen,
-// the memory and the registers must end as the interrupt leaves them.
+// GraphicsState and the registers must end as the interrupt leaves them.
+// While no code but the driver's own and the video BIOS runs, the picture is
+// drawn from the caller's string and the transfer area keeps what it held;
+// whenever other code runs, the string is in the area as that code expects.
 
 #include <gtest/gtest.h>
 
@@ -46,21 +49,25 @@ std::vector<uint8_t> MemoryBytes(DeviceMachine& m, platform::FarAddress at, size
   return {bytes.begin(), bytes.end()};
 }
 
+std::vector<uint8_t> TransferArea(DeviceMachine& m) {
+  return MemoryBytes(m, {platform::kProgramDataSegment, rarido::kTransferOffset}, rarido::kTransferSize);
+}
+
 // Everything a picture call can leave behind.
 struct Outcome {
   std::vector<uint8_t> video;
-  std::vector<uint8_t> state;     // GraphicsState, the driver's scratch words included
-  std::vector<uint8_t> transfer;  // the string area
+  std::vector<uint8_t> state;           // GraphicsState, the driver's scratch words included
+  std::vector<uint8_t> transferBefore;  // the string area before the pictures
+  std::vector<uint8_t> transfer;        // and after them
   platform::RegisterBlock regs;
   uint16_t ds = 0, es = 0;
-  int bankCalls = 0;
-  std::string ended;  // the program-end message, when the call ended the program
+  uint32_t windowBase = 0;  // where the window shows video memory
+  std::string ended;        // the program-end message, when the call ended the program
 };
 
 void ExpectSame(const Outcome& direct, const Outcome& interrupt) {
   EXPECT_EQ(direct.video, interrupt.video);
   EXPECT_EQ(direct.state, interrupt.state);
-  EXPECT_EQ(direct.transfer, interrupt.transfer);
   EXPECT_EQ(direct.regs.ax, interrupt.regs.ax);
   EXPECT_EQ(direct.regs.bx, interrupt.regs.bx);
   EXPECT_EQ(direct.regs.cx, interrupt.regs.cx);
@@ -72,16 +79,18 @@ void ExpectSame(const Outcome& direct, const Outcome& interrupt) {
   EXPECT_EQ(direct.regs.es, interrupt.regs.es);
   EXPECT_EQ(direct.ds, interrupt.ds);
   EXPECT_EQ(direct.es, interrupt.es);
-  EXPECT_EQ(direct.bankCalls, interrupt.bankCalls);
+  EXPECT_EQ(direct.windowBase, interrupt.windowBase);
   EXPECT_EQ(direct.ended, interrupt.ended);
 }
 
-// A DrawPicture scene: the mode, what the program set up, the pictures drawn.
+// A DrawPicture scene: the mode, what the program set up, the pictures drawn,
+// and whether they can be drawn from the caller's string.
 struct SceneCase {
   const char* name;
   int16_t mode;
   std::function<void(DeviceMachine&)> setUp;
   std::function<void(rarido::Library&)> draw;
+  bool fromHeldString = true;
 };
 
 std::ostream& operator<<(std::ostream& out, const SceneCase& c) { return out << c.name; }
@@ -91,7 +100,6 @@ std::ostream& operator<<(std::ostream& out, const SceneCase& c) { return out << 
 // takes every picture the whole way through interrupt C2h.
 Outcome Play(const SceneCase& c, bool forceInterrupt) {
   DeviceMachine m;
-  m.CountBankCalls();  // before the mode set, so that the driver is installed after it
   rarido::SetGraphicsMode(m.lib, c.mode);
   c.setUp(m);
   if (forceInterrupt) m.machine().RegisterHandler(kUnrelated, [](platform::RegisterBlock&) {});
@@ -99,8 +107,8 @@ Outcome Play(const SceneCase& c, bool forceInterrupt) {
   m.lib.regs.es = 0xFFFF;
   m.lib.regs.di = 0x4444;
   m.lib.regs.dx = 0x5555;
-  m.bankCalls = 0;
   Outcome outcome;
+  outcome.transferBefore = TransferArea(m);
   try {
     c.draw(m.lib);
   } catch (const platform::ProgramEnd& end) {
@@ -110,12 +118,11 @@ Outcome Play(const SceneCase& c, bool forceInterrupt) {
   outcome.video.assign(video.begin(), video.end());
   outcome.state = MemoryBytes(m, {platform::kProgramDataSegment, rarido::kGraphicsStateOffset},
                               sizeof(rarido::GraphicsState));
-  outcome.transfer =
-      MemoryBytes(m, {platform::kProgramDataSegment, rarido::kTransferOffset}, rarido::kTransferSize);
+  outcome.transfer = TransferArea(m);
   outcome.regs = m.lib.regs;
   outcome.ds = m.machine().DataSegment();
   outcome.es = m.machine().ExtraSegment();
-  outcome.bankCalls = m.bankCalls;
+  outcome.windowBase = m.video().WindowBase();
   return outcome;
 }
 
@@ -126,6 +133,11 @@ TEST_P(PictureScenes, EndAsTheInterruptPathLeavesThem) {
   const Outcome interrupt = Play(c, true);
   const Outcome direct = Play(c, false);
   ExpectSame(direct, interrupt);
+  if (c.fromHeldString) {
+    EXPECT_EQ(direct.transfer, direct.transferBefore) << "drawn from the caller's string";
+  } else {
+    EXPECT_EQ(direct.transfer, interrupt.transfer) << "drawn from the string in the transfer area";
+  }
 }
 
 void Nothing(DeviceMachine&) {}
@@ -143,7 +155,17 @@ void EndAtBankChange(DeviceMachine& m) {
     host->SetVector(0x10, hook);
   });
   m.machine().SetVector(0x10, hook);
-  // The driver comes after the hook, so that the direct path stays open.
+  // The driver comes after the hook, so that only vector 10h tells.
+  rarido::SetGraphicsMode(m.lib, m.lib.gs.mode);
+}
+
+// A program's own video BIOS at the entry of the power-on one, registered
+// before the driver, so that vector 10h and the handler count look as at
+// power-on.
+void ReplaceVideoBios(DeviceMachine& m) {
+  platform::Video* video = &m.video();
+  m.machine().RegisterHandler(platform::kVideoBiosEntry,
+                              [video](platform::RegisterBlock& regs) { video->HandleInt10(regs); });
   rarido::SetGraphicsMode(m.lib, m.lib.gs.mode);
 }
 
@@ -206,23 +228,36 @@ INSTANTIATE_TEST_SUITE_P(
                     rarido::DrawPicture(lib, 0, 0, CountingPicture(8, 20, 20));
                     rarido::DrawPicture(lib, 30, 0, CountingPicture(24, 20, 20));
                   }},
-        SceneCase{"BP pointed elsewhere", 0x101,
-                  [](DeviceMachine& m) {
-                    constexpr uint16_t kCopy = 0x8000;
-                    rarido::GraphicsState copy = m.lib.gs;
-                    copy.activePageTop = 200;
-                    std::memcpy(m.machine()
-                                    .memory()
-                                    .Ram(platform::FarAddress{platform::kProgramDataSegment, kCopy}.Linear(),
-                                         sizeof copy)
-                                    .data(),
-                                &copy, sizeof copy);
-                    m.lib.regs.bp = kCopy;
-                  },
-                  [](rarido::Library& lib) { rarido::DrawPicture(lib, 1, 1, CountingPicture(8, 10, 10)); }},
         SceneCase{
-            "the program ended by INT 10h at a bank change", 0x101, EndAtBankChange,
-            [](rarido::Library& lib) { rarido::DrawPicture(lib, 0, 100, CountingPicture(8, 640, 4)); }}));
+            "BP pointed elsewhere", 0x101,
+            [](DeviceMachine& m) {
+              constexpr uint16_t kCopy = 0x8000;
+              rarido::GraphicsState copy = m.lib.gs;
+              copy.activePageTop = 200;
+              std::memcpy(
+                  m.machine()
+                      .memory()
+                      .Ram(platform::FarAddress{platform::kProgramDataSegment, kCopy}.Linear(), sizeof copy)
+                      .data(),
+                  &copy, sizeof copy);
+              m.lib.regs.bp = kCopy;
+            },
+            [](rarido::Library& lib) { rarido::DrawPicture(lib, 1, 1, CountingPicture(8, 10, 10)); }, false},
+        SceneCase{"the program ended by INT 10h at a bank change", 0x101, EndAtBankChange,
+                  [](rarido::Library& lib) { rarido::DrawPicture(lib, 0, 100, CountingPicture(8, 640, 4)); },
+                  false},
+        SceneCase{"the video BIOS replaced at its own entry", 0x101, ReplaceVideoBios,
+                  [](rarido::Library& lib) { rarido::DrawPicture(lib, 0, 100, CountingPicture(8, 640, 4)); },
+                  false},
+        // 300 x 200 bytes run past the end of the data segment, where the
+        // driver reads on from its start.
+        SceneCase{"a header larger than the transfer area", 0x101, Nothing,
+                  [](rarido::Library& lib) {
+                    std::string picture = CountingPicture(8, 300, 200);
+                    picture.resize(5 + 1000);
+                    rarido::DrawPicture(lib, 0, 0, picture);
+                  },
+                  false}));
 
 // Ways a program takes interrupt C2h or changes the driver's table: the
 // picture then goes where the program sent it.

@@ -120,6 +120,44 @@ TEST(Interrupts, PowerOnServicesHaveDistinctEntriesInTheBiosSegment) {
   EXPECT_EQ(machine.Vector(0xC2), kUnhandledEntry);
 }
 
+TEST(Interrupts, TheVideoBiosIsInPlaceUntilItsVectorOrItsHandlerChanges) {
+  static constexpr FarAddress kHook{0x3000, 0x0040};
+  struct Case {
+    const char* name;
+    void (*change)(Machine& machine);
+    bool inPlace;
+  };
+  const Case cases[] = {
+      {"as at power-on", [](Machine&) {}, true},
+      {"another vector's handler registered",
+       [](Machine& m) { m.RegisterHandler(kHook, [](RegisterBlock&) {}); }, true},
+      {"vector 10h set to a program's routine", [](Machine& m) { m.SetVector(0x10, kHook); }, false},
+      {"vector 10h poked in memory", [](Machine& m) { m.memory().Write16(0x10 * 4, 0x1234); }, false},
+      {"vector 10h set away and back",
+       [](Machine& m) {
+         m.SetVector(0x10, kHook);
+         m.SetVector(0x10, kVideoBiosEntry);
+       },
+       true},
+      {"vector 10h at the same place by another segment",
+       [](Machine& m) {
+         m.SetVector(0x10, FarAddress{static_cast<uint16_t>(kVideoBiosEntry.segment + 1),
+                                      static_cast<uint16_t>(kVideoBiosEntry.offset - 16)});
+       },
+       true},
+      {"a handler registered at the BIOS entry",
+       [](Machine& m) { m.RegisterHandler(kVideoBiosEntry, [](RegisterBlock&) {}); }, false},
+      {"the BIOS entry's handler removed", [](Machine& m) { m.RegisterHandler(kVideoBiosEntry, nullptr); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMachine test;
+    c.change(*test.machine);
+    EXPECT_EQ(test.machine->VideoBiosInPlace(), c.inPlace);
+  }
+}
+
 TEST(Interrupts, DosSetsAndGetsVectors) {
   TestMachine test;
   Machine& machine = *test.machine;
