@@ -67,8 +67,8 @@ void DriverCapture(Library& lib, int16_t x1, int16_t y1, int width, int height, 
 // routine (as PutPixel's direct path checks) and runs none of the program's
 // code: its bank changes reach the video BIOS alone. Then nothing but the
 // driver could read the string in the transfer area, so it is not copied
-// there, which spares the second of two copies of every pixel; DS:SI end on
-// the area as the call leaves them. False when the call is needed.
+// there and every pixel is copied once, from the string to the screen. DS:SI
+// end on the area as the call leaves them. False when the call is needed.
 bool DrawFromHeldString(Library& lib, const std::string& picture) {
   if (!lib.machine.VideoBiosInPlace() ||
       !driver::CallReachesOwnRoutine(driver::DirectPlaces(lib), driver::kBlitPictureFunction))
