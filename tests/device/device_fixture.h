@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,17 @@ inline void PointVectorByDos(DeviceMachine& m, platform::FarAddress target) {
 inline void PointVectorByPoking(DeviceMachine& m, platform::FarAddress target) {
   m.machine().memory().Write16(0xC2 * 4, target.offset);
   m.machine().memory().Write16(0xC2 * 4 + 2, target.segment);
+}
+
+// BP pointed at a copy of the library's GraphicsState at 8000h whose
+// activePageTop is 200, so that a driver call reads its settings there.
+inline void PointBpAtCopyOfTheSettings(DeviceMachine& m) {
+  constexpr uint16_t kCopy = 0x8000;
+  rarido::GraphicsState copy = m.lib.gs;
+  copy.activePageTop = 200;
+  const platform::FarAddress at{platform::kProgramDataSegment, kCopy};
+  std::memcpy(m.machine().memory().Ram(at.Linear(), sizeof copy).data(), &copy, sizeof copy);
+  m.lib.regs.bp = kCopy;
 }
 
 inline std::string Bytes(std::initializer_list<int> values) {

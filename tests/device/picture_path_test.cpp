@@ -23,6 +23,7 @@ using device_test::DeviceMachine;
 using device_test::kDriverBuffer;
 using device_test::kOwnRoutine;
 using device_test::OwnCalls;
+using device_test::PointBpAtCopyOfTheSettings;
 using device_test::PointVectorByDos;
 using device_test::PointVectorByPoking;
 using device_test::Redirect;
@@ -228,21 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
                     rarido::DrawPicture(lib, 0, 0, CountingPicture(8, 20, 20));
                     rarido::DrawPicture(lib, 30, 0, CountingPicture(24, 20, 20));
                   }},
-        SceneCase{
-            "BP pointed elsewhere", 0x101,
-            [](DeviceMachine& m) {
-              constexpr uint16_t kCopy = 0x8000;
-              rarido::GraphicsState copy = m.lib.gs;
-              copy.activePageTop = 200;
-              std::memcpy(
-                  m.machine()
-                      .memory()
-                      .Ram(platform::FarAddress{platform::kProgramDataSegment, kCopy}.Linear(), sizeof copy)
-                      .data(),
-                  &copy, sizeof copy);
-              m.lib.regs.bp = kCopy;
-            },
-            [](rarido::Library& lib) { rarido::DrawPicture(lib, 1, 1, CountingPicture(8, 10, 10)); }, false},
+        SceneCase{"BP pointed elsewhere", 0x101, PointBpAtCopyOfTheSettings,
+                  [](rarido::Library& lib) { rarido::DrawPicture(lib, 1, 1, CountingPicture(8, 10, 10)); },
+                  false},
         SceneCase{"the program ended by INT 10h at a bank change", 0x101, EndAtBankChange,
                   [](rarido::Library& lib) { rarido::DrawPicture(lib, 0, 100, CountingPicture(8, 640, 4)); },
                   false},

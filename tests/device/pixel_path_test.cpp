@@ -19,6 +19,7 @@ using device_test::kDriverBuffer;
 using device_test::kOwnResult;
 using device_test::kOwnRoutine;
 using device_test::OwnCalls;
+using device_test::PointBpAtCopyOfTheSettings;
 using device_test::PointVectorByDos;
 using device_test::PointVectorByPoking;
 using device_test::Redirect;
@@ -215,21 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"a currentBank that lies about the window drops the pixel", 0x101,
                     [](DeviceMachine& m) { WithState(m, [](auto& gs) { gs.currentBank = 1; }); }, 0, 200, -1,
                     0},
-        SettingCase{"BP pointed at a copy of the settings", 0x101,
-                    [](DeviceMachine& m) {
-                      constexpr uint16_t kCopy = 0x8000;
-                      rarido::GraphicsState copy = m.lib.gs;
-                      copy.activePageTop = 200;
-                      std::memcpy(
-                          m.machine()
-                              .memory()
-                              .Ram(platform::FarAddress{platform::kProgramDataSegment, kCopy}.Linear(),
-                                   sizeof copy)
-                              .data(),
-                          &copy, sizeof copy);
-                      m.lib.regs.bp = kCopy;
-                    },
-                    10, 2, 202 * 640 + 10, 1},
+        SettingCase{"BP pointed at a copy of the settings", 0x101, PointBpAtCopyOfTheSettings, 10, 2,
+                    202 * 640 + 10, 1},
         SettingCase{"16-bit pixels in the second bank", 0x111, [](DeviceMachine&) {}, 0, 60, 60 * 1280, 1}));
 
 // DI and ES as WritePixel and ReadPixel leave them, and the CPU's DS and ES as
