@@ -26,15 +26,15 @@ constexpr size_t kMaxString = 32767;
 
 struct Screen {
   explicit Screen(int16_t mode) {
-    platform::MachineSettings settings;
+    rarido::platform::MachineSettings settings;
     settings.driveRoot = std::filesystem::temp_directory_path();
-    machine = std::make_unique<platform::Machine>(settings);
+    machine = std::make_unique<rarido::platform::Machine>(settings);
     lib = std::make_unique<rarido::Library>(*machine);
     rarido::SetGraphicsMode(*lib, mode);
   }
   size_t ScreenBytes() const { return static_cast<size_t>(kWidth) * kHeight * (lib->gs.extraPixelBytes + 1); }
 
-  std::unique_ptr<platform::Machine> machine;
+  std::unique_ptr<rarido::platform::Machine> machine;
   std::unique_ptr<rarido::Library> lib;
 };
 

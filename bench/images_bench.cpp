@@ -114,14 +114,14 @@ void WriteBmp(const fs::path& path, const std::vector<uint8_t>& pixels) {
 // A machine on the drive and a library on it in one mode.
 struct Screen {
   Screen(const fs::path& root, int16_t mode) {
-    platform::MachineSettings settings;
+    rarido::platform::MachineSettings settings;
     settings.driveRoot = root;
-    settings.clockSource = platform::ClockSource::Virtual;
-    machine = std::make_unique<platform::Machine>(settings);
+    settings.clockSource = rarido::platform::ClockSource::Virtual;
+    machine = std::make_unique<rarido::platform::Machine>(settings);
     lib = std::make_unique<rarido::Library>(*machine);
     rarido::SetGraphicsMode(*lib, mode);
   }
-  std::unique_ptr<platform::Machine> machine;
+  std::unique_ptr<rarido::platform::Machine> machine;
   std::unique_ptr<rarido::Library> lib;
 };
 

@@ -22,9 +22,9 @@ void FirstProgram(rarido::Library& lib) {
 }
 
 int main(int argc, char** argv) {
-  frontends::HostedRun run;
+  rarido::host::HostedRun run;
   run.machine.driveRoot = argc > 1 ? argv[1] : ".";
   run.window = argc <= 2;              // a window, or headless
   if (argc > 2) run.script = argv[2];  // played by an input script
-  return frontends::RunHosted(run, FirstProgram);
+  return rarido::host::RunHosted(run, FirstProgram);
 }

@@ -190,12 +190,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments) {
 }
 
 int Run(const Options& options) {
-  frontends::HostedRun run;
+  rarido::host::HostedRun run;
   run.machine.driveRoot = options.drive;
   run.window = options.window;
   run.script = options.script;
   run.shots = options.shots;
-  return frontends::RunHosted(run, RunDemo);
+  return rarido::host::RunHosted(run, RunDemo);
 }
 
 }  // namespace

@@ -68,18 +68,18 @@ class FuzzDrive {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const FuzzDrive drive;
   drive.Reset(data, size);
-  platform::MachineSettings settings;
+  rarido::platform::MachineSettings settings;
   settings.driveRoot = drive.Root();
-  settings.clockSource = platform::ClockSource::Virtual;
-  settings.driveCapacity = platform::DosDrive(drive.Root()).UsedBytes() + kFreeBytes;
+  settings.clockSource = rarido::platform::ClockSource::Virtual;
+  settings.driveCapacity = rarido::platform::DosDrive(drive.Root()).UsedBytes() + kFreeBytes;
   settings.video.memoryKB = 256;
   // A port where nothing listens: a downloader started by the batch file
   // fails at once.
   settings.internetHost = "127.0.0.1:9";
-  platform::Machine machine(settings);
+  rarido::platform::Machine machine(settings);
   machine.commands().SetStepLimit(kStepLimit);
-  machine.commands().RegisterBuiltin("calc",
-                                     [](platform::Machine&, const std::vector<std::string>&) { return 0; });
+  machine.commands().RegisterBuiltin(
+      "calc", [](rarido::platform::Machine&, const std::vector<std::string>&) { return 0; });
   machine.RunCommand("fuzz exe two");
   if (!drive.NothingBeside()) __builtin_trap();
   return 0;

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 constexpr int16_t kModes[] = {19, 0x10E, 8};
 
 struct Station {
-  std::unique_ptr<platform::Machine> machine;
+  std::unique_ptr<rarido::platform::Machine> machine;
   std::unique_ptr<rarido::Library> lib;
 };
 
@@ -36,11 +36,11 @@ class Machines {
       throw std::runtime_error("cannot create a temporary drive folder");
     root_ = pattern;
     for (int16_t mode : kModes) {
-      platform::MachineSettings settings;
+      rarido::platform::MachineSettings settings;
       settings.driveRoot = root_;
-      settings.clockSource = platform::ClockSource::Virtual;
+      settings.clockSource = rarido::platform::ClockSource::Virtual;
       Station station;
-      station.machine = std::make_unique<platform::Machine>(settings);
+      station.machine = std::make_unique<rarido::platform::Machine>(settings);
       station.lib = std::make_unique<rarido::Library>(*station.machine);
       rarido::SetGraphicsMode(*station.lib, mode);
       stations_.push_back(std::move(station));

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace platform {
+namespace rarido::platform {
 
 inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -28,4 +28,4 @@ inline std::string TrimSpaces(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -5,7 +5,7 @@
 
 #include "platform/attribute_palette.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 constexpr std::array<uint8_t, 16> kBiosDefaults = {
@@ -16,4 +16,4 @@ constexpr std::array<uint8_t, 16> kBiosDefaults = {
 
 void AttributePalette::Reset() { registers_ = kBiosDefaults; }
 
-}  // namespace platform
+}  // namespace rarido::platform

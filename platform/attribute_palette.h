@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace platform {
+namespace rarido::platform {
 
 class AttributePalette {
  public:
@@ -21,4 +21,4 @@ class AttributePalette {
   std::array<uint8_t, 16> registers_{};
 };
 
-}  // namespace platform
+}  // namespace rarido::platform

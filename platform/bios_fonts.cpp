@@ -25,7 +25,7 @@
 
 #include "platform/cp437.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 constexpr size_t kMaxFontFileBytes = 4u << 20;
@@ -271,4 +271,4 @@ BiosFontTables LoadBiosFonts(const std::filesystem::path& folder) {
   return BuildBiosFonts(ReadConsoleFont(folder / kFont8FileName), ReadConsoleFont(folder / kFont16FileName));
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

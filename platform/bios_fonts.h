@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace platform {
+namespace rarido::platform {
 
 inline constexpr int kGlyphCount = 256;
 
@@ -55,4 +55,4 @@ inline constexpr const char* kFont16FileName = "Uni2-VGA16.psf.gz";
 // Reads both fonts from the folder and builds the tables.
 BiosFontTables LoadBiosFonts(const std::filesystem::path& folder);
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -19,7 +19,7 @@
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 
-namespace platform {
+namespace rarido::platform {
 
 namespace {
 
@@ -128,4 +128,4 @@ void Machine::HandleDos(RegisterBlock& regs) {
   }
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -12,7 +12,7 @@
 #include "platform/host_sleep.h"
 #include "platform/memory.h"
 
-namespace platform {
+namespace rarido::platform {
 
 namespace {
 
@@ -105,4 +105,4 @@ bool Clock::TakeMidnightFlag() {
   return flag;
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace rarido::platform {
 
 class Memory;
 
@@ -63,4 +63,4 @@ class Clock {
   double lastRealSeconds_;  // real time of day at the last store, for the wrap
 };
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -19,7 +19,7 @@
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
 
-namespace platform {
+namespace rarido::platform {
 
 namespace {
 
@@ -634,4 +634,4 @@ void CommandInterpreter::RegisterBuiltin(const std::string& name, BuiltinProgram
   builtins_[AsciiUpper(name)] = std::move(program);
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace rarido::platform {
 
 class Machine;
 
@@ -58,4 +58,4 @@ class CommandInterpreter {
   int stepLimit_ = kMaxBatchSteps;
 };
 
-}  // namespace platform
+}  // namespace rarido::platform

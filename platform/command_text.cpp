@@ -10,7 +10,7 @@
 
 #include "platform/ascii_case.h"
 
-namespace platform {
+namespace rarido::platform {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -131,4 +131,4 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
   return false;
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace rarido::platform {
 
 bool IsBlank(char c);  // a blank or a tab
 std::string TrimLeft(const std::string& text);
@@ -37,4 +37,4 @@ bool HasWildcard(const std::string& name);
 // name multiplied, never faster, whatever the mask holds.
 bool MatchesMask(std::string_view name, std::string_view mask);
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 constexpr std::array<char32_t, 32> kControlPictures = {
@@ -58,4 +58,4 @@ std::optional<char32_t> Cp437Alternative(uint8_t code) {
   }
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform {
+namespace rarido::platform {
 
 // The Unicode character a code page 437 byte shows. Codes 1 to 31 and 127 are
 // the graphic characters of the character generator; code 0 shows nothing and
@@ -18,4 +18,4 @@ std::optional<char32_t> Cp437ToUnicode(uint8_t code);
 // pointers of codes 10h and 11h are often given as triangles).
 std::optional<char32_t> Cp437Alternative(uint8_t code);
 
-}  // namespace platform
+}  // namespace rarido::platform

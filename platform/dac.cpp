@@ -10,7 +10,7 @@
 
 #include "platform/dac.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 constexpr uint8_t kSixBits = 0x3F;
@@ -125,4 +125,4 @@ void Dac::LoadDefault256() {
   pixelMask_ = 0xFF;
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -7,7 +7,7 @@
 
 #include "platform/frame.h"
 
-namespace platform {
+namespace rarido::platform {
 
 class Dac {
  public:
@@ -53,4 +53,4 @@ class Dac {
 // light grey, then their bright forms) as 6-bit levels.
 Rgb StandardColour(int index);
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -18,7 +18,7 @@
 #include "platform/ascii_case.h"
 #include "platform/dos_input_file.h"
 
-namespace platform {
+namespace rarido::platform {
 
 namespace fs = std::filesystem;
 
@@ -535,4 +535,4 @@ DosEntry DosDrive::Describe(const std::string& dosPath) const {
   return *entry;
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

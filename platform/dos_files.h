@@ -21,7 +21,7 @@
 
 #include "platform/program_end.h"
 
-namespace platform {
+namespace rarido::platform {
 
 struct DriveSpace;
 
@@ -153,4 +153,4 @@ class DosDrive {
   std::shared_ptr<DriveSpace> space_;  // shared with the open files
 };
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-namespace platform {
+namespace rarido::platform {
 
 namespace {
 
@@ -173,4 +173,4 @@ std::unique_ptr<DosInputFile> MakeDosInputFile(std::unique_ptr<DosFile> file, si
   return std::make_unique<InputFile>(std::move(file), bufferBytes);
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

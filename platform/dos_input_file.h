@@ -9,11 +9,11 @@
 
 #include "platform/dos_files.h"
 
-namespace platform {
+namespace rarido::platform {
 
 inline constexpr size_t kInputBufferBytes = 64 * 1024;
 
 std::unique_ptr<DosInputFile> MakeDosInputFile(std::unique_ptr<DosFile> file,
                                                size_t bufferBytes = kInputBufferBytes);
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -12,7 +12,7 @@
 
 #include "platform/downloader_core.h"
 
-namespace platform {
+namespace rarido::platform {
 
 namespace {
 
@@ -63,4 +63,4 @@ int RunDownloader(Machine& machine, const std::vector<std::string>& arguments) {
   return RunDownload(machine, arguments, Fetch);
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

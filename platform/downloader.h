@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace rarido::platform {
 
 class Machine;
 
@@ -14,4 +14,4 @@ inline constexpr const char* kDownloaderName = "getnet";
 
 int RunDownloader(Machine& machine, const std::vector<std::string>& arguments);
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -7,7 +7,7 @@
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 
-namespace platform {
+namespace rarido::platform {
 
 namespace {
 
@@ -36,4 +36,4 @@ int RunDownload(Machine& machine, const std::vector<std::string>& arguments, Dow
   return body ? 0 : 1;
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace rarido::platform {
 
 class Machine;
 
@@ -32,4 +32,4 @@ using DownloadTransport = std::optional<std::string> (*)(const HttpAddress& addr
 // Runs the downloader: 0 when out.dat holds the body, else 1.
 int RunDownload(Machine& machine, const std::vector<std::string>& arguments, DownloadTransport fetch);
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace rarido::platform {
 
 struct Rgb {
   uint8_t red = 0, green = 0, blue = 0;
@@ -35,4 +35,4 @@ void WritePng(const Frame& frame, const std::filesystem::path& path);
 
 uint8_t ScaleDacValue(uint8_t sixBit);  // 0..63 to 0..255, rounded
 
-}  // namespace platform
+}  // namespace rarido::platform

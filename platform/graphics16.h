@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform {
+namespace rarido::platform {
 
 class Graphics16 {
  public:
@@ -48,4 +48,4 @@ inline size_t PlanarBufferWords(int width, int height) {
   return 2 + 2 * static_cast<size_t>((width + 7) / 8) * static_cast<size_t>(height);
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -9,7 +9,7 @@
 #include <thread>
 #endif
 
-namespace platform {
+namespace rarido::platform {
 
 void HostSleep(double seconds) {
   if (seconds < 0) seconds = 0;
@@ -21,4 +21,4 @@ void HostSleep(double seconds) {
 #endif
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -4,8 +4,8 @@
 // program's stack is unwound to the page's event loop (ASYNCIFY) so that the
 // tab keeps drawing and taking input.
 
-namespace platform {
+namespace rarido::platform {
 
 void HostSleep(double seconds);
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -19,7 +19,7 @@
 #include "platform/registers.h"
 #include "platform/video_state.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 constexpr uint8_t kKeepMemoryFlag = 0x80;
@@ -122,4 +122,4 @@ void HandleCharacterGenerator(const VideoState& state, RegisterBlock& regs) {
   regs.SetDl(static_cast<uint8_t>(state.mode.TextRows() - 1));
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform {
+namespace rarido::platform {
 
 struct RegisterBlock;
 struct VideoState;
@@ -41,4 +41,4 @@ void HandleSetMode(VideoState& state, RegisterBlock& regs);
 void HandleGetMode(const VideoState& state, RegisterBlock& regs);
 void HandleCharacterGenerator(const VideoState& state, RegisterBlock& regs);
 
-}  // namespace platform
+}  // namespace rarido::platform

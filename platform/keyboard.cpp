@@ -11,7 +11,7 @@
 #include "platform/ascii_case.h"
 #include "platform/memory.h"
 
-namespace platform {
+namespace rarido::platform {
 
 namespace {
 
@@ -124,4 +124,4 @@ std::string Keyboard::ReadKeyNoWait() {
   return std::string(1, static_cast<char>(key->character));
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

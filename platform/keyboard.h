@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace rarido::platform {
 
 class Memory;
 
@@ -47,4 +47,4 @@ class Keyboard {
   Memory& memory_;
 };
 
-}  // namespace platform
+}  // namespace rarido::platform

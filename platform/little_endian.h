@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace rarido::platform {
 
 // Writes value at bytes[at] (low byte) and bytes[at + 1] of a byte array or
 // string.
@@ -28,4 +28,4 @@ inline void PutUint32(std::string& bytes, uint32_t value) {
   PutUint16(bytes, static_cast<uint16_t>(value >> 16));
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -12,7 +12,7 @@
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
 
-namespace platform {
+namespace rarido::platform {
 
 namespace {
 
@@ -136,4 +136,4 @@ int Machine::RunCommand(const std::string& line) { return commands_->Run(line); 
 
 void Machine::EndProgram(const std::string& message, int status) { throw ProgramEnd(message, status); }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -26,7 +26,7 @@
 #include "platform/registers.h"
 #include "platform/video.h"
 
-namespace platform {
+namespace rarido::platform {
 
 class CommandInterpreter;
 class DosDrive;
@@ -194,4 +194,4 @@ class Machine {
   uint16_t es_ = kProgramDataSegment;
 };
 
-}  // namespace platform
+}  // namespace rarido::platform

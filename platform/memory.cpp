@@ -9,7 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace platform {
+namespace rarido::platform {
 
 class Memory::PlainWindow : public VideoWindow {
  public:
@@ -104,4 +104,4 @@ void Memory::RefuseSpan(bool overlapsWindow) {
 
 void Memory::AttachVideoWindow(VideoWindow* window) { window_ = window ? window : plainWindow_.get(); }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -18,7 +18,7 @@
 #include <memory>
 #include <span>
 
-namespace platform {
+namespace rarido::platform {
 
 struct FarAddress {
   uint16_t segment = 0;
@@ -130,4 +130,4 @@ class Memory {
   VideoWindow* window_;
 };
 
-}  // namespace platform
+}  // namespace rarido::platform

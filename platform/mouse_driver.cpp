@@ -8,7 +8,7 @@
 
 #include "platform/registers.h"
 
-namespace platform {
+namespace rarido::platform {
 
 namespace {
 
@@ -83,4 +83,4 @@ void MouseDriver::Handle(RegisterBlock& regs) {
   }
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace rarido::platform {
 
 struct RegisterBlock;
 
@@ -44,4 +44,4 @@ class MouseDriver {
   int cursorShown_ = -1;  // the driver's show counter: 0 means shown
 };
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace platform {
+namespace rarido::platform {
 
 // count copies of unit, back to back from target on.
 inline void FillWithUnit(uint8_t* target, const std::array<uint8_t, 8>& unit, size_t count) {
@@ -22,4 +22,4 @@ inline void FillWithUnit(uint8_t* target, const std::array<uint8_t, 8>& unit, si
 #endif
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 // Blocks far larger than any screen are refused rather than allocated.
@@ -199,4 +199,4 @@ void PlanarGraphics::PutBlock(int x, int y, const std::vector<uint16_t>& buffer)
 
 void PlanarGraphics::Clear() { FilledBox(left_, top_, right_, bottom_, 0); }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -7,7 +7,7 @@
 
 #include "platform/graphics16.h"
 
-namespace platform {
+namespace rarido::platform {
 
 // Plane k of the VGA's 256 KB is the 64 KB at video memory offset k * 64 KB.
 inline constexpr uint32_t kPlaneSize = 0x10000;
@@ -57,4 +57,4 @@ class PlanarGraphics : public Graphics16 {
   int left_ = 0, top_ = 0, right_ = -1, bottom_ = -1;  // viewport, inclusive
 };
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -12,7 +12,7 @@
 
 #include "platform/frame.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 void CheckFrame(const Frame& frame) {
@@ -81,4 +81,4 @@ void WritePng(const Frame& frame, const std::filesystem::path& path) {
   if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot write " + path.string());
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -3,7 +3,7 @@
 
 #include "platform/program_end.h"
 
-namespace platform {
+namespace rarido::platform {
 
 const char* DosErrorMessage(DosErrorCode code) {
   switch (code) {
@@ -27,4 +27,4 @@ const char* DosErrorMessage(DosErrorCode code) {
   return "Device I/O error";
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+namespace rarido::platform {
 
 class ProgramEnd : public std::runtime_error {
  public:
@@ -42,4 +42,4 @@ class DosError : public ProgramEnd {
   DosErrorCode code_;
 };
 
-}  // namespace platform
+}  // namespace rarido::platform

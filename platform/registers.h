@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace rarido::platform {
 
 struct RegisterBlock {
   uint16_t ax = 0;
@@ -49,4 +49,4 @@ struct RegisterBlock {
 // The 16-bit carry flag bit of FLAGS, used by DOS to report errors.
 inline constexpr uint16_t kCarryFlag = 0x0001;
 
-}  // namespace platform
+}  // namespace rarido::platform

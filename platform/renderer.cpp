@@ -16,7 +16,7 @@
 #include "platform/memory.h"
 #include "platform/video_state.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 constexpr int kTextColumnsOnScreen = 80;
@@ -170,4 +170,4 @@ Frame RenderPage(const VideoState& state) {
   return {};
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

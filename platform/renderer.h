@@ -3,10 +3,10 @@
 
 #include "platform/frame.h"
 
-namespace platform {
+namespace rarido::platform {
 
 struct VideoState;
 
 Frame RenderPage(const VideoState& state);
 
-}  // namespace platform
+}  // namespace rarido::platform

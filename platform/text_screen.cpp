@@ -14,7 +14,7 @@
 #include "platform/memory.h"
 #include "platform/video.h"
 
-namespace platform {
+namespace rarido::platform {
 
 namespace {
 
@@ -141,4 +141,4 @@ void TextScreen::Scroll() {
   for (int column = 0; column < Columns(); ++column) StoreCell(Rows() - 1, column, TextCell{' ', colour_});
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

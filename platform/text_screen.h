@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace rarido::platform {
 
 class Memory;
 class Video;
@@ -75,4 +75,4 @@ class TextScreen {
   Mirror mirror_;
 };
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -23,7 +23,7 @@
 #include "platform/registers.h"
 #include "platform/video_state.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 struct VesaMode {
@@ -262,4 +262,4 @@ void HandleVesa(VideoState& state, RegisterBlock& regs) {
   }
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

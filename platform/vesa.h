@@ -8,7 +8,7 @@
 
 #include "platform/int10_modes.h"
 
-namespace platform {
+namespace rarido::platform {
 
 struct RegisterBlock;
 struct VideoSettings;
@@ -31,4 +31,4 @@ uint8_t ImagePages(const ModeGeometry& mode, uint32_t memoryBytes);
 
 void HandleVesa(VideoState& state, RegisterBlock& regs);
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -20,7 +20,7 @@
 #include "platform/video_state.h"
 #include "platform/video_status.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 constexpr uint16_t kPortPixelMask = 0x3C6;
@@ -217,4 +217,4 @@ std::span<uint8_t> Video::WindowBytes() { return state_->window.bytes; }
 FarAddress Video::Font8x8() const { return {kVideoRomSegment, kRomFont8x8}; }
 FarAddress Video::Font8x16() const { return {kVideoRomSegment, kRomFont8x16}; }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -17,7 +17,7 @@
 #include "platform/graphics16.h"
 #include "platform/memory.h"
 
-namespace platform {
+namespace rarido::platform {
 
 class Clock;
 struct RegisterBlock;
@@ -104,4 +104,4 @@ class Video : public VideoWindow {
   const WindowView* window_;  // inside state_
 };
 
-}  // namespace platform
+}  // namespace rarido::platform

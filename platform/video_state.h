@@ -13,7 +13,7 @@
 #include "platform/planar.h"
 #include "platform/video.h"
 
-namespace platform {
+namespace rarido::platform {
 
 class Clock;
 class Memory;
@@ -69,4 +69,4 @@ struct Video::State : VideoState {
   using VideoState::VideoState;
 };
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 constexpr double kLinesPerFrame = 449.0;
@@ -29,4 +29,4 @@ uint8_t InputStatus(double seconds) {
   return status;
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace rarido::platform {
 
 inline constexpr double kFramesPerSecond = 70.0;
 inline constexpr uint8_t kStatusDisplayInactive = 0x01;
@@ -12,4 +12,4 @@ inline constexpr uint8_t kStatusVerticalRetrace = 0x08;
 // The status bits at a moment, in seconds.
 uint8_t InputStatus(double seconds);
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -11,7 +11,7 @@
 #include "platform/video.h"
 #include "platform/video_state.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 // The value of a standard colour in a direct-colour mode's pixel format.
@@ -65,4 +65,4 @@ void Video::DrawCharacter(int row, int column, uint8_t ch, uint8_t colour) {
   }
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

@@ -49,7 +49,7 @@ void Shell::WaitTicks(int16_t n) {
   const uint32_t start = machine.ReadTicks();
   // The count wraps at midnight.
   auto elapsed = [&] {
-    return (machine.ReadTicks() + platform::kTicksPerDay - start) % platform::kTicksPerDay;
+    return (machine.ReadTicks() + rarido::platform::kTicksPerDay - start) % rarido::platform::kTicksPerDay;
   };
   while (elapsed() < static_cast<uint32_t>(n)) {
   }
@@ -59,7 +59,7 @@ void Shell::BootSequence() {
   try {
     BootTextPhase();
     ShowBootScreen();
-  } catch (const platform::DosError& error) {
+  } catch (const rarido::platform::DosError& error) {
     // The standard report of a file error that nothing handles.
     machine.text().Print(error.what());
     machine.EndProgram(error.what(), error.Status());
@@ -79,7 +79,7 @@ void Shell::BootTextPhase() {
   // The tail without its leading blanks, trailing blanks kept.
   const std::string& tail = machine.CommandTail();
   const size_t start = std::min(tail.find_first_not_of(' '), tail.size());
-  if (platform::AsciiUpper(tail.substr(start)) == "-DOS") DosMode = 1;
+  if (rarido::platform::AsciiUpper(tail.substr(start)) == "-DOS") DosMode = 1;
 
   text.Print("");
   text.Print("Reading gfx.ini");

@@ -67,12 +67,12 @@ class PortBus {
 
 class MachinePortBus : public PortBus {
  public:
-  explicit MachinePortBus(platform::Machine& machine) : machine_(machine) {}
+  explicit MachinePortBus(rarido::platform::Machine& machine) : machine_(machine) {}
   uint8_t In(uint16_t port) override { return machine_.In(port); }
   void Out(uint16_t port, uint8_t value) override { machine_.Out(port, value); }
 
  private:
-  platform::Machine& machine_;
+  rarido::platform::Machine& machine_;
 };
 
 class Shell {
@@ -83,7 +83,7 @@ class Shell {
   Shell& operator=(const Shell&) = delete;
 
   rarido::Library& lib;
-  platform::Machine& machine;
+  rarido::platform::Machine& machine;
 
   ShellSettings settings;
   int16_t DosMode = 0;

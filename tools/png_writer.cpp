@@ -16,11 +16,11 @@ RgbImage Enlarge(const RgbImage& image, int zoom) {
 }
 
 void WritePng(const RgbImage& image, const std::filesystem::path& path) {
-  platform::Frame frame;
+  rarido::platform::Frame frame;
   frame.width = image.width;
   frame.height = image.height;
   frame.rgb = image.rgb;
-  platform::WritePng(frame, path);
+  rarido::platform::WritePng(frame, path);
 }
 
 }  // namespace assets

@@ -58,7 +58,7 @@ ShellFont RenderShellFont(const std::filesystem::path& fontFile, const ShellFont
   ShellFont font;
   for (int g = 0; g < kShellGlyphCount; ++g) {
     const char32_t character =
-        platform::Cp437ToUnicode(static_cast<std::uint8_t>(g + kShellFirstCode)).value_or(0);
+        rarido::platform::Cp437ToUnicode(static_cast<std::uint8_t>(g + kShellFirstCode)).value_or(0);
     font[g] = face.Has(character) ? CellFromBitmap(face.Render(character, FT_LOAD_TARGET_MONO), layout)
                                   : MissingGlyph(layout);
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-namespace frontends {
+namespace rarido::host {
 
 const std::vector<std::string_view>& HostKeyNames() {
   static const std::vector<std::string_view> kNames = {
@@ -24,4 +24,4 @@ std::optional<platform::Key> BiosKeyForText(uint8_t byte) {
   return platform::KeyForCharacter(byte);
 }
 
-}  // namespace frontends
+}  // namespace rarido::host

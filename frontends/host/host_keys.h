@@ -12,7 +12,7 @@
 
 #include "platform/keyboard.h"
 
-namespace frontends {
+namespace rarido::host {
 
 // The names of the keys a host passes on, in the case given above.
 const std::vector<std::string_view>& HostKeyNames();
@@ -21,4 +21,4 @@ std::optional<platform::Key> BiosKeyForHostKey(std::string_view name);
 // The BIOS key of a byte of host text: printable ASCII only.
 std::optional<platform::Key> BiosKeyForText(uint8_t byte);
 
-}  // namespace frontends
+}  // namespace rarido::host

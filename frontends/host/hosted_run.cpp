@@ -8,7 +8,7 @@
 #include "platform/program_end.h"
 #include "platform/video.h"
 
-namespace frontends {
+namespace rarido::host {
 
 namespace fs = std::filesystem;
 
@@ -59,4 +59,4 @@ int RunHosted(const HostedRun& run, const HostedProgram& program) {
   return 0;
 }
 
-}  // namespace frontends
+}  // namespace rarido::host

@@ -13,7 +13,7 @@
 #include "library/library.h"
 #include "platform/machine.h"
 
-namespace frontends {
+namespace rarido::host {
 
 /// What a hosted run is made of.
 struct HostedRun {
@@ -39,4 +39,4 @@ using HostedProgram = std::function<void(rarido::Library&)>;
 /// language does not know.
 int RunHosted(const HostedRun& run, const HostedProgram& program);
 
-}  // namespace frontends
+}  // namespace rarido::host

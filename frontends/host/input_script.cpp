@@ -9,7 +9,7 @@
 #include "platform/frame.h"
 #include "platform/program_end.h"
 
-namespace frontends {
+namespace rarido::host {
 
 namespace {
 
@@ -212,4 +212,4 @@ void ScriptPlayer::Execute(const ScriptCommand& command) {
   }
 }
 
-}  // namespace frontends
+}  // namespace rarido::host

@@ -23,7 +23,7 @@
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 
-namespace frontends {
+namespace rarido::host {
 
 struct ScriptCommand {
   enum class Kind { Wait, Move, Press, Release, Key, Shot, Quit };
@@ -90,4 +90,4 @@ class ScriptPlayer {
   bool endWhenDone_ = false;
 };
 
-}  // namespace frontends
+}  // namespace rarido::host

@@ -9,7 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/text_screen.h"
 
-namespace frontends {
+namespace rarido::host {
 
 std::string OptionValue(const std::vector<std::string>& arguments, size_t& index) {
   if (index + 1 >= arguments.size()) throw UsageError(arguments[index] + " needs a value");
@@ -119,4 +119,4 @@ void MirrorTextScreen(platform::Machine& machine, LogMode mode) {
   });
 }
 
-}  // namespace frontends
+}  // namespace rarido::host

@@ -11,7 +11,7 @@
 
 #include "platform/machine.h"
 
-namespace frontends {
+namespace rarido::host {
 
 class UsageError : public std::runtime_error {
  public:
@@ -49,4 +49,4 @@ void MirrorTextScreen(platform::Machine& machine, LogMode mode);
 // The text-screen bytes (code page 437) as UTF-8 for the terminal.
 std::string Cp437ToUtf8(const std::string& text);
 
-}  // namespace frontends
+}  // namespace rarido::host

@@ -1,6 +1,6 @@
 #include "frontends/host/pointer_queue.h"
 
-namespace frontends {
+namespace rarido::host {
 
 void PointerQueue::Add(const Event& event) {
   // Of moves in a row only the last place matters.
@@ -43,4 +43,4 @@ void PointerQueue::Deliver() {
   if (!events_.empty()) ApplyOldest();
 }
 
-}  // namespace frontends
+}  // namespace rarido::host

@@ -9,7 +9,7 @@
 
 #include "platform/mouse_driver.h"
 
-namespace frontends {
+namespace rarido::host {
 
 class PointerQueue {
  public:
@@ -37,4 +37,4 @@ class PointerQueue {
   size_t waitingChanges_ = 0;
 };
 
-}  // namespace frontends
+}  // namespace rarido::host

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-namespace frontends {
+namespace rarido::host {
 
 namespace fs = std::filesystem;
 
@@ -111,4 +111,4 @@ fs::path WritableDrive(bool fresh, std::ostream& notes) {
   return drive;
 }
 
-}  // namespace frontends
+}  // namespace rarido::host

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-namespace frontends {
+namespace rarido::host {
 
 // The sample drive: the installed one, else the one the build made
 // (TARN_SAMPLE_DRIVE in the environment overrides both).
@@ -23,4 +23,4 @@ std::string DriveFingerprint(const std::filesystem::path& drive);
 // went, or that the sample drive changed since the copy was made.
 std::filesystem::path WritableDrive(bool fresh, std::ostream& notes);
 
-}  // namespace frontends
+}  // namespace rarido::host

@@ -19,7 +19,7 @@
 #include "platform/frame.h"
 #include "platform/program_end.h"
 
-namespace frontends {
+namespace rarido::host {
 
 namespace fs = std::filesystem;
 
@@ -451,4 +451,4 @@ void SdlWindow::OnPoll(platform::PollKind kind) { impl_->OnPoll(kind); }
 
 void SdlWindow::Present() { impl_->PresentFrame(); }
 
-}  // namespace frontends
+}  // namespace rarido::host

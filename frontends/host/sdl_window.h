@@ -12,7 +12,7 @@
 
 #include "platform/machine.h"
 
-namespace frontends {
+namespace rarido::host {
 
 struct WindowOptions {
   int scale = 0;        // 0: the largest whole scale that fits the display, at most 4
@@ -68,4 +68,4 @@ class SdlWindow {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace frontends
+}  // namespace rarido::host

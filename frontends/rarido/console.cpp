@@ -14,7 +14,7 @@
 #include "library/mouse/mouse.h"
 #include "library/text/text.h"
 
-namespace frontends {
+namespace rarido::host {
 
 namespace {
 
@@ -529,4 +529,4 @@ void ProcedureConsole::RunLine(const std::string& rawLine, int lineNumber) {
   }
 }
 
-}  // namespace frontends
+}  // namespace rarido::host

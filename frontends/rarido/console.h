@@ -31,7 +31,7 @@
 #include "frontends/host/input_script.h"
 #include "library/library.h"
 
-namespace frontends {
+namespace rarido::host {
 
 // A console value: an integer, a string of bytes or a real.
 using ConsoleValue = std::variant<long, std::string, double>;
@@ -93,4 +93,4 @@ class ProcedureConsole {
   int pollLoops_ = 0;
 };
 
-}  // namespace frontends
+}  // namespace rarido::host

@@ -10,7 +10,7 @@
 #include "platform/ascii_case.h"
 #include "platform/program_end.h"
 
-namespace frontends {
+namespace rarido::host {
 
 namespace {
 
@@ -384,4 +384,4 @@ std::optional<std::string> CropWarning(const PictureCheck& check, int x, int y, 
          " screen: only the part on the screen is drawn";
 }
 
-}  // namespace frontends
+}  // namespace rarido::host

@@ -12,7 +12,7 @@
 
 #include "platform/dos_files.h"
 
-namespace frontends {
+namespace rarido::host {
 
 struct PictureCheck {
   std::string refusal;  // empty when the reader draws the file as it is
@@ -48,4 +48,4 @@ std::optional<std::string> ScreenRefusal(const PictureCheck& check, int screenBi
 std::optional<std::string> CropWarning(const PictureCheck& check, int x, int y, int screenWidth,
                                        int screenHeight);
 
-}  // namespace frontends
+}  // namespace rarido::host

@@ -25,7 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using frontends::UsageError;
+using rarido::host::UsageError;
 
 constexpr const char* kUsage =
     "usage: rarido show FILE... [--mode M] [--at X Y] [--png OUT]\n"
@@ -38,7 +38,7 @@ constexpr const char* kUsage =
     "Picture files are DOS paths on the drive; PNG files are host paths.\n";
 
 int ParseMode(const std::string& text) {
-  const std::optional<long> mode = frontends::ParseConsoleInteger(text);
+  const std::optional<long> mode = rarido::host::ParseConsoleInteger(text);
   if (!mode || *mode < 0 || *mode > 0x7FFF) {
     throw UsageError("--mode needs a mode number in decimal or &H hex, not \"" + text + "\"");
   }
@@ -46,29 +46,29 @@ int ParseMode(const std::string& text) {
 }
 
 struct Tool {
-  explicit Tool(const frontends::MachineOptions& options) : machine(Settings(options)), library(machine) {
-    frontends::MirrorTextScreen(machine, frontends::ResolveLogMode(options));
+  explicit Tool(const rarido::host::MachineOptions& options) : machine(Settings(options)), library(machine) {
+    rarido::host::MirrorTextScreen(machine, rarido::host::ResolveLogMode(options));
   }
 
-  static platform::MachineSettings Settings(const frontends::MachineOptions& options) {
-    platform::MachineSettings settings;
+  static rarido::platform::MachineSettings Settings(const rarido::host::MachineOptions& options) {
+    rarido::platform::MachineSettings settings;
     settings.driveRoot = options.drive ? fs::path(*options.drive) : fs::current_path();
     if (!fs::is_directory(settings.driveRoot)) {
       throw UsageError("the drive folder " + settings.driveRoot.string() + " does not exist");
     }
     settings.video = options.video;
     settings.driveCapacity = options.driveCapacity;
-    settings.internetHost = frontends::InternetHost(options);
+    settings.internetHost = rarido::host::InternetHost(options);
     return settings;
   }
 
-  platform::Machine machine;
+  rarido::platform::Machine machine;
   rarido::Library library;
 };
 
 // The visible page, cut to the rectangle (0, 0)-(width - 1, height - 1).
-platform::Frame Crop(const platform::Frame& frame, int width, int height) {
-  platform::Frame out = frame;
+rarido::platform::Frame Crop(const rarido::platform::Frame& frame, int width, int height) {
+  rarido::platform::Frame out = frame;
   out.width = std::clamp(width, 1, frame.width);
   out.height = std::clamp(height, 1, frame.height);
   const int channels = frame.paletted ? 1 : 3;
@@ -87,13 +87,13 @@ void Report(const std::string& file, const std::string& what) { std::cerr << fil
 
 // Reads and checks a picture of the drive; prints its refusal or warnings.
 // Nothing when the reader would not draw the file as it is.
-std::optional<frontends::PictureCheck> CheckedPicture(Tool& tool, const std::string& file) {
-  const frontends::DriveFile bytes = frontends::ReadDriveFile(tool.machine.drive(), file);
+std::optional<rarido::host::PictureCheck> CheckedPicture(Tool& tool, const std::string& file) {
+  const rarido::host::DriveFile bytes = rarido::host::ReadDriveFile(tool.machine.drive(), file);
   if (!bytes.refusal.empty()) {
     Report(file, bytes.refusal);
     return std::nullopt;
   }
-  frontends::PictureCheck check = frontends::CheckPicture(file, bytes.bytes);
+  rarido::host::PictureCheck check = rarido::host::CheckPicture(file, bytes.bytes);
   if (!check.refusal.empty()) {
     Report(file, check.refusal);
     return std::nullopt;
@@ -101,10 +101,11 @@ std::optional<frontends::PictureCheck> CheckedPicture(Tool& tool, const std::str
   return check;
 }
 
-void ReportWarnings(const std::string& file, const frontends::PictureCheck& check,
+void ReportWarnings(const std::string& file, const rarido::host::PictureCheck& check,
                     const rarido::Library& library, int x, int y) {
   std::vector<std::string> warnings = check.warnings;
-  const auto cropped = frontends::CropWarning(check, x, y, library.gs.screenWidth, library.gs.screenHeight);
+  const auto cropped =
+      rarido::host::CropWarning(check, x, y, library.gs.screenWidth, library.gs.screenHeight);
   if (cropped) warnings.push_back(*cropped);
   for (const std::string& warning : warnings) Report(file, "warning: " + warning);
 }
@@ -128,7 +129,7 @@ void WriteHostFileSafely(const fs::path& target, Write write) {
 // procedure writes a temporary DOS name in the target's folder with the
 // target's ending, which is then renamed over the target.
 template <typename Save>
-void SaveOnDriveSafely(platform::DosDrive& drive, const std::string& target, Save save) {
+void SaveOnDriveSafely(rarido::platform::DosDrive& drive, const std::string& target, Save save) {
   const size_t folderEnd = target.find_last_of("/\\:");
   const std::string folder = folderEnd == std::string::npos ? "" : target.substr(0, folderEnd + 1);
   const std::string temporary =
@@ -148,7 +149,7 @@ void SaveOnDriveSafely(platform::DosDrive& drive, const std::string& target, Sav
 // Draws a checked picture. A QBP file holds no palette: the palette that
 // convert writes beside it (NAME.pal) is loaded first when it is there.
 void DrawPicture(Tool& tool, const std::string& file, int x, int y) {
-  const std::string extension = platform::AsciiLower(fs::path(file).extension().string());
+  const std::string extension = rarido::platform::AsciiLower(fs::path(file).extension().string());
   if (extension == ".qbp") {
     const std::string palette = file.substr(0, file.size() - extension.size()) + ".pal";
     if (tool.machine.drive().Exists(palette) && !tool.machine.drive().IsDirectory(palette)) {
@@ -159,20 +160,20 @@ void DrawPicture(Tool& tool, const std::string& file, int x, int y) {
   rarido::LoadPicture(tool.library, static_cast<int16_t>(x), static_cast<int16_t>(y), file);
 }
 
-int Show(const std::vector<std::string>& arguments, const frontends::MachineOptions& machineOptions) {
+int Show(const std::vector<std::string>& arguments, const rarido::host::MachineOptions& machineOptions) {
   std::vector<std::string> files;
   int mode = 0x101, x = 0, y = 0;
   fs::path png = "show.png";
   for (size_t i = 0; i < arguments.size();) {
     if (arguments[i] == "--mode") {
-      mode = ParseMode(frontends::OptionValue(arguments, i));
+      mode = ParseMode(rarido::host::OptionValue(arguments, i));
     } else if (arguments[i] == "--at") {
       if (i + 2 >= arguments.size()) throw UsageError("--at needs X and Y");
-      x = frontends::IntegerValue("--at", arguments[i + 1], -32768, 32767);
-      y = frontends::IntegerValue("--at", arguments[i + 2], -32768, 32767);
+      x = rarido::host::IntegerValue("--at", arguments[i + 1], -32768, 32767);
+      y = rarido::host::IntegerValue("--at", arguments[i + 2], -32768, 32767);
       i += 3;
     } else if (arguments[i] == "--png") {
-      png = frontends::OptionValue(arguments, i);
+      png = rarido::host::OptionValue(arguments, i);
     } else if (arguments[i].rfind("--", 0) == 0) {
       throw UsageError("unknown option \"" + arguments[i] + "\"");
     } else {
@@ -181,7 +182,7 @@ int Show(const std::vector<std::string>& arguments, const frontends::MachineOpti
   }
   if (files.empty()) throw UsageError("show needs at least one picture file");
   Tool tool(machineOptions);
-  std::vector<frontends::PictureCheck> checks;
+  std::vector<rarido::host::PictureCheck> checks;
   for (const std::string& file : files) {
     if (auto check = CheckedPicture(tool, file)) checks.push_back(*check);
   }
@@ -189,7 +190,7 @@ int Show(const std::vector<std::string>& arguments, const frontends::MachineOpti
   rarido::SetGraphicsMode(tool.library, static_cast<int16_t>(mode));
   bool shownRight = true;
   for (size_t k = 0; k < files.size(); ++k) {
-    if (const auto refusal = frontends::ScreenRefusal(checks[k], tool.library.gs.bitsPerPixel)) {
+    if (const auto refusal = rarido::host::ScreenRefusal(checks[k], tool.library.gs.bitsPerPixel)) {
       Report(files[k], *refusal);
       shownRight = false;
     }
@@ -199,8 +200,9 @@ int Show(const std::vector<std::string>& arguments, const frontends::MachineOpti
     ReportWarnings(files[k], checks[k], tool.library, x, y);
     DrawPicture(tool, files[k], x, y);
   }
-  WriteHostFileSafely(
-      png, [&](const fs::path& path) { platform::WritePng(tool.machine.video().RenderVisiblePage(), path); });
+  WriteHostFileSafely(png, [&](const fs::path& path) {
+    rarido::platform::WritePng(tool.machine.video().RenderVisiblePage(), path);
+  });
   return 0;
 }
 
@@ -213,13 +215,14 @@ std::string InfoNumber(double number) {
   return text.str();
 }
 
-int InfoCommand(const std::vector<std::string>& arguments, const frontends::MachineOptions& machineOptions) {
+int InfoCommand(const std::vector<std::string>& arguments,
+                const rarido::host::MachineOptions& machineOptions) {
   if (arguments.size() != 1) throw UsageError("info needs one picture file");
   const std::string& file = arguments[0];
   Tool tool(machineOptions);
   // PictureInfo deletes an empty file it probes: a missing or empty file is
   // reported before it is asked.
-  const frontends::DriveFile bytes = frontends::ReadDriveFile(tool.machine.drive(), file);
+  const rarido::host::DriveFile bytes = rarido::host::ReadDriveFile(tool.machine.drive(), file);
   if (!bytes.refusal.empty()) {
     Report(file, bytes.refusal);
     return 1;
@@ -233,7 +236,7 @@ int InfoCommand(const std::vector<std::string>& arguments, const frontends::Mach
     rarido::PictureInfo(tool.library, "PIC." + file, query, text, number);
     std::cout << query << '=';
     if (text != unsetText) {
-      std::cout << frontends::Cp437ToUtf8(text);
+      std::cout << rarido::host::Cp437ToUtf8(text);
     } else if (number != kUnsetNumber) {
       std::cout << InfoNumber(number);
     } else {
@@ -241,7 +244,7 @@ int InfoCommand(const std::vector<std::string>& arguments, const frontends::Mach
     }
     std::cout << '\n';
   }
-  const frontends::PictureCheck check = frontends::CheckPicture(file, bytes.bytes);
+  const rarido::host::PictureCheck check = rarido::host::CheckPicture(file, bytes.bytes);
   if (!check.refusal.empty()) {
     Report(file, check.refusal);
     return 1;
@@ -271,16 +274,16 @@ int ModeFor(int width, int height, int bitsPerPixel) {
   return bitsPerPixel > 8 ? fit->mode16 : fit->mode8;
 }
 
-int Convert(const std::vector<std::string>& arguments, const frontends::MachineOptions& machineOptions) {
+int Convert(const std::vector<std::string>& arguments, const rarido::host::MachineOptions& machineOptions) {
   if (arguments.size() != 2) throw UsageError("convert needs IN and OUT");
   const std::string& in = arguments[0];
   const std::string& out = arguments[1];
-  const std::string extension = platform::AsciiLower(fs::path(out).extension().string());
+  const std::string extension = rarido::platform::AsciiLower(fs::path(out).extension().string());
   if (extension != ".png" && extension != ".bmp" && extension != ".qbp") {
     throw UsageError("OUT must end in .png, .bmp or .qbp");
   }
   Tool tool(machineOptions);
-  const std::optional<frontends::PictureCheck> check = CheckedPicture(tool, in);
+  const std::optional<rarido::host::PictureCheck> check = CheckedPicture(tool, in);
   if (!check) return 1;
   if (check->width <= 0 || check->height <= 0) {
     Report(in, "the file does not hold the picture's size, which convert needs (show draws it)");
@@ -299,7 +302,8 @@ int Convert(const std::vector<std::string>& arguments, const frontends::MachineO
   const int shownHeight = std::min<int>(check->top + check->height, tool.library.gs.screenHeight);
   if (extension == ".png") {
     WriteHostFileSafely(out, [&](const fs::path& path) {
-      platform::WritePng(Crop(tool.machine.video().RenderVisiblePage(), shownWidth, shownHeight), path);
+      rarido::platform::WritePng(Crop(tool.machine.video().RenderVisiblePage(), shownWidth, shownHeight),
+                                 path);
     });
     return 0;
   }
@@ -316,11 +320,12 @@ int Convert(const std::vector<std::string>& arguments, const frontends::MachineO
   return 0;
 }
 
-int RunConsole(const std::vector<std::string>& arguments, const frontends::MachineOptions& machineOptions) {
+int RunConsole(const std::vector<std::string>& arguments,
+               const rarido::host::MachineOptions& machineOptions) {
   if (arguments.size() != 1) throw UsageError("run needs one script file");
-  const std::string text = frontends::ReadScriptFile(arguments[0]);
+  const std::string text = rarido::host::ReadScriptFile(arguments[0]);
   Tool tool(machineOptions);
-  frontends::ProcedureConsole console(tool.library, std::cout, fs::current_path());
+  rarido::host::ProcedureConsole console(tool.library, std::cout, fs::current_path());
   console.RunScript(text);
   if (const auto warning = console.UnusedQueueWarning()) std::cerr << *warning << '\n';
   return 0;
@@ -332,11 +337,11 @@ int main(int argc, char** argv) {
   const std::vector<std::string> all(argv + 1, argv + argc);
   try {
     // Machine options may stand before and after the command word.
-    frontends::MachineOptions machineOptions;
+    rarido::host::MachineOptions machineOptions;
     std::optional<std::string> command;
     std::vector<std::string> rest;
     for (size_t i = 0; i < all.size();) {
-      if (frontends::TakeMachineOption(all, i, machineOptions)) continue;
+      if (rarido::host::TakeMachineOption(all, i, machineOptions)) continue;
       if (command) {
         rest.push_back(all[i++]);
       } else {
@@ -356,12 +361,12 @@ int main(int argc, char** argv) {
   } catch (const UsageError& error) {
     std::cerr << "rarido: " << error.what() << '\n' << kUsage;
     return 2;
-  } catch (const frontends::ScriptError& error) {
+  } catch (const rarido::host::ScriptError& error) {
     std::cerr << error.what() << '\n';
     return 2;
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const rarido::platform::ProgramEnd& end) {
     // The library's messages are code page 437 text.
-    if (*end.what()) std::cerr << frontends::Cp437ToUtf8(end.what()) << '\n';
+    if (*end.what()) std::cerr << rarido::host::Cp437ToUtf8(end.what()) << '\n';
     return end.Status();
   } catch (const std::exception& error) {
     std::cerr << "rarido: " << error.what() << '\n';

@@ -19,7 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using frontends::UsageError;
+using rarido::host::UsageError;
 
 constexpr const char* kUsage =
     "usage: tarn [options] [-- DOS command-line tail]\n"
@@ -36,12 +36,12 @@ constexpr const char* kUsage =
     "  --log off|plain|ansi     mirror the text screen to standard output\n";
 
 struct TarnOptions {
-  frontends::MachineOptions machine;
+  rarido::host::MachineOptions machine;
   bool freshDrive = false;
   std::optional<bool> window;
   std::optional<fs::path> script;
   fs::path shots = ".";
-  frontends::WindowOptions windowOptions;
+  rarido::host::WindowOptions windowOptions;
   std::string commandTail;
 };
 
@@ -55,7 +55,7 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
       options.commandTail = tail;
       break;
     }
-    if (frontends::TakeMachineOption(arguments, i, options.machine)) continue;
+    if (rarido::host::TakeMachineOption(arguments, i, options.machine)) continue;
     if (option == "--window" || option == "--headless") {
       options.window = option == "--window";
       ++i;
@@ -63,12 +63,12 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
       options.freshDrive = true;
       ++i;
     } else if (option == "--script") {
-      options.script = frontends::OptionValue(arguments, i);
+      options.script = rarido::host::OptionValue(arguments, i);
     } else if (option == "--shots") {
-      options.shots = frontends::OptionValue(arguments, i);
+      options.shots = rarido::host::OptionValue(arguments, i);
     } else if (option == "--scale") {
       options.windowOptions.scale =
-          frontends::IntegerValue(option, frontends::OptionValue(arguments, i), 1, 8);
+          rarido::host::IntegerValue(option, rarido::host::OptionValue(arguments, i), 1, 8);
     } else if (option == "--aspect") {
       options.windowOptions.aspect = true;
       ++i;
@@ -88,23 +88,23 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
 }
 
 int Run(const TarnOptions& options) {
-  frontends::HostedRun run;
+  rarido::host::HostedRun run;
   run.machine.driveRoot = options.machine.drive ? fs::path(*options.machine.drive)
-                                                : frontends::WritableDrive(options.freshDrive, std::cerr);
+                                                : rarido::host::WritableDrive(options.freshDrive, std::cerr);
   run.machine.commandTail = options.commandTail;
   run.machine.video = options.machine.video;
   run.machine.driveCapacity = options.machine.driveCapacity;
-  run.machine.internetHost = frontends::InternetHost(options.machine);
+  run.machine.internetHost = rarido::host::InternetHost(options.machine);
   run.window = *options.window;
   run.script = options.script;
   run.shots = options.shots;
   run.windowOptions = options.windowOptions;
-  run.log = frontends::ResolveLogMode(options.machine);
+  run.log = rarido::host::ResolveLogMode(options.machine);
   // Headless without a script, the run ends with a screenshot once the
   // desktop loop is reached, which is the first time the shell reads the
   // keyboard.
   run.shotAtFirstKeyRead = "desktop.png";
-  return frontends::RunHosted(run, [](rarido::Library& library) {
+  return rarido::host::RunHosted(run, [](rarido::Library& library) {
     tarn::Shell shell(library);
     shell.ShellMain();
   });
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
   } catch (const UsageError& error) {
     std::cerr << "tarn: " << error.what() << "\n" << kUsage;
     return 2;
-  } catch (const frontends::ScriptError& error) {
+  } catch (const rarido::host::ScriptError& error) {
     std::cerr << "tarn: script " << error.what() << '\n';
     return 2;
   } catch (const std::exception& error) {

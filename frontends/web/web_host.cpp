@@ -61,7 +61,7 @@ EM_JS(void, tarn_page_download, (const char* name, const uint8_t* bytes, int len
 });
 // clang-format on
 
-namespace frontends {
+namespace rarido::host {
 
 namespace {
 
@@ -215,4 +215,4 @@ void ReportProgramEnd(const std::string& message, int status) {
 
 void ReportError(const std::string& message) { tarn_page_state("error", message.c_str(), 1); }
 
-}  // namespace frontends
+}  // namespace rarido::host

@@ -14,7 +14,7 @@
 #include "platform/frame.h"
 #include "platform/machine.h"
 
-namespace frontends {
+namespace rarido::host {
 
 class WebHost {
  public:
@@ -48,4 +48,4 @@ class WebHost {
 void ReportProgramEnd(const std::string& message, int status);
 void ReportError(const std::string& message);
 
-}  // namespace frontends
+}  // namespace rarido::host

@@ -47,7 +47,7 @@ PageOptions ParseArguments(const std::vector<std::string>& arguments) {
   for (size_t i = 0; i < arguments.size(); i += 2) {
     if (i + 1 >= arguments.size()) throw std::runtime_error(arguments[i] + " needs a value");
     if (arguments[i] == "--theme") {
-      const std::string theme = platform::AsciiLower(arguments[i + 1]);
+      const std::string theme = rarido::platform::AsciiLower(arguments[i + 1]);
       if (theme != "macos" && theme != "beos" && theme != "redmond")
         throw std::runtime_error("unknown theme \"" + arguments[i + 1] + "\" (macos, beos or redmond)");
       options.theme = theme;
@@ -72,7 +72,7 @@ void SetTheme(const std::string& theme) {
   in.close();
   bool found = false;
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
-    if (platform::AsciiLower(lines[i]) == "theme") {
+    if (rarido::platform::AsciiLower(lines[i]) == "theme") {
       lines[i + 1] = theme;
       found = true;
     }
@@ -92,27 +92,27 @@ std::string PageHost() {
 int Run(const PageOptions& options) {
   if (options.theme) SetTheme(*options.theme);
 
-  platform::MachineSettings settings;
+  rarido::platform::MachineSettings settings;
   settings.driveRoot = kDriveRoot;
-  settings.clockSource = platform::ClockSource::Real;
+  settings.clockSource = rarido::platform::ClockSource::Real;
   settings.video.fontFolder = kFontFolder;
   // The internet test asks the server that served the page.
   settings.internetHost = PageHost();
-  platform::Machine machine(settings);
-  frontends::WebHost host(machine);
+  rarido::platform::Machine machine(settings);
+  rarido::host::WebHost host(machine);
 
-  std::unique_ptr<frontends::ScriptPlayer> script;
+  std::unique_ptr<rarido::host::ScriptPlayer> script;
   if (options.script) {
     fs::create_directories(kShotsFolder);
-    script = std::make_unique<frontends::ScriptPlayer>(machine, kShotsFolder);
-    script->Append(frontends::LoadScriptFile(*options.script));
+    script = std::make_unique<rarido::host::ScriptPlayer>(machine, kShotsFolder);
+    script->Append(rarido::host::LoadScriptFile(*options.script));
     script->EndWhenDone(true);
   }
 
   rarido::Library library(machine);
   tarn::Shell shell(library);
   double lastShotCheckMs = 0;
-  machine.SetPollHook([&](platform::PollKind kind) {
+  machine.SetPollHook([&](rarido::platform::PollKind kind) {
     if (script) {
       script->OnPoll();
       if (const double now = emscripten_get_now(); now - lastShotCheckMs >= kShotCheckIntervalMs) {
@@ -125,14 +125,14 @@ int Run(const PageOptions& options) {
 
   try {
     shell.ShellMain();
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const rarido::platform::ProgramEnd& end) {
     if (script) host.OfferDownloads(kShotsFolder);
     host.Present();
-    frontends::ReportProgramEnd(end.what(), end.Status());
+    rarido::host::ReportProgramEnd(end.what(), end.Status());
     return end.Status();
   }
   host.Present();
-  frontends::ReportProgramEnd("", 0);
+  rarido::host::ReportProgramEnd("", 0);
   return 0;
 }
 
@@ -141,10 +141,10 @@ int Run(const PageOptions& options) {
 int main(int argc, char** argv) {
   try {
     return Run(ParseArguments(std::vector<std::string>(argv + 1, argv + argc)));
-  } catch (const frontends::ScriptError& error) {
-    frontends::ReportError("script " + std::string(error.what()));
+  } catch (const rarido::host::ScriptError& error) {
+    rarido::host::ReportError("script " + std::string(error.what()));
   } catch (const std::exception& error) {
-    frontends::ReportError(error.what());
+    rarido::host::ReportError(error.what());
   }
   return 1;
 }

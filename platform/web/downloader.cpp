@@ -46,7 +46,7 @@ EM_ASYNC_JS(void*, tarn_fetch_same_origin,
 });
 // clang-format on
 
-namespace platform {
+namespace rarido::platform {
 
 namespace {
 
@@ -67,4 +67,4 @@ int RunDownloader(Machine& machine, const std::vector<std::string>& arguments) {
   return RunDownload(machine, arguments, Fetch);
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

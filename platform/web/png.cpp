@@ -13,7 +13,7 @@
 
 #include "platform/frame.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 constexpr size_t kMaxStoredBlock = 65535;
@@ -108,4 +108,4 @@ void WritePng(const Frame& frame, const std::filesystem::path& path) {
   if (!out) throw std::runtime_error("PNG: cannot write " + path.string());
 }
 
-}  // namespace platform
+}  // namespace rarido::platform

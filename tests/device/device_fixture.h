@@ -19,10 +19,11 @@
 namespace device_test {
 
 struct DeviceMachine {
-  explicit DeviceMachine(platform::VideoSettings video = {}) : test(std::move(video)), lib(*test.machine) {}
+  explicit DeviceMachine(rarido::platform::VideoSettings video = {})
+      : test(std::move(video)), lib(*test.machine) {}
 
-  platform::Machine& machine() { return *test.machine; }
-  platform::Video& video() { return test.machine->video(); }
+  rarido::platform::Machine& machine() { return *test.machine; }
+  rarido::platform::Video& video() { return test.machine->video(); }
 
   // Byte of the whole video memory.
   uint8_t VideoByte(size_t offset) { return video().VideoMemory()[offset]; }
@@ -39,11 +40,11 @@ struct DeviceMachine {
   // Counts INT 10h calls with AX = 4F05h from now on: vector 10h is pointed
   // at a handler that counts and passes the call on to the BIOS.
   void CountBankCalls() {
-    const platform::FarAddress bios = machine().Vector(0x10);
-    const platform::FarAddress counter{0x9000, 0x0000};
-    platform::Machine* host = &machine();
+    const rarido::platform::FarAddress bios = machine().Vector(0x10);
+    const rarido::platform::FarAddress counter{0x9000, 0x0000};
+    rarido::platform::Machine* host = &machine();
     int* calls = &bankCalls;
-    machine().RegisterHandler(counter, [host, bios, counter, calls](platform::RegisterBlock& regs) {
+    machine().RegisterHandler(counter, [host, bios, counter, calls](rarido::platform::RegisterBlock& regs) {
       if (regs.ax == 0x4F05) ++*calls;
       host->SetVector(0x10, bios);
       host->CallInterrupt(0x10, regs);
@@ -59,9 +60,9 @@ struct DeviceMachine {
 
 // Where a program's own interrupt routine lives in the tests, and the
 // driver's buffer, whose address vector C2h holds.
-inline constexpr platform::FarAddress kOwnRoutine{0x3000, 0x0010};
-inline constexpr platform::FarAddress kDriverBuffer{platform::kProgramDataSegment,
-                                                    rarido::kDriverBufferOffset};
+inline constexpr rarido::platform::FarAddress kOwnRoutine{0x3000, 0x0010};
+inline constexpr rarido::platform::FarAddress kDriverBuffer{rarido::platform::kProgramDataSegment,
+                                                            rarido::kDriverBufferOffset};
 
 // What a program's own interrupt routine saw: how often it ran, the registers
 // of its last call and the first five bytes at DS:SI then (a picture's
@@ -70,13 +71,13 @@ inline constexpr uint16_t kOwnResult = 0x1234;
 
 struct OwnCalls {
   int count = 0;
-  platform::RegisterBlock last;
+  rarido::platform::RegisterBlock last;
   std::string header;
 };
 
-inline void RegisterOwnRoutine(DeviceMachine& m, platform::FarAddress at, OwnCalls& calls) {
-  platform::Machine* host = &m.machine();
-  m.machine().RegisterHandler(at, [&calls, host](platform::RegisterBlock& regs) {
+inline void RegisterOwnRoutine(DeviceMachine& m, rarido::platform::FarAddress at, OwnCalls& calls) {
+  rarido::platform::Machine* host = &m.machine();
+  m.machine().RegisterHandler(at, [&calls, host](rarido::platform::RegisterBlock& regs) {
     ++calls.count;
     calls.last = regs;
     calls.header.clear();
@@ -87,28 +88,28 @@ inline void RegisterOwnRoutine(DeviceMachine& m, platform::FarAddress at, OwnCal
 }
 
 // The dispatch table entry of a driver function in memory.
-inline platform::FarAddress DispatchEntry(int function) {
-  return {platform::kProgramDataSegment,
+inline rarido::platform::FarAddress DispatchEntry(int function) {
+  return {rarido::platform::kProgramDataSegment,
           static_cast<uint16_t>(rarido::kDriverBufferOffset + 9 + 2 * function)};
 }
 
 // Points function's dispatch entry where function to's entry points.
 inline void Redirect(DeviceMachine& m, int function, int to) {
-  platform::Memory& memory = m.machine().memory();
+  rarido::platform::Memory& memory = m.machine().memory();
   memory.Write16(DispatchEntry(function), memory.Read16(DispatchEntry(to)));
 }
 
 // Vector C2h set to target through DOS function 25h, or by storing into the
 // vector table.
-inline void PointVectorByDos(DeviceMachine& m, platform::FarAddress target) {
-  platform::RegisterBlock regs;
+inline void PointVectorByDos(DeviceMachine& m, rarido::platform::FarAddress target) {
+  rarido::platform::RegisterBlock regs;
   regs.ax = 0x25C2;
   regs.ds = target.segment;
   regs.dx = target.offset;
   m.machine().CallInterrupt(0x21, regs);
 }
 
-inline void PointVectorByPoking(DeviceMachine& m, platform::FarAddress target) {
+inline void PointVectorByPoking(DeviceMachine& m, rarido::platform::FarAddress target) {
   m.machine().memory().Write16(0xC2 * 4, target.offset);
   m.machine().memory().Write16(0xC2 * 4 + 2, target.segment);
 }
@@ -119,7 +120,7 @@ inline void PointBpAtCopyOfTheSettings(DeviceMachine& m) {
   constexpr uint16_t kCopy = 0x8000;
   rarido::GraphicsState copy = m.lib.gs;
   copy.activePageTop = 200;
-  const platform::FarAddress at{platform::kProgramDataSegment, kCopy};
+  const rarido::platform::FarAddress at{rarido::platform::kProgramDataSegment, kCopy};
   std::memcpy(m.machine().memory().Ram(at.Linear(), sizeof copy).data(), &copy, sizeof copy);
   m.lib.regs.bp = kCopy;
 }

@@ -28,7 +28,7 @@ TEST(DisplayDriver, FunctionsTenAndAboveReturnWithTheRegistersAsTheyWere) {
   rarido::SetGraphicsMode(m.lib, 19);
   for (int function : {10, 11, 0x7F, 0xFF}) {
     SCOPED_TRACE(function);
-    platform::RegisterBlock regs;
+    rarido::platform::RegisterBlock regs;
     regs.ax = static_cast<uint16_t>(function << 8 | 0x5A);
     regs.bx = 0x1111;
     regs.cx = 0x2222;
@@ -36,9 +36,9 @@ TEST(DisplayDriver, FunctionsTenAndAboveReturnWithTheRegistersAsTheyWere) {
     regs.bp = rarido::kGraphicsStateOffset;
     regs.si = 0x4444;
     regs.di = 0x5555;
-    regs.ds = platform::kProgramDataSegment;
+    regs.ds = rarido::platform::kProgramDataSegment;
     regs.es = 0x6666;
-    const platform::RegisterBlock before = regs;
+    const rarido::platform::RegisterBlock before = regs;
     m.machine().CallInterrupt(0xC2, regs);
     EXPECT_EQ(regs, before);
   }
@@ -55,10 +55,10 @@ TEST(DisplayDriver, IdentifiesItself) {
 TEST(DisplayDriver, TheDispatchTableInMemoryDecides) {
   DeviceMachine m;
   rarido::SetGraphicsMode(m.lib, 19);
-  platform::Memory& memory = m.machine().memory();
+  rarido::platform::Memory& memory = m.machine().memory();
   const auto entry = [](int k) {
-    return platform::FarAddress{platform::kProgramDataSegment,
-                                static_cast<uint16_t>(rarido::kDriverBufferOffset + 9 + 2 * k)};
+    return rarido::platform::FarAddress{rarido::platform::kProgramDataSegment,
+                                        static_cast<uint16_t>(rarido::kDriverBufferOffset + 9 + 2 * k)};
   };
   // Function 0 now leads to PackColour's body.
   memory.Write16(entry(0), memory.Read16(entry(9)));
@@ -139,7 +139,7 @@ TEST(DisplayDriver, PixelAddressCarriesIntoTheNextBank) {
                        Case{0x111, 64, 127, 51, 0, 0xFFFE, 0}, Case{0x111, 64, 128, 51, 0, 0x0000, 1},
                        Case{0x111, 4, 0, 479, 0, 0x5B00, 144}}) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " (" << c.x << "," << c.y << ")");
-    platform::VideoSettings video;
+    rarido::platform::VideoSettings video;
     video.granularityKB = c.granularityKB;
     DeviceMachine m(video);
     rarido::SetGraphicsMode(m.lib, c.mode);
@@ -505,7 +505,7 @@ class BankCrossing : public testing::TestWithParam<BankCase> {};
 
 TEST_P(BankCrossing, ContinuesInTheNextBankWithOneBankCall) {
   const BankCase& c = GetParam();
-  platform::VideoSettings video;
+  rarido::platform::VideoSettings video;
   video.granularityKB = c.granularityKB;
   DeviceMachine m(video);
   rarido::SetGraphicsMode(m.lib, c.mode);
@@ -575,7 +575,7 @@ TEST(DisplayDriver, LongWordFillsCoverTheirBandExactly) {
   };
   for (const Case c : {Case{64, 0, 479}, Case{64, 7, 300}, Case{4, 51, 52}, Case{4, 13, 466}}) {
     SCOPED_TRACE(testing::Message() << c.granularityKB << " KB, rows " << c.top << ".." << c.bottom);
-    platform::VideoSettings video;
+    rarido::platform::VideoSettings video;
     video.granularityKB = c.granularityKB;
     DeviceMachine m(video);
     rarido::SetGraphicsMode(m.lib, 0x111);

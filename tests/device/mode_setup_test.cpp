@@ -25,7 +25,7 @@ class ModeFields : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(ModeFields, SetGraphicsModeFillsTheState) {
   const ModeCase& c = GetParam();
-  platform::VideoSettings video;
+  rarido::platform::VideoSettings video;
   video.granularityKB = c.granularityKB;
   DeviceMachine m(video);
   rarido::SetGraphicsMode(m.lib, c.mode);
@@ -65,8 +65,8 @@ TEST_P(ModeFields, SetGraphicsModeFillsTheState) {
   // The 8-bit driver only for 8 bits per pixel; standard modes get the 16-bit one.
   const auto variant = c.bitsPerPixel == 8 ? rarido::driver::DriverVariant::EightBit
                                            : rarido::driver::DriverVariant::SixteenBit;
-  const platform::FarAddress entry5{platform::kProgramDataSegment,
-                                    static_cast<uint16_t>(rarido::kDriverBufferOffset + 9 + 2 * 5)};
+  const rarido::platform::FarAddress entry5{rarido::platform::kProgramDataSegment,
+                                            static_cast<uint16_t>(rarido::kDriverBufferOffset + 9 + 2 * 5)};
   EXPECT_EQ(m.machine().memory().Read16(entry5), rarido::driver::DispatchEntry(variant, 5));
   // The mouse range keeps the whole 10 x 14 arrow on the screen.
   EXPECT_EQ(m.machine().mouse().MinX(), 0);
@@ -102,8 +102,8 @@ TEST(ModeSetup, ASecondSwitchRepeatsTheWholeSequence) {
   EXPECT_EQ(m.lib.focusIndex, 0);
   EXPECT_EQ(m.lib.gs.palette[0], m.video().DacEntry(0).red * 4);
   EXPECT_EQ(m.lib.lightColour, static_cast<int16_t>(0xFFFF));
-  const platform::FarAddress entry5{platform::kProgramDataSegment,
-                                    static_cast<uint16_t>(rarido::kDriverBufferOffset + 9 + 2 * 5)};
+  const rarido::platform::FarAddress entry5{rarido::platform::kProgramDataSegment,
+                                            static_cast<uint16_t>(rarido::kDriverBufferOffset + 9 + 2 * 5)};
   EXPECT_EQ(m.machine().memory().Read16(entry5),
             rarido::driver::DispatchEntry(rarido::driver::DriverVariant::SixteenBit, 5));
 }
@@ -139,7 +139,7 @@ TEST(ModeSetup, PaletteCopyIsTheDacTimesFour) {
   rarido::SetGraphicsMode(m.lib, 19);
   for (int i : {0, 1, 15, 100, 255}) {
     SCOPED_TRACE(i);
-    const platform::Rgb dac = m.video().DacEntry(i);
+    const rarido::platform::Rgb dac = m.video().DacEntry(i);
     EXPECT_EQ(m.lib.gs.palette[3 * i], dac.red * 4);
     EXPECT_EQ(m.lib.gs.palette[3 * i + 1], dac.green * 4);
     EXPECT_EQ(m.lib.gs.palette[3 * i + 2], dac.blue * 4);
@@ -155,12 +155,13 @@ TEST(ModeSetup, DriverImageIsInTheBufferAndOnTheVector) {
     SCOPED_TRACE(c.mode);
     DeviceMachine m;
     rarido::SetGraphicsMode(m.lib, c.mode);
-    const platform::FarAddress buffer{platform::kProgramDataSegment, rarido::kDriverBufferOffset};
+    const rarido::platform::FarAddress buffer{rarido::platform::kProgramDataSegment,
+                                              rarido::kDriverBufferOffset};
     EXPECT_EQ(m.machine().Vector(0xC2), buffer);
-    platform::Memory& memory = m.machine().memory();
+    rarido::platform::Memory& memory = m.machine().memory();
     auto entry = [&](int k) {
       return memory.Read16(
-          platform::FarAddress{buffer.segment, static_cast<uint16_t>(buffer.offset + 9 + 2 * k)});
+          rarido::platform::FarAddress{buffer.segment, static_cast<uint16_t>(buffer.offset + 9 + 2 * k)});
     };
     EXPECT_EQ(entry(0), 548);
     EXPECT_EQ(entry(1), 555);  // function 0 is 7 bytes long
@@ -168,23 +169,24 @@ TEST(ModeSetup, DriverImageIsInTheBufferAndOnTheVector) {
     for (int k : {10, 11, 128, 255}) EXPECT_EQ(entry(k) + 3, 548) << k;  // the return stub
     // The rest of the 2500 bytes are spaces.
     for (uint16_t at : {c.imageSize, static_cast<uint16_t>(2499)}) {
-      EXPECT_EQ(memory.Read8(platform::FarAddress{buffer.segment, static_cast<uint16_t>(buffer.offset + at)}),
+      EXPECT_EQ(memory.Read8(
+                    rarido::platform::FarAddress{buffer.segment, static_cast<uint16_t>(buffer.offset + at)}),
                 0x20);
     }
-    EXPECT_NE(memory.Read8(platform::FarAddress{buffer.segment,
-                                                static_cast<uint16_t>(buffer.offset + c.imageSize - 1)}),
+    EXPECT_NE(memory.Read8(rarido::platform::FarAddress{
+                  buffer.segment, static_cast<uint16_t>(buffer.offset + c.imageSize - 1)}),
               0x20);
   }
 }
 
 TEST(ModeSetup, NoVesaBiosEndsTheProgramWithItsMessage) {
-  platform::VideoSettings video;
+  rarido::platform::VideoSettings video;
   video.vesaPresent = false;
   DeviceMachine m(video);
   try {
     rarido::SetGraphicsMode(m.lib, 0x101);
     FAIL() << "the program went on";
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const rarido::platform::ProgramEnd& end) {
     EXPECT_STREQ(end.what(), "Keine VESA-Karte endeckt!");
     EXPECT_EQ(end.Status(), 1);
   }
@@ -199,14 +201,14 @@ TEST(ModeSetup, RefusedVesaModeEndsInTextModeWithItsNumber) {
   for (const Case& c : {Case{0x105, "Grafik-Modus &H105 nicht verf\x81gbar!"},
                         Case{0x1FF, "Grafik-Modus &H1FF nicht verf\x81gbar!"}}) {
     SCOPED_TRACE(c.mode);
-    platform::VideoSettings video;
+    rarido::platform::VideoSettings video;
     video.refusedModes = {0x105};
     DeviceMachine m(video);
     m.lib.gs.mode = 19;
-    EXPECT_THROW(rarido::SetGraphicsMode(m.lib, c.mode), platform::ProgramEnd);
+    EXPECT_THROW(rarido::SetGraphicsMode(m.lib, c.mode), rarido::platform::ProgramEnd);
     EXPECT_EQ(m.lib.gs.mode, 0);
     EXPECT_TRUE(m.video().IsTextMode());
-    const platform::TextScreen& text = m.machine().text();
+    const rarido::platform::TextScreen& text = m.machine().text();
     EXPECT_EQ(text.RowText(0), c.text);
     EXPECT_EQ(text.Cell(0, 0).attribute & 0x0F, 12);
     EXPECT_EQ(text.CursorRow(), 1);  // the line was ended
@@ -219,7 +221,7 @@ TEST(ModeSetup, InstallingTheDriverOutsideAModeSwitchIsRefused) {
   try {
     rarido::InstallDisplayDriver(m.lib);
     FAIL() << "the program went on";
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const rarido::platform::ProgramEnd& end) {
     EXPECT_STREQ(end.what(), "Sub gesperrt!");
   }
   EXPECT_TRUE(m.video().IsTextMode());

@@ -29,7 +29,7 @@ using device_test::PointVectorByPoking;
 using device_test::Redirect;
 using device_test::RegisterOwnRoutine;
 
-constexpr platform::FarAddress kUnrelated{0x3000, 0x0100};
+constexpr rarido::platform::FarAddress kUnrelated{0x3000, 0x0100};
 constexpr uint16_t kDrawFunction = 4;
 constexpr uint16_t kGrabFunction = 5;
 constexpr uint16_t kReturnStubFunction = 200;
@@ -45,13 +45,14 @@ std::string CountingPicture(int depth, int width, int height, int first = 1) {
   return picture;
 }
 
-std::vector<uint8_t> MemoryBytes(DeviceMachine& m, platform::FarAddress at, size_t count) {
+std::vector<uint8_t> MemoryBytes(DeviceMachine& m, rarido::platform::FarAddress at, size_t count) {
   const std::span<uint8_t> bytes = m.machine().memory().Ram(at.Linear(), count);
   return {bytes.begin(), bytes.end()};
 }
 
 std::vector<uint8_t> TransferArea(DeviceMachine& m) {
-  return MemoryBytes(m, {platform::kProgramDataSegment, rarido::kTransferOffset}, rarido::kTransferSize);
+  return MemoryBytes(m, {rarido::platform::kProgramDataSegment, rarido::kTransferOffset},
+                     rarido::kTransferSize);
 }
 
 // Everything a picture call can leave behind.
@@ -60,7 +61,7 @@ struct Outcome {
   std::vector<uint8_t> state;           // GraphicsState, the driver's scratch words included
   std::vector<uint8_t> transferBefore;  // the string area before the pictures
   std::vector<uint8_t> transfer;        // and after them
-  platform::RegisterBlock regs;
+  rarido::platform::RegisterBlock regs;
   uint16_t ds = 0, es = 0;
   uint32_t windowBase = 0;  // where the window shows video memory
   std::string ended;        // the program-end message, when the call ended the program
@@ -103,7 +104,7 @@ Outcome Play(const SceneCase& c, bool forceInterrupt) {
   DeviceMachine m;
   rarido::SetGraphicsMode(m.lib, c.mode);
   c.setUp(m);
-  if (forceInterrupt) m.machine().RegisterHandler(kUnrelated, [](platform::RegisterBlock&) {});
+  if (forceInterrupt) m.machine().RegisterHandler(kUnrelated, [](rarido::platform::RegisterBlock&) {});
   // ES kept from the CPU, so that the call loads it into the registers.
   m.lib.regs.es = 0xFFFF;
   m.lib.regs.di = 0x4444;
@@ -112,12 +113,12 @@ Outcome Play(const SceneCase& c, bool forceInterrupt) {
   outcome.transferBefore = TransferArea(m);
   try {
     c.draw(m.lib);
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const rarido::platform::ProgramEnd& end) {
     outcome.ended = end.what();
   }
   const std::span<uint8_t> video = m.video().VideoMemory();
   outcome.video.assign(video.begin(), video.end());
-  outcome.state = MemoryBytes(m, {platform::kProgramDataSegment, rarido::kGraphicsStateOffset},
+  outcome.state = MemoryBytes(m, {rarido::platform::kProgramDataSegment, rarido::kGraphicsStateOffset},
                               sizeof(rarido::GraphicsState));
   outcome.transfer = TransferArea(m);
   outcome.regs = m.lib.regs;
@@ -146,10 +147,10 @@ void Nothing(DeviceMachine&) {}
 // A program's INT 10h routine that ends the program when a bank other than 0
 // is selected.
 void EndAtBankChange(DeviceMachine& m) {
-  const platform::FarAddress bios = m.machine().Vector(0x10);
-  const platform::FarAddress hook{0x9100, 0x0000};
-  platform::Machine* host = &m.machine();
-  m.machine().RegisterHandler(hook, [host, bios, hook](platform::RegisterBlock& regs) {
+  const rarido::platform::FarAddress bios = m.machine().Vector(0x10);
+  const rarido::platform::FarAddress hook{0x9100, 0x0000};
+  rarido::platform::Machine* host = &m.machine();
+  m.machine().RegisterHandler(hook, [host, bios, hook](rarido::platform::RegisterBlock& regs) {
     if (regs.ax == 0x4F05 && regs.dx != 0) host->EndProgram("ended in the bank change", 3);
     host->SetVector(0x10, bios);
     host->CallInterrupt(0x10, regs);
@@ -164,9 +165,9 @@ void EndAtBankChange(DeviceMachine& m) {
 // before the driver, so that vector 10h and the handler count look as at
 // power-on.
 void ReplaceVideoBios(DeviceMachine& m) {
-  platform::Video* video = &m.video();
-  m.machine().RegisterHandler(platform::kVideoBiosEntry,
-                              [video](platform::RegisterBlock& regs) { video->HandleInt10(regs); });
+  rarido::platform::Video* video = &m.video();
+  m.machine().RegisterHandler(rarido::platform::kVideoBiosEntry,
+                              [video](rarido::platform::RegisterBlock& regs) { video->HandleInt10(regs); });
   rarido::SetGraphicsMode(m.lib, m.lib.gs.mode);
 }
 

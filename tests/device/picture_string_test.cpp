@@ -164,7 +164,7 @@ TEST(PictureString, ACaptureLargerThanAnyStringEndsTheProgram) {
   DeviceMachine m;
   rarido::SetGraphicsMode(m.lib, 0x101);
   std::string picture = "kept";
-  EXPECT_THROW(rarido::CapturePicture(m.lib, 0, 0, 299, 199, picture), platform::ProgramEnd);
+  EXPECT_THROW(rarido::CapturePicture(m.lib, 0, 0, 299, 199, picture), rarido::platform::ProgramEnd);
   EXPECT_EQ(picture, "kept");
 }
 

@@ -41,7 +41,7 @@ enum class Pointing { None, ByDos, ByPoking };
 
 struct TakeoverCase {
   const char* name;
-  platform::FarAddress routine;
+  rarido::platform::FarAddress routine;
   bool registerBeforeModeSet;
   Pointing pointing;
 };
@@ -121,24 +121,24 @@ TEST_P(Dispatch, PixelCallsFollowTheHandlerAndTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Dispatch,
-    testing::Values(DispatchCase{"unchanged", [](DeviceMachine&) {}, true, 0x0200, -1},
-                    DispatchCase{"an unrelated handler registered",
-                                 [](DeviceMachine& m) {
-                                   m.machine().RegisterHandler({0x3000, 0}, [](platform::RegisterBlock&) {});
-                                 },
-                                 true, 0x0200, -1},
-                    DispatchCase{
-                        "driver's handler removed",
-                        [](DeviceMachine& m) { m.machine().RegisterHandler(kDriverBuffer, nullptr); }, false,
-                        0x0200, 0x0300},
-                    DispatchCase{"function 2 sent to the return stub",
-                                 [](DeviceMachine& m) { Redirect(m, 2, 200); }, false, 0x0200, -1},
-                    DispatchCase{"function 2 sent to the read routine",
-                                 [](DeviceMachine& m) { Redirect(m, 2, 3); }, false, 0x0021, -1},
-                    DispatchCase{"function 3 sent to the return stub",
-                                 [](DeviceMachine& m) { Redirect(m, 3, 200); }, true, 0x0200, 0x0300},
-                    DispatchCase{"function 3 sent to DriverIdentify",
-                                 [](DeviceMachine& m) { Redirect(m, 3, 0); }, true, 0x0200, 0x0104}));
+    testing::Values(
+        DispatchCase{"unchanged", [](DeviceMachine&) {}, true, 0x0200, -1},
+        DispatchCase{"an unrelated handler registered",
+                     [](DeviceMachine& m) {
+                       m.machine().RegisterHandler({0x3000, 0}, [](rarido::platform::RegisterBlock&) {});
+                     },
+                     true, 0x0200, -1},
+        DispatchCase{"driver's handler removed",
+                     [](DeviceMachine& m) { m.machine().RegisterHandler(kDriverBuffer, nullptr); }, false,
+                     0x0200, 0x0300},
+        DispatchCase{"function 2 sent to the return stub", [](DeviceMachine& m) { Redirect(m, 2, 200); },
+                     false, 0x0200, -1},
+        DispatchCase{"function 2 sent to the read routine", [](DeviceMachine& m) { Redirect(m, 2, 3); },
+                     false, 0x0021, -1},
+        DispatchCase{"function 3 sent to the return stub", [](DeviceMachine& m) { Redirect(m, 3, 200); },
+                     true, 0x0200, 0x0300},
+        DispatchCase{"function 3 sent to DriverIdentify", [](DeviceMachine& m) { Redirect(m, 3, 0); }, true,
+                     0x0200, 0x0104}));
 
 // A field of GraphicsState (or BP itself) changed by the program between two
 // pixels: PutPixel (x, y) must land at the video memory offset the changed
@@ -242,7 +242,7 @@ TEST_P(Registers, EndAsTheInterruptLeavesThem) {
   DeviceMachine m;
   rarido::SetGraphicsMode(m.lib, c.mode);
   // An earlier call leaves the CPU's segment registers at known values.
-  platform::RegisterBlock earlier;
+  rarido::platform::RegisterBlock earlier;
   earlier.ax = 0x0A00;  // a driver function that returns at once
   earlier.bp = rarido::kGraphicsStateOffset;
   earlier.ds = kEarlierDs;
@@ -381,10 +381,10 @@ TEST(Rows, FollowAVectorChangedByABankSwitch) {
   DeviceMachine m;
   OwnCalls calls;
   RegisterOwnRoutine(m, kOwnRoutine, calls);
-  const platform::FarAddress bios = m.machine().Vector(0x10);
-  const platform::FarAddress hook{0x9000, 0x0000};
-  platform::Machine* host = &m.machine();
-  m.machine().RegisterHandler(hook, [host, bios, hook](platform::RegisterBlock& regs) {
+  const rarido::platform::FarAddress bios = m.machine().Vector(0x10);
+  const rarido::platform::FarAddress hook{0x9000, 0x0000};
+  rarido::platform::Machine* host = &m.machine();
+  m.machine().RegisterHandler(hook, [host, bios, hook](rarido::platform::RegisterBlock& regs) {
     if (regs.ax == 0x4F05) {
       host->memory().Write16(0xC2 * 4, kOwnRoutine.offset);
       host->memory().Write16(0xC2 * 4 + 2, kOwnRoutine.segment);

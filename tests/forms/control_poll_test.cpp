@@ -85,7 +85,7 @@ TEST(Poll, RightButtonIsNotAPress) {
   f.Ctrl("SET", "A");
   f.CursorOn();
   f.MoveMouse(20, 15);
-  f.Machine().mouse().Press(platform::MouseButton::Right);
+  f.Machine().mouse().Press(rarido::platform::MouseButton::Right);
   const CommandResult r = f.Ctrl("CTRL", kPassed);
   EXPECT_EQ(r.event, 2);
   EXPECT_EQ(r.text, kPassed);

@@ -37,7 +37,7 @@ struct FormsLibrary {
     if (graphics) rarido::SetGraphicsMode(lib, kVesa640x480x8);
   }
 
-  platform::Machine& Machine() { return *test.machine; }
+  rarido::platform::Machine& Machine() { return *test.machine; }
 
   CommandResult Ctrl(const std::string& command, const std::string& text = "", int16_t event = 0,
                      int16_t x = 0, int16_t y = 0) {
@@ -75,8 +75,8 @@ struct FormsLibrary {
   }
 
   void MoveMouse(int x, int y) { Machine().mouse().MoveTo(x, y); }
-  void PressLeft() { Machine().mouse().Press(platform::MouseButton::Left); }
-  void ReleaseLeft() { Machine().mouse().Release(platform::MouseButton::Left); }
+  void PressLeft() { Machine().mouse().Press(rarido::platform::MouseButton::Left); }
+  void ReleaseLeft() { Machine().mouse().Release(rarido::platform::MouseButton::Left); }
   void CursorOn() {
     int16_t a = 0, b = 0, c = 0;
     rarido::MouseCommand(lib, "ON", a, b, c);
@@ -92,10 +92,11 @@ struct FormsLibrary {
 // it and `ranOut` is set.
 class InputSteps {
  public:
-  InputSteps(platform::Machine& machine, std::vector<std::function<void()>> steps) : machine_(machine) {
+  InputSteps(rarido::platform::Machine& machine, std::vector<std::function<void()>> steps)
+      : machine_(machine) {
     steps_.assign(steps.begin(), steps.end());
-    machine_.SetPollHook([this](platform::PollKind kind) {
-      if (kind != platform::PollKind::Keyboard) return;
+    machine_.SetPollHook([this](rarido::platform::PollKind kind) {
+      if (kind != rarido::platform::PollKind::Keyboard) return;
       if (steps_.empty()) {
         // One pass of grace: the loop reads the keyboard once more before it
         // sees the result of the last step.
@@ -104,7 +105,8 @@ class InputSteps {
           return;
         }
         ranOut = true;
-        if (machine_.keyboard().BufferEmpty()) machine_.keyboard().Push(*platform::KeyByName("Escape"));
+        if (machine_.keyboard().BufferEmpty())
+          machine_.keyboard().Push(*rarido::platform::KeyByName("Escape"));
         return;
       }
       auto step = std::move(steps_.front());
@@ -119,7 +121,7 @@ class InputSteps {
   bool ranOut = false;
 
  private:
-  platform::Machine& machine_;
+  rarido::platform::Machine& machine_;
   std::deque<std::function<void()>> steps_;
   bool graceUsed_ = false;
 };

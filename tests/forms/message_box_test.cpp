@@ -24,7 +24,7 @@ struct Box {
     }
   }
   Step Key(const char* name) {
-    return [this, name] { f.Machine().keyboard().Push(*platform::KeyByName(name)); };
+    return [this, name] { f.Machine().keyboard().Push(*rarido::platform::KeyByName(name)); };
   }
   Step Move(int x, int y) {
     return [this, x, y] { f.MoveMouse(x, y); };
@@ -347,7 +347,7 @@ TEST(MsgBox, TheScreenIsRestoredInEveryDepth) {
     {
       InputSteps input(f.Machine(), {[&] {
                          EXPECT_EQ(f.Pixel(width / 2 - 155, height / 2 - 30), f.lib.lightColour);
-                         f.Machine().keyboard().Push(*platform::KeyByName("Enter"));
+                         f.Machine().keyboard().Push(*rarido::platform::KeyByName("Enter"));
                        }});
       rarido::MsgBox(f.lib, "Title", "Text", 2, result);
     }
@@ -369,7 +369,7 @@ TEST(MsgBox, ABoxWiderThanTheScreen) {
     InputSteps input(f.Machine(), {[&] {
                        EXPECT_EQ(f.Pixel(0, 100 + 20), f.lib.faceColour);
                        EXPECT_EQ(f.Pixel(319, 100 + 20), f.lib.faceColour);
-                       f.Machine().keyboard().Push(*platform::KeyByName("Escape"));
+                       f.Machine().keyboard().Push(*rarido::platform::KeyByName("Escape"));
                      }});
     rarido::MsgBox(f.lib, "T", std::string(60, 'x'), 0, result);
   }

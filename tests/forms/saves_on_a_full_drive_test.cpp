@@ -34,16 +34,16 @@ TEST_P(SaveOnAFullDrive, FailsWithDiskFullAndKeepsTheOldFile) {
   const SaveCase& c = GetParam();
   testing_support::TemporaryDrive drive;
   drive.WriteFile(c.file, c.oldBytes);
-  platform::MachineSettings settings = testing_support::TestSettings(drive.Root());
-  settings.driveCapacity = platform::DosDrive(drive.Root()).UsedBytes() + c.freeBytes;
-  platform::Machine machine(settings);
+  rarido::platform::MachineSettings settings = testing_support::TestSettings(drive.Root());
+  settings.driveCapacity = rarido::platform::DosDrive(drive.Root()).UsedBytes() + c.freeBytes;
+  rarido::platform::Machine machine(settings);
   rarido::Library lib(machine);
   rarido::SetGraphicsMode(lib, 19);
   try {
     c.save(lib);
     FAIL() << "the save did not fail";
-  } catch (const platform::DosError& error) {
-    EXPECT_EQ(error.Code(), platform::DosErrorCode::DiskFull);
+  } catch (const rarido::platform::DosError& error) {
+    EXPECT_EQ(error.Code(), rarido::platform::DosErrorCode::DiskFull);
   }
   EXPECT_EQ(drive.ReadFile(c.file), c.oldBytes);
   EXPECT_EQ(std::distance(fs::directory_iterator(drive.Root()), fs::directory_iterator()), 1)

@@ -97,7 +97,7 @@ TEST(ControlTable, AppendingBeyondTheLimitEndsTheProgram) {
   try {
     f.Ctrl("NEW", "[NAME=ONEMORE]");
     FAIL() << "no program end";
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const rarido::platform::ProgramEnd& end) {
     EXPECT_NE(std::string(end.what()).find("654"), std::string::npos) << end.what();
   }
   EXPECT_EQ(f.lib.ControlCount(), rarido::kMaxControls);
@@ -109,7 +109,7 @@ TEST(FormTable, AppendingBeyondTheLimitEndsTheProgram) {
   try {
     f.Form("NEW", "[NAME=ONEMORE]");
     FAIL() << "no program end";
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const rarido::platform::ProgramEnd& end) {
     EXPECT_NE(std::string(end.what()).find("594"), std::string::npos) << end.what();
   }
   EXPECT_EQ(f.lib.FormCount(), rarido::kMaxForms);

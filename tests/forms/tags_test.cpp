@@ -43,14 +43,14 @@ TEST(TagValue, KeyWithoutClosingBracketEndsTheProgram) {
   try {
     rarido::GetTagValue(f.lib, "[NAME=OK] [X=5", "[X=");
     FAIL() << "no program end";
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const rarido::platform::ProgramEnd& end) {
     EXPECT_NE(std::string(end.what()).find("[X="), std::string::npos) << end.what();
   }
 }
 
 TEST(TagValue, UnclosedItemEndsTheProgramInNew) {
   FormsLibrary f(false);
-  EXPECT_THROW(f.Ctrl("NEW", "[NAME=OK] [CAPTION=never closed"), platform::ProgramEnd);
+  EXPECT_THROW(f.Ctrl("NEW", "[NAME=OK] [CAPTION=never closed"), rarido::platform::ProgramEnd);
 }
 
 // Each case applies one text to a control made by "[NAME=BASE] [X=3] [CAPTION=Old]".

@@ -6,7 +6,7 @@
 
 #include "tests/support/test_machine.h"
 
-namespace frontends {
+namespace rarido::host {
 namespace {
 
 struct ConsoleFixture {
@@ -225,4 +225,4 @@ TEST(ProcedureConsole, QueuedKeysReachAProcedureThatPolls) {
 }
 
 }  // namespace
-}  // namespace frontends
+}  // namespace rarido::host

@@ -11,9 +11,9 @@
 
 namespace {
 
-using frontends::BiosKeyForHostKey;
-using frontends::BiosKeyForText;
-using platform::Key;
+using rarido::host::BiosKeyForHostKey;
+using rarido::host::BiosKeyForText;
+using rarido::platform::Key;
 
 TEST(HostKeys, NamedKeysGiveTheirBiosScanCodeAndCharacter) {
   const struct {
@@ -32,7 +32,7 @@ TEST(HostKeys, NamedKeysGiveTheirBiosScanCodeAndCharacter) {
 }
 
 TEST(HostKeys, EveryNameTheHostsAreToldOfGivesAKey) {
-  for (const std::string_view name : frontends::HostKeyNames()) {
+  for (const std::string_view name : rarido::host::HostKeyNames()) {
     SCOPED_TRACE(std::string(name));
     EXPECT_TRUE(BiosKeyForHostKey(name).has_value());
   }

@@ -7,7 +7,7 @@
 #include "platform/program_end.h"
 #include "tests/support/test_machine.h"
 
-namespace frontends {
+namespace rarido::host {
 namespace {
 
 using Kind = ScriptCommand::Kind;
@@ -112,4 +112,4 @@ TEST(ScriptPlayer, EndsTheRunAfterTheLastCommandOrAtQuit) {
 }
 
 }  // namespace
-}  // namespace frontends
+}  // namespace rarido::host

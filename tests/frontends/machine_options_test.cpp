@@ -27,7 +27,7 @@ TEST(Cp437ToUtf8, TurnsTheTextScreensBytesIntoUtf8) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.utf8);
-    EXPECT_EQ(frontends::Cp437ToUtf8(c.cp437), c.utf8);
+    EXPECT_EQ(rarido::host::Cp437ToUtf8(c.cp437), c.utf8);
   }
 }
 

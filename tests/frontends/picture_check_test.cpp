@@ -13,7 +13,7 @@
 #include "library/images/images.h"
 #include "tests/support/test_machine.h"
 
-namespace frontends {
+namespace rarido::host {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -368,4 +368,4 @@ TEST(PictureCheck, AcceptedIconAndGifDrawTheSourceAndARefusedIconDoesNot) {
 }
 
 }  // namespace
-}  // namespace frontends
+}  // namespace rarido::host

@@ -11,8 +11,8 @@
 
 namespace {
 
-using frontends::PointerQueue;
-using platform::MouseButton;
+using rarido::host::PointerQueue;
+using rarido::platform::MouseButton;
 
 // What the program's mouse polls see: the buttons and the place at each poll.
 struct Seen {
@@ -21,7 +21,7 @@ struct Seen {
   bool operator==(const Seen&) const = default;
 };
 
-std::vector<Seen> PollUntilQuiet(PointerQueue& queue, platform::MouseDriver& mouse, int polls) {
+std::vector<Seen> PollUntilQuiet(PointerQueue& queue, rarido::platform::MouseDriver& mouse, int polls) {
   std::vector<Seen> seen;
   for (int i = 0; i < polls; ++i) {
     queue.Deliver();
@@ -31,7 +31,7 @@ std::vector<Seen> PollUntilQuiet(PointerQueue& queue, platform::MouseDriver& mou
 }
 
 TEST(PointerQueue, APressAndReleaseBetweenTwoPollsAreBothSeen) {
-  platform::MouseDriver mouse;
+  rarido::platform::MouseDriver mouse;
   PointerQueue queue(mouse);
   queue.Press(MouseButton::Left);
   queue.Release(MouseButton::Left);
@@ -40,7 +40,7 @@ TEST(PointerQueue, APressAndReleaseBetweenTwoPollsAreBothSeen) {
 }
 
 TEST(PointerQueue, ADragBetweenTwoPollsIsSeenStepByStepWhereItHappened) {
-  platform::MouseDriver mouse;
+  rarido::platform::MouseDriver mouse;
   PointerQueue queue(mouse);
   queue.Move(50, 60);
   queue.Move(100, 60);  // moves in a row: only the last place
@@ -60,7 +60,7 @@ TEST(PointerQueue, ADragBetweenTwoPollsIsSeenStepByStepWhereItHappened) {
 }
 
 TEST(PointerQueue, ClicksWhileTheProgramDoesNotPollAreNotHoardedForLater) {
-  platform::MouseDriver mouse;
+  rarido::platform::MouseDriver mouse;
   PointerQueue queue(mouse);
   for (int i = 0; i < 20; ++i) {
     queue.Press(MouseButton::Left);

@@ -56,7 +56,7 @@ struct DriveHomes {
   fs::path Copy() const { return data.Root() / "tarn" / "drive"; }
   std::string Run(bool fresh) const {
     std::ostringstream notes;
-    EXPECT_EQ(frontends::WritableDrive(fresh, notes), Copy());
+    EXPECT_EQ(rarido::host::WritableDrive(fresh, notes), Copy());
     return notes.str();
   }
   std::string CopiedGfxIni() const { return data.ReadFile("tarn/drive/system/ini/gfx.ini"); }
@@ -107,7 +107,7 @@ TEST(WritableDrive, WithoutASampleOrAHomeItSaysWhatIsMissing) {
     EXPECT_THROW(
         {
           try {
-            frontends::WritableDrive(false, notes);
+            rarido::host::WritableDrive(false, notes);
           } catch (const std::runtime_error& error) {
             EXPECT_NE(std::string(error.what()).find("is missing: build the project first"),
                       std::string::npos);
@@ -120,14 +120,14 @@ TEST(WritableDrive, WithoutASampleOrAHomeItSaysWhatIsMissing) {
   ScopedEnvironment noData("XDG_DATA_HOME", std::nullopt);
   ScopedEnvironment noHome("HOME", std::nullopt);
   std::ostringstream notes;
-  EXPECT_THROW(frontends::WritableDrive(false, notes), std::runtime_error);
+  EXPECT_THROW(rarido::host::WritableDrive(false, notes), std::runtime_error);
 }
 
 TEST(DriveFingerprint, ChangesWithAnyNameOrContentOfTheDrive) {
   TemporaryDrive drive;
   drive.WriteFile("a.txt", "one");
   drive.WriteFile("sub/b.txt", "two");
-  const std::string base = frontends::DriveFingerprint(drive.Root());
+  const std::string base = rarido::host::DriveFingerprint(drive.Root());
   const struct {
     const char* change;
     std::function<void(TemporaryDrive&)> apply;
@@ -148,9 +148,9 @@ TEST(DriveFingerprint, ChangesWithAnyNameOrContentOfTheDrive) {
     SCOPED_TRACE(c.change);
     TemporaryDrive copy;
     fs::copy(drive.Root(), copy.Root(), fs::copy_options::recursive);
-    EXPECT_EQ(frontends::DriveFingerprint(copy.Root()), base) << "an unchanged copy";
+    EXPECT_EQ(rarido::host::DriveFingerprint(copy.Root()), base) << "an unchanged copy";
     c.apply(copy);
-    EXPECT_NE(frontends::DriveFingerprint(copy.Root()), base);
+    EXPECT_NE(rarido::host::DriveFingerprint(copy.Root()), base);
   }
 }
 

@@ -40,7 +40,7 @@ TEST(WindowScale, IsTheLargestWholeScaleThatFitsCappedToTheWish) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " in " +
                  std::to_string(c.areaWidth) + "x" + std::to_string(c.areaHeight) + " wish " +
                  std::to_string(c.wish));
-    const auto shown = frontends::WindowScale(c.width, c.height, c.areaWidth, c.areaHeight, c.wish);
+    const auto shown = rarido::host::WindowScale(c.width, c.height, c.areaWidth, c.areaHeight, c.wish);
     EXPECT_DOUBLE_EQ(shown.scale, c.scale);
     EXPECT_EQ(shown.capped, c.capped);
     EXPECT_EQ(shown.shrunk, c.shrunk);
@@ -59,7 +59,7 @@ TEST(WindowScale, PictureInAWindowOfAnySizeUsesTheLargestWholeScale) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.areaWidth) + "x" + std::to_string(c.areaHeight));
-    EXPECT_DOUBLE_EQ(frontends::FittedScale(640, 480, c.areaWidth, c.areaHeight).scale, c.scale);
+    EXPECT_DOUBLE_EQ(rarido::host::FittedScale(640, 480, c.areaWidth, c.areaHeight).scale, c.scale);
   }
 }
 
@@ -81,13 +81,13 @@ TEST(NextShotPath, NumbersOnePastTheHighestShotInTheFolder) {
     SCOPED_TRACE(c.next);
     testing_support::TemporaryDrive folder;
     for (const auto& file : c.files) folder.WriteFile(file, "x");
-    EXPECT_EQ(frontends::NextShotPath(folder.Root()), folder.Root() / c.next);
+    EXPECT_EQ(rarido::host::NextShotPath(folder.Root()), folder.Root() / c.next);
   }
 }
 
 TEST(NextShotPath, AMissingFolderStartsAtOne) {
   testing_support::TemporaryDrive folder;
-  EXPECT_EQ(frontends::NextShotPath(folder.Root() / "none"), folder.Root() / "none" / "tarn-0001.png");
+  EXPECT_EQ(rarido::host::NextShotPath(folder.Root() / "none"), folder.Root() / "none" / "tarn-0001.png");
 }
 
 }  // namespace

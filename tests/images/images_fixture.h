@@ -40,7 +40,7 @@ struct ImagesLibrary {
   ImagesLibrary() : lib(*test.machine) {}
   explicit ImagesLibrary(int16_t mode) : lib(*test.machine) { rarido::SetGraphicsMode(lib, mode); }
 
-  platform::Machine& Machine() { return *test.machine; }
+  rarido::platform::Machine& Machine() { return *test.machine; }
   void Write(const std::string& name, const std::string& bytes) { test.drive.WriteFile(name, bytes); }
   std::string Read(const std::string& name) { return test.drive.ReadFile(name); }
   bool Exists(const std::string& name) { return test.drive.Exists(name); }
@@ -74,7 +74,7 @@ struct ImagesLibrary {
     return {entry[0], entry[1], entry[2]};
   }
   Rgb8 Dac(int index) {
-    platform::Rgb entry = Machine().video().DacEntry(index);
+    rarido::platform::Rgb entry = Machine().video().DacEntry(index);
     return {entry.red, entry.green, entry.blue};
   }
   // Records every line printed on the console from now on.

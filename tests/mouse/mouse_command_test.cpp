@@ -110,7 +110,7 @@ Effect RunCommand(const std::string& setUpCommand, const char* command) {
   }
   Effect effect;
   if (command != nullptr) effect.results = m.Command(command, 0, 200, 150);
-  const platform::MouseDriver& driver = m.Machine().mouse();
+  const rarido::platform::MouseDriver& driver = m.Machine().mouse();
   effect.state = {m.lib.cursorVisible,
                   m.lib.clickLatch,
                   m.lib.cursorX,
@@ -179,7 +179,7 @@ TEST_P(RangeAfterModeSwitch, KeepsTheWholeArrowOnTheScreen) {
   const RangeCase& c = GetParam();
   mouse_tests::MouseLibrary m;
   rarido::SetGraphicsMode(m.lib, c.mode);
-  const platform::MouseDriver& driver = m.Machine().mouse();
+  const rarido::platform::MouseDriver& driver = m.Machine().mouse();
   EXPECT_EQ(driver.MinX(), 0);
   EXPECT_EQ(driver.MaxX(), c.maxX);
   EXPECT_EQ(driver.MinY(), 0);
@@ -200,7 +200,7 @@ TEST(MouseCommand, LowLimitKeepsTheUpperLimitsOfLimit) {
   mouse_tests::MouseLibrary m;
   m.Command("LIMIT", 0, 500, 400);
   m.Command("LOWLIMIT", 0, 100, 50);
-  const platform::MouseDriver& driver = m.Machine().mouse();
+  const rarido::platform::MouseDriver& driver = m.Machine().mouse();
   EXPECT_EQ(driver.MinX(), 100);
   EXPECT_EQ(driver.MaxX(), 500);
   EXPECT_EQ(driver.MinY(), 50);

@@ -19,12 +19,13 @@ namespace mouse_tests {
 struct MouseLibrary {
   MouseLibrary() : lib(*test.machine) {}
 
-  platform::Machine& Machine() { return *test.machine; }
+  rarido::platform::Machine& Machine() { return *test.machine; }
   // Presses and releases buttons so that exactly `mask` is down (bit 0 left,
   // bit 1 right, bit 2 middle).
   void SetButtons(uint16_t mask) {
-    for (platform::MouseButton button :
-         {platform::MouseButton::Left, platform::MouseButton::Right, platform::MouseButton::Middle}) {
+    for (rarido::platform::MouseButton button :
+         {rarido::platform::MouseButton::Left, rarido::platform::MouseButton::Right,
+          rarido::platform::MouseButton::Middle}) {
       if (mask & static_cast<uint16_t>(button)) {
         Machine().mouse().Press(button);
       } else {

@@ -11,9 +11,9 @@
 #include "platform/machine.h"
 
 int main(int argc, char** argv) {
-  platform::MachineSettings settings;
+  rarido::platform::MachineSettings settings;
   if (argc > 1) settings.driveRoot = argv[1];
-  platform::Machine machine(settings);
+  rarido::platform::Machine machine(settings);
   rarido::Library lib(machine);
 
   rarido::SetGraphicsMode(lib, 19);

@@ -23,8 +23,8 @@ class AsciiText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(AsciiText, FoldsLettersAndTrimsSpacesOnly) {
   const TextCase& c = GetParam();
-  EXPECT_EQ(platform::AsciiUpper(c.text), c.upper);
-  EXPECT_EQ(platform::TrimSpaces(c.text), c.trimmed);
+  EXPECT_EQ(rarido::platform::AsciiUpper(c.text), c.upper);
+  EXPECT_EQ(rarido::platform::TrimSpaces(c.text), c.trimmed);
 }
 
 INSTANTIATE_TEST_SUITE_P(

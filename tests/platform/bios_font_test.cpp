@@ -13,10 +13,10 @@
 
 namespace {
 
-using platform::ConsoleFont;
+using rarido::platform::ConsoleFont;
 using video_testing::VideoRig;
 
-std::vector<uint8_t> RomGlyph(VideoRig& rig, platform::FarAddress table, int height, uint8_t code) {
+std::vector<uint8_t> RomGlyph(VideoRig& rig, rarido::platform::FarAddress table, int height, uint8_t code) {
   return rig.ReadBytes(table.Linear() + code * height, height);
 }
 
@@ -59,14 +59,14 @@ TEST_F(RomTables, FullBlockIsAllInkAndHalfBlocksAreHalves) {
 TEST_F(RomTables, The8x8UpperHalfFollowsTheLowerHalf) {
   // INT 10h AX = 1130h BH = 3 points at codes 0..127; a program reads codes
   // 128..255 from the bytes after them, where BH = 4 points too.
-  platform::RegisterBlock regs;
+  rarido::platform::RegisterBlock regs;
   regs.ax = 0x1130;
   regs.bx = 0x0300;
   const auto lower = rig.Int10(regs);
   regs.bx = 0x0400;
   const auto upper = rig.Int10(regs);
-  const platform::FarAddress lowerTable{lower.es, lower.bp};
-  const platform::FarAddress upperTable{upper.es, upper.bp};
+  const rarido::platform::FarAddress lowerTable{lower.es, lower.bp};
+  const rarido::platform::FarAddress upperTable{upper.es, upper.bp};
   for (uint8_t code : {0x80, 0xB3, 0xC9, 0xE0}) {
     EXPECT_EQ(RomGlyph(rig, lowerTable, 8, code), RomGlyph(rig, upperTable, 8, code - 128)) << int(code);
     EXPECT_GT(InkedPixels(RomGlyph(rig, lowerTable, 8, code)), 4) << int(code);
@@ -123,7 +123,8 @@ std::vector<uint8_t> Psf2(const std::vector<uint8_t>& table, uint32_t flags = 1)
 
 TEST(ConsoleFontDecoder, ReadsPsf1WithItsUnicodeTable) {
   // Glyph 1: 'A' and U+263A; glyph 2: a sequence only (after FFFEh).
-  const auto font = platform::ParseConsoleFont(Psf1(8, {{}, {'A', 0x263A}, {0xFFFE, 'B', 0x0301}}), "test");
+  const auto font =
+      rarido::platform::ParseConsoleFont(Psf1(8, {{}, {'A', 0x263A}, {0xFFFE, 'B', 0x0301}}), "test");
   EXPECT_EQ(font.height, 8);
   EXPECT_EQ(font.glyphOf.at('A'), 1u);
   EXPECT_EQ(font.glyphOf.at(0x263A), 1u);
@@ -133,7 +134,8 @@ TEST(ConsoleFontDecoder, ReadsPsf1WithItsUnicodeTable) {
 
 TEST(ConsoleFontDecoder, ReadsPsf2TakingTheLeftmostEightColumns) {
   // Glyph 0: 'a' and U+00FC (C3 BC); glyph 1: U+2502 (E2 94 82).
-  const auto font = platform::ParseConsoleFont(Psf2({'a', 0xC3, 0xBC, 0xFF, 0xE2, 0x94, 0x82, 0xFF}), "test");
+  const auto font =
+      rarido::platform::ParseConsoleFont(Psf2({'a', 0xC3, 0xBC, 0xFF, 0xE2, 0x94, 0x82, 0xFF}), "test");
   EXPECT_EQ(font.height, 2);
   EXPECT_EQ(font.rows, (std::vector<uint8_t>{0x81, 0x42, 0x18, 0x24}));
   EXPECT_EQ(font.glyphOf.at('a'), 0u);
@@ -152,7 +154,7 @@ class MalformedConsoleFont : public testing::TestWithParam<BadFont> {};
 
 TEST_P(MalformedConsoleFont, IsRefusedWithItsName) {
   try {
-    platform::ParseConsoleFont(GetParam().bytes, "broken.psf");
+    rarido::platform::ParseConsoleFont(GetParam().bytes, "broken.psf");
     FAIL() << "accepted";
   } catch (const std::runtime_error& error) {
     EXPECT_NE(std::string(error.what()).find("broken.psf"), std::string::npos) << error.what();
@@ -193,13 +195,13 @@ TEST(BiosFontBuilder, TakesAMissingCharacterFromTheOtherFontScaled) {
   eight[0x20] = {0x2588};
   sixteen[0x42] = {'B'};
   sixteen[0x21] = {0x2588};
-  auto font8 = platform::ParseConsoleFont(Psf1(8, eight), "eight");
-  auto font16 = platform::ParseConsoleFont(Psf1(16, sixteen), "sixteen");
+  auto font8 = rarido::platform::ParseConsoleFont(Psf1(8, eight), "eight");
+  auto font16 = rarido::platform::ParseConsoleFont(Psf1(16, sixteen), "sixteen");
   // Give the 16-row 'B' distinct rows so that the reduction shows: rows 2k
   // and 2k + 1 are ORed.
   for (int r = 0; r < 16; ++r)
     font16.rows[0x42 * 16 + r] = static_cast<uint8_t>(1 << (r / 2)) | (r % 2 ? 0x80 : 0);
-  const auto tables = platform::BuildBiosFonts(font8, font16);
+  const auto tables = rarido::platform::BuildBiosFonts(font8, font16);
   for (int r = 0; r < 16; ++r) EXPECT_EQ(tables.font8x16['A' * 16 + r], 0x41) << "8 rows doubled, row " << r;
   for (int r = 0; r < 8; ++r) EXPECT_EQ(tables.font8x8['B' * 8 + r], (1 << r) | 0x80) << "row " << r;
   EXPECT_EQ(tables.font8x8[0xDB * 8], 0x20) << "each font's own glyph wins";
@@ -211,14 +213,14 @@ TEST(BiosFontBuilder, TakesTheTriangleTwinsForThePointers) {
   std::vector<std::vector<uint16_t>> characters(256);
   characters[7] = {0x25B6};
   characters[8] = {0x25C0};
-  const auto font = platform::ParseConsoleFont(Psf1(8, characters), "triangles");
-  const auto tables = platform::BuildBiosFonts(font, font);
+  const auto font = rarido::platform::ParseConsoleFont(Psf1(8, characters), "triangles");
+  const auto tables = rarido::platform::BuildBiosFonts(font, font);
   EXPECT_EQ(tables.font8x8[0x10 * 8], 7);
   EXPECT_EQ(tables.font8x8[0x11 * 8], 8);
 }
 
 TEST(BiosFontFiles, AMissingFontIsAClearError) {
-  platform::VideoSettings settings;
+  rarido::platform::VideoSettings settings;
   settings.fontFolder = std::filesystem::temp_directory_path() / "tarn-no-such-font-folder";
   try {
     VideoRig rig(settings);

@@ -8,7 +8,7 @@
 #include "platform/memory.h"
 #include "tests/support/test_machine.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 constexpr uint32_t kTickCount = 0x46C;
@@ -130,4 +130,4 @@ TEST(MachineClock, TimerInterruptGivesTheTickCountInCxDx) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace rarido::platform

@@ -11,7 +11,7 @@
 #include "platform/text_screen.h"
 #include "tests/support/test_machine.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 using Files = std::map<std::string, std::string>;
@@ -362,4 +362,4 @@ TEST(InterpreterStatus, AProgramEndInsideABuiltinEndsOnlyThatProgram) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace rarido::platform

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 using Words = std::vector<std::string>;
@@ -132,4 +132,4 @@ TEST(CommandText, MatchesMasksByTheDosRules) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace rarido::platform

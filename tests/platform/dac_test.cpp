@@ -12,7 +12,7 @@
 
 namespace {
 
-using platform::Rgb;
+using rarido::platform::Rgb;
 using video_testing::VideoRig;
 
 constexpr uint16_t kMask = 0x3C6, kReadIndex = 0x3C7, kWriteIndex = 0x3C8, kData = 0x3C9, kStatus = 0x3DA;
@@ -167,7 +167,7 @@ TEST(AttributePalette, HoldsTheBiosDefaultsAfterEveryModeSet) {
     for (int i = 0; i < 16; ++i)
       EXPECT_EQ(rig.video.AttributePalette(i), expected[i]) << "mode " << int(mode);
   }
-  platform::AttributePalette palette;
+  rarido::platform::AttributePalette palette;
   palette.SetEntry(6, 0xFF);
   EXPECT_EQ(palette.Entry(6), 0x3F);
   palette.Reset();
@@ -193,7 +193,7 @@ TEST(InputStatus, TheRetraceWaitOfAPaletteWriterEnds) {
 
 TEST(InputStatus, TheMachinesStatusReadsLetVirtualTimePass) {
   testing_support::TestMachine test;
-  platform::Machine& machine = *test.machine;
+  rarido::platform::Machine& machine = *test.machine;
   const double start = machine.clock().Now();
   int polls = 0;
   constexpr int kLimit = 1000;

@@ -7,7 +7,7 @@
 
 #include "tests/support/test_machine.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -384,4 +384,4 @@ TEST(DosErrors, StandardMessages) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace rarido::platform

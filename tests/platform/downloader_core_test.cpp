@@ -12,7 +12,7 @@
 #include "platform/machine.h"
 #include "tests/support/test_machine.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 TEST(ParseHttpAddress, SplitsAfterTheHostOrRefuses) {
@@ -88,4 +88,4 @@ TEST(RunDownload, WritesWhatTheTransportAnswersWithinTheCap) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace rarido::platform

@@ -7,7 +7,7 @@
 #include "tests/support/http_server.h"
 #include "tests/support/test_machine.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 using testing_support::HttpResponse;
@@ -100,4 +100,4 @@ TEST(DownloaderCommand, TheDrivesStubRunsItThroughTheCommandInterpreter) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace rarido::platform

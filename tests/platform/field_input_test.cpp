@@ -3,7 +3,7 @@
 #include "platform/dos_input_file.h"
 #include "tests/support/test_machine.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 // The bytes as a file on a temporary drive, read through a buffer of the
@@ -131,4 +131,4 @@ TEST(FieldInputPastEnd, ReadingAtTheEndThrows) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace rarido::platform

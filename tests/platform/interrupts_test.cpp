@@ -6,7 +6,7 @@
 #include "platform/program_end.h"
 #include "tests/support/test_machine.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 using testing_support::TestMachine;
@@ -300,4 +300,4 @@ TEST(Interrupts, AFailingHandlerLeavesTheRegistersUnchanged) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace rarido::platform

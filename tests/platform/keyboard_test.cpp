@@ -7,7 +7,7 @@
 #include "platform/program_end.h"
 #include "tests/support/test_machine.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 constexpr uint32_t kHead = 0x41A;
@@ -139,4 +139,4 @@ TEST(KeyboardBios, AWaitForAKeyThatNeverComesEndsUnderVirtualTime) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace rarido::platform

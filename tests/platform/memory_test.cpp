@@ -7,7 +7,7 @@
 
 #include "tests/support/test_machine.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 TEST(FarAddress, LinearIsSegmentTimesSixteenPlusOffsetWrappingAtOneMebibyte) {
@@ -166,4 +166,4 @@ TEST(Memory, RamSpansMustStayOutsideTheWindowAndInsideMemory) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace rarido::platform

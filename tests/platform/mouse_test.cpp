@@ -5,7 +5,7 @@
 #include "platform/registers.h"
 #include "tests/support/test_machine.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 RegisterBlock Call(MouseDriver& mouse, uint16_t function, uint16_t cx = 0, uint16_t dx = 0) {
@@ -121,4 +121,4 @@ TEST(MouseDriver, ThroughInterrupt33hTheStatusReadIsAPoll) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace rarido::platform

@@ -11,7 +11,7 @@
 
 namespace {
 
-using platform::Graphics16;
+using rarido::platform::Graphics16;
 using video_testing::VideoRig;
 
 class Planar : public testing::Test {
@@ -163,7 +163,7 @@ TEST_F(Planar, BlockGetOfThreePixels) {
   screen().SetPixel(50, 7, 1);
   screen().SetPixel(51, 7, 2);
   screen().SetPixel(52, 7, 3);
-  std::vector<uint16_t> buffer(platform::PlanarBufferWords(3, 1), 0xFFFF);
+  std::vector<uint16_t> buffer(rarido::platform::PlanarBufferWords(3, 1), 0xFFFF);
   screen().GetBlock(50, 7, 52, 7, buffer);
   // Width 3, height 1, then planes 0..3 of one byte each: A0h, 60h, 00h, 00h.
   EXPECT_EQ(buffer, (std::vector<uint16_t>{3, 1, 0x60A0, 0x0000}));
@@ -173,7 +173,7 @@ TEST_F(Planar, BlockGetEnlargesASmallBufferAndReadsZeroOffTheScreen) {
   screen().SetPixel(639, 479, 15);
   std::vector<uint16_t> buffer;
   screen().GetBlock(638, 478, 641, 479, buffer);
-  ASSERT_EQ(buffer.size(), platform::PlanarBufferWords(4, 2));
+  ASSERT_EQ(buffer.size(), rarido::platform::PlanarBufferWords(4, 2));
   EXPECT_EQ(buffer[0], 4);
   EXPECT_EQ(buffer[1], 2);
   // Row 1: pixel 1 is colour 15 in every plane, bit 6.
@@ -193,7 +193,7 @@ TEST_F(Planar, BlockPutReplacesColourZeroIncludedAndRoundTrips) {
   for (int y = 0; y < 5; ++y) {
     for (int x = 0; x < 13; ++x) screen().SetPixel(100 + x, 200 + y, (x * 3 + y * 5) % 16);
   }
-  std::vector<uint16_t> buffer(platform::PlanarBufferWords(13, 5));
+  std::vector<uint16_t> buffer(rarido::platform::PlanarBufferWords(13, 5));
   screen().GetBlock(100, 200, 112, 204, buffer);
   screen().FilledBox(300, 300, 330, 330, 11);
   screen().PutBlock(301, 302, buffer);
@@ -208,7 +208,7 @@ TEST_F(Planar, BlockPutReplacesColourZeroIncludedAndRoundTrips) {
 }
 
 TEST_F(Planar, BlockPutIsClippedToTheViewport) {
-  std::vector<uint16_t> buffer(platform::PlanarBufferWords(8, 1));
+  std::vector<uint16_t> buffer(rarido::platform::PlanarBufferWords(8, 1));
   buffer[0] = 8;
   buffer[1] = 1;
   buffer[2] = 0xFFFF;  // planes 0 and 1 all set: colour 3

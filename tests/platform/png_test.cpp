@@ -16,8 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::Frame;
-using platform::Rgb;
+using rarido::platform::Frame;
+using rarido::platform::Rgb;
 using video_testing::VideoRig;
 
 // A PNG as libpng reads it, without transformations.

@@ -7,8 +7,8 @@
 
 namespace {
 
-using platform::Frame;
-using platform::Rgb;
+using rarido::platform::Frame;
+using rarido::platform::Rgb;
 using video_testing::VideoRig;
 
 uint8_t Index(const Frame& frame, int x, int y) {
@@ -18,7 +18,7 @@ uint8_t Index(const Frame& frame, int x, int y) {
 TEST(ScaleDacValue, RoundsSixBitsToEight) {
   const std::pair<uint8_t, uint8_t> cases[] = {{0, 0},    {1, 4},    {21, 85}, {32, 130},
                                                {42, 170}, {62, 251}, {63, 255}};
-  for (auto [six, eight] : cases) EXPECT_EQ(platform::ScaleDacValue(six), eight) << int(six);
+  for (auto [six, eight] : cases) EXPECT_EQ(rarido::platform::ScaleDacValue(six), eight) << int(six);
 }
 
 TEST(Render, TextModeDrawsCellsThroughTheAttributePalette) {
@@ -103,7 +103,7 @@ TEST(Render, VesaPagesFollowEachOtherAndTheDisplayStartShowsOne) {
 }
 
 TEST(Render, TheScanOutWrapsAtTheEndOfTheVideoMemory) {
-  platform::VideoSettings settings;
+  rarido::platform::VideoSettings settings;
   settings.memoryKB = 1024;
   VideoRig rig(settings);
   ASSERT_TRUE(rig.SetVesaMode(0x101));

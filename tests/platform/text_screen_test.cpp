@@ -7,7 +7,7 @@
 #include "platform/video.h"
 #include "tests/support/test_machine.h"
 
-namespace platform {
+namespace rarido::platform {
 namespace {
 
 using testing_support::TestMachine;
@@ -179,4 +179,4 @@ TEST(TextScreen, AModeSetHomesTheCursor) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace rarido::platform

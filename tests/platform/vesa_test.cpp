@@ -9,8 +9,8 @@
 
 namespace {
 
-using platform::FarAddress;
-using platform::VideoSettings;
+using rarido::platform::FarAddress;
+using rarido::platform::VideoSettings;
 using video_testing::VideoRig;
 using video_testing::Word;
 
@@ -22,7 +22,7 @@ constexpr uint8_t kPoison = 0xCC;
 // Calls a VESA function with ES:DI at a poisoned buffer and returns AX.
 uint16_t CallWithBuffer(VideoRig& rig, uint16_t ax, uint16_t cx = 0) {
   for (uint32_t i = 0; i < 300; ++i) rig.memory.Write8(kBuffer + i, kPoison);
-  platform::RegisterBlock regs;
+  rarido::platform::RegisterBlock regs;
   regs.ax = ax;
   regs.cx = cx;
   regs.es = kBufferSegment;

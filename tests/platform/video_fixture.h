@@ -12,30 +12,31 @@
 #include "platform/registers.h"
 #include "platform/video.h"
 
-namespace platform {
+namespace rarido::platform {
 
 // How test failures show a colour.
 inline void PrintTo(const Rgb& c, std::ostream* out) {
   *out << "(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ")";
 }
 
-}  // namespace platform
+}  // namespace rarido::platform
 
 namespace video_testing {
 
 struct VideoRig {
-  explicit VideoRig(platform::VideoSettings settings = {})
-      : clock(memory, platform::ClockSource::Virtual, 9 * 3600.0), video(memory, clock, std::move(settings)) {
+  explicit VideoRig(rarido::platform::VideoSettings settings = {})
+      : clock(memory, rarido::platform::ClockSource::Virtual, 9 * 3600.0),
+        video(memory, clock, std::move(settings)) {
     memory.AttachVideoWindow(&video);
   }
   ~VideoRig() { memory.AttachVideoWindow(nullptr); }
 
-  platform::RegisterBlock Int10(platform::RegisterBlock regs) {
+  rarido::platform::RegisterBlock Int10(rarido::platform::RegisterBlock regs) {
     video.HandleInt10(regs);
     return regs;
   }
-  platform::RegisterBlock Int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    platform::RegisterBlock regs;
+  rarido::platform::RegisterBlock Int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    rarido::platform::RegisterBlock regs;
     regs.ax = ax;
     regs.bx = bx;
     regs.cx = cx;
@@ -54,9 +55,9 @@ struct VideoRig {
     return bytes;
   }
 
-  platform::Memory memory;
-  platform::Clock clock;
-  platform::Video video;
+  rarido::platform::Memory memory;
+  rarido::platform::Clock clock;
+  rarido::platform::Video video;
 };
 
 inline uint16_t Word(const std::vector<uint8_t>& bytes, size_t at) {

@@ -87,7 +87,7 @@ TEST(BiosModes, AnUnknownModeChangesNothing) {
   rig.SetBiosMode(0x07);
   rig.SetBiosMode(0x6A);
   EXPECT_EQ(rig.video.Mode(), 0x12);
-  EXPECT_EQ(rig.video.DacEntry(1), (platform::Rgb{9, 9, 9}));
+  EXPECT_EQ(rig.video.DacEntry(1), (rarido::platform::Rgb{9, 9, 9}));
 }
 
 TEST(VideoWindow, Mode13hShowsTheBytesOfTheScreen) {
@@ -124,15 +124,15 @@ TEST(VideoWindow, TextModeDoesNotDecodeIt) {
 
 TEST(FontInformation, GivesTheRomTables) {
   VideoRig rig;
-  platform::RegisterBlock regs;
+  rarido::platform::RegisterBlock regs;
   regs.ax = 0x1130;
   regs.bx = 0x0300;
   auto got = rig.Int10(regs);
   EXPECT_EQ(got.es, 0xC000);
-  EXPECT_EQ((platform::FarAddress{got.es, got.bp}), rig.video.Font8x8());
+  EXPECT_EQ((rarido::platform::FarAddress{got.es, got.bp}), rig.video.Font8x8());
   EXPECT_EQ(got.cx, 8);
   EXPECT_EQ(got.dl(), 24);
-  const platform::FarAddress lower = rig.video.Font8x8();
+  const rarido::platform::FarAddress lower = rig.video.Font8x8();
 
   regs.bx = 0x0400;
   got = rig.Int10(regs);
@@ -141,7 +141,7 @@ TEST(FontInformation, GivesTheRomTables) {
 
   regs.bx = 0x0600;
   got = rig.Int10(regs);
-  EXPECT_EQ((platform::FarAddress{got.es, got.bp}), rig.video.Font8x16());
+  EXPECT_EQ((rarido::platform::FarAddress{got.es, got.bp}), rig.video.Font8x16());
   EXPECT_EQ(got.cx, 16);
 
   // A table the BIOS does not carry leaves ES:BP alone.

@@ -29,7 +29,7 @@ class BootWatcher {
               int windowRight)
       : rig_(rig), captionY_(captionY), windowLeft_(windowLeft), windowRight_(windowRight) {
     for (const auto& [x, y] : points) probes_.push_back({x, y, {}});
-    rig.machine->SetPollHook([this](platform::PollKind) { Sample(); });
+    rig.machine->SetPollHook([this](rarido::platform::PollKind) { Sample(); });
   }
   ~BootWatcher() { rig_.machine->SetPollHook(nullptr); }
 
@@ -173,7 +173,7 @@ TEST(BootScreen, AnotherHeightSetsNoModeButStillWritesThePalette) {
   rig.shell->ShowBootScreen();
   EXPECT_EQ(rig.lib->gs.graphicsOn, 0);
   EXPECT_TRUE(rig.machine->video().IsTextMode());
-  EXPECT_EQ(rig.machine->video().DacEntry(255), (platform::Rgb{63, 63, 0}));
+  EXPECT_EQ(rig.machine->video().DacEntry(255), (rarido::platform::Rgb{63, 63, 0}));
 }
 
 TEST(BootScreen, ABeosBootWindowIsDrawnAsMacos) {

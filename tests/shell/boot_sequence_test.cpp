@@ -425,7 +425,7 @@ TEST(InternetTestFailure, AHostThatIsNoPlainHostNameRunsNothing) {
 TEST(InternetTestFailure, NoOutDatAfterTheDownloaderIsAFatalFileError) {
   ShellRig rig;
   rig.machine->commands().RegisterBuiltin(
-      "getnet", [](platform::Machine&, const std::vector<std::string>&) { return 0; });
+      "getnet", [](rarido::platform::Machine&, const std::vector<std::string>&) { return 0; });
   const auto ending = rig.RunUntilEnd([&] { rig.shell->BootSequence(); });
   ASSERT_TRUE(ending);
   EXPECT_EQ(ending->message, "File not found");

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DesktopLoop, PressAndReleaseWithoutMovingRedrawsTheWindowInPlace) {
   DesktopLoop loop("macos");
   tarn::Shell& shell = *loop.rig.shell;
-  platform::Frame before;
+  rarido::platform::Frame before;
   bool ended = false;
   // A check sees the mouse as the next pass polled it.
   const auto ending = loop.Run({
@@ -105,7 +105,7 @@ TEST(DesktopLoop, PressAndReleaseWithoutMovingRedrawsTheWindowInPlace) {
          EXPECT_EQ(shell.drag.dragging, 0);
          // Everything is as before but the cursor, which the redraw at the
          // start had painted over and "ON" shows again.
-         const platform::Frame after = loop.rig.Snapshot();
+         const rarido::platform::Frame after = loop.rig.Snapshot();
          int differing = 0;
          for (size_t i = 0; i < after.indices.size(); ++i) {
            const int x = static_cast<int>(i % 640), y = static_cast<int>(i / 640);

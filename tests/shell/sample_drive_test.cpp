@@ -30,7 +30,7 @@ const fs::path kScreenshots = fs::path(TARN_BINARY_DIR) / "shell-screenshots";
 
 // The boot screen shows its captions on rows 310 to 322 inside the boot
 // window, in colour 0.
-bool CaptionShown(const platform::Frame& frame) {
+bool CaptionShown(const rarido::platform::Frame& frame) {
   if (frame.width != 640 || frame.height != 480) return false;
   for (int y = 310; y <= 322; ++y) {
     for (int x = 68; x <= 571; ++x) {
@@ -47,9 +47,9 @@ TEST(SampleDrive, BootsAndShowsTheDesktopInEachTheme) {
   fs::create_directories(kScreenshots);
 
   testing_support::LoopbackHttpServer server(InetDocument("/dorn/inet.txt\r\n"));
-  platform::MachineSettings settings = testing_support::TestSettings(drive.Root());
+  rarido::platform::MachineSettings settings = testing_support::TestSettings(drive.Root());
   settings.internetHost = server.HostAndPort();
-  platform::Machine machine(settings);
+  rarido::platform::Machine machine(settings);
   std::vector<std::string> log;
   machine.text().SetMirror([&](const std::string& text, uint8_t, bool lineBreak) {
     if (lineBreak) log.push_back(text);
@@ -61,7 +61,7 @@ TEST(SampleDrive, BootsAndShowsTheDesktopInEachTheme) {
   // In the desktop loop: one screenshot per pass, then the next theme key.
   int clockPolls = 0;
   bool desktop = false;
-  platform::Frame bootFrame;
+  rarido::platform::Frame bootFrame;
   size_t pass = 0;
   const std::vector<std::pair<std::string, std::string>> themes = {{"desktop-start", "F5"},
                                                                    {"desktop-macos", "F6"},
@@ -69,8 +69,8 @@ TEST(SampleDrive, BootsAndShowsTheDesktopInEachTheme) {
                                                                    {"desktop-redmond", "Escape"}};
   std::vector<std::string> themesSeen;
   bool pointerPlaced = false;
-  machine.SetPollHook([&](platform::PollKind kind) {
-    if (kind == platform::PollKind::Clock && !desktop && machine.video().BitsPerPixel() == 8 &&
+  machine.SetPollHook([&](rarido::platform::PollKind kind) {
+    if (kind == rarido::platform::PollKind::Clock && !desktop && machine.video().BitsPerPixel() == 8 &&
         !pointerPlaced) {
       // The cursor comes on during the boot and keeps the background it
       // saved there; a place that is background on both screens keeps the
@@ -78,32 +78,32 @@ TEST(SampleDrive, BootsAndShowsTheDesktopInEachTheme) {
       machine.mouse().MoveTo(600, 440);
       pointerPlaced = true;
     }
-    if (kind == platform::PollKind::Clock && !desktop && ++clockPolls % 200 == 0 &&
+    if (kind == rarido::platform::PollKind::Clock && !desktop && ++clockPolls % 200 == 0 &&
         machine.video().BitsPerPixel() == 8) {
-      platform::Frame frame = machine.video().RenderVisiblePage();
+      rarido::platform::Frame frame = machine.video().RenderVisiblePage();
       if (CaptionShown(frame)) bootFrame = std::move(frame);
     }
-    if (kind != platform::PollKind::Keyboard) return;
+    if (kind != rarido::platform::PollKind::Keyboard) return;
     desktop = true;
     if (pass >= themes.size()) return;
     // A small move shows the cursor, which the desktop painted over.
     machine.mouse().MoveTo(420 + static_cast<int>(pass), 300);
     const auto& [name, key] = themes[pass++];
     themesSeen.push_back(shell.settings.theme);
-    platform::WritePng(machine.video().RenderVisiblePage(), kScreenshots / (name + ".png"));
-    machine.keyboard().Push(*platform::KeyByName(key));
+    rarido::platform::WritePng(machine.video().RenderVisiblePage(), kScreenshots / (name + ".png"));
+    machine.keyboard().Push(*rarido::platform::KeyByName(key));
   });
 
   try {
     shell.ShellMain();
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const rarido::platform::ProgramEnd& end) {
     EXPECT_EQ(end.Status(), 0) << end.what();
   }
   machine.SetPollHook(nullptr);
 
   EXPECT_EQ(themesSeen, (std::vector<std::string>{"macos", "macos", "beos", "redmond"}));
   ASSERT_GT(bootFrame.width, 0) << "no boot caption was seen";
-  platform::WritePng(bootFrame, kScreenshots / "boot-screen.png");
+  rarido::platform::WritePng(bootFrame, kScreenshots / "boot-screen.png");
   // The boot log of the sample drive: every step passed.
   for (const char* line : {"  bgcolour ok", "  theme ok", "Text boot sequence finished"}) {
     EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;

@@ -123,7 +123,7 @@ TEST(ShellFont, Code255UsesTheLastGlyphAndOnlyItsThirteenRows) {
 TEST(ShellFont, AGlyphOfNoColumnsDrawsNothing) {
   ShellRig rig;
   rig.PrepareScreen(kPoison);
-  const platform::Frame before = rig.Snapshot();
+  const rarido::platform::Frame before = rig.Snapshot();
   int16_t x = 100;
   rig.shell->ShellDrawChar(x, 50, 127, 9, tarn::kStyleBold | tarn::kStyleItalic);
   EXPECT_EQ(x, 102);

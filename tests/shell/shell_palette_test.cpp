@@ -21,7 +21,7 @@ struct PortAccess {
 
 class RecordingPorts : public tarn::PortBus {
  public:
-  explicit RecordingPorts(platform::Machine& machine) : machine_(machine) {}
+  explicit RecordingPorts(rarido::platform::Machine& machine) : machine_(machine) {}
   uint8_t In(uint16_t port) override {
     const uint8_t value = machine_.In(port);
     accesses.push_back({false, port, value});
@@ -34,7 +34,7 @@ class RecordingPorts : public tarn::PortBus {
   std::vector<PortAccess> accesses;
 
  private:
-  platform::Machine& machine_;
+  rarido::platform::Machine& machine_;
 };
 
 std::string PaletteWith(const std::vector<std::pair<int, std::array<uint8_t, 4>>>& entries) {
@@ -59,7 +59,7 @@ TEST(ShellPalette, FileBytesReachTheDac) {
   rig.shell->ApplyShellPalette();
   struct Case {
     int index;
-    platform::Rgb dac;
+    rarido::platform::Rgb dac;
   };
   for (const Case& c : {Case{0, {63, 0, 0}}, Case{1, {0, 0, 63}}, Case{2, {0, 63, 0}},
                         Case{128, {10, 20, 30}}, Case{255, {1, 2, 3}}, Case{3, {0, 0, 0}}}) {
@@ -108,7 +108,7 @@ TEST(ShellPalette, OneRetraceWaitAndTheIndexBeforeEveryColour) {
   for (bool retraceAtStart : {false, true}) {
     SCOPED_TRACE(retraceAtStart ? "called during a retrace" : "called outside a retrace");
     testing_support::TemporaryDrive drive;
-    auto machine = std::make_unique<platform::Machine>(testing_support::TestSettings(drive.Root()));
+    auto machine = std::make_unique<rarido::platform::Machine>(testing_support::TestSettings(drive.Root()));
     rarido::Library lib(*machine);
     RecordingPorts ports(*machine);
     tarn::Shell shell(lib, &ports);
@@ -119,7 +119,7 @@ TEST(ShellPalette, OneRetraceWaitAndTheIndexBeforeEveryColour) {
     }
     shell.ApplyShellPalette();
     ExpectOneRetraceThenAllColours(ports.accesses, TestPaletteFile(), retraceAtStart);
-    EXPECT_EQ(machine->video().DacEntry(255), (platform::Rgb{63, 63, 0}));
+    EXPECT_EQ(machine->video().DacEntry(255), (rarido::platform::Rgb{63, 63, 0}));
   }
 }
 
@@ -159,7 +159,7 @@ TEST(ShellPalette, ComponentsAreSplitByTruncatingDivision) {
   rig.shell->paletteTable.fill(0);
   rig.shell->paletteTable[7] = 0x01020304;
   rig.shell->ApplyShellPalette();
-  EXPECT_EQ(rig.machine->video().DacEntry(7), (platform::Rgb{4, 3, 2}));
+  EXPECT_EQ(rig.machine->video().DacEntry(7), (rarido::platform::Rgb{4, 3, 2}));
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ std::string SolidGif(int width, int height, uint8_t colour) {
 
 namespace {
 
-void WriteDosFile(platform::Machine& machine, const std::string& name, const std::string& bytes) {
+void WriteDosFile(rarido::platform::Machine& machine, const std::string& name, const std::string& bytes) {
   auto file = machine.drive().OpenOutput(name, false);
   file->WriteAt(0, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   file->Close();
@@ -147,15 +147,15 @@ ShellRig::ShellRig(RigOptions options) : options_(std::move(options)) {
   drive.WriteFile("system/indexer.exe", "builtin testindexer\r\n");
   drive.WriteFile("system/internet/getnet.exe", "builtin getnet\r\n");
 
-  platform::MachineSettings settings = testing_support::TestSettings(drive.Root());
+  rarido::platform::MachineSettings settings = testing_support::TestSettings(drive.Root());
   settings.commandTail = options_.commandTail;
   settings.internetHost = options_.internetHost;
-  machine = std::make_unique<platform::Machine>(settings);
+  machine = std::make_unique<rarido::platform::Machine>(settings);
   machine->text().SetMirror([this](const std::string& text, uint8_t colour, bool lineBreak) {
     if (lineBreak) log.push_back({text, colour});
   });
   machine->commands().RegisterBuiltin(
-      "testindexer", [this](platform::Machine& m, const std::vector<std::string>& arguments) {
+      "testindexer", [this](rarido::platform::Machine& m, const std::vector<std::string>& arguments) {
         const std::string argument = arguments.empty() ? "" : arguments[0];
         indexerArguments.push_back(argument);
         const auto& content = Upper(argument) == "EXE" ? options_.exeIndex : options_.appIndex;
@@ -164,7 +164,7 @@ ShellRig::ShellRig(RigOptions options) : options_(std::move(options)) {
       });
   if (options_.fakeDownload) {
     machine->commands().RegisterBuiltin(
-        "getnet", [this](platform::Machine& m, const std::vector<std::string>& arguments) {
+        "getnet", [this](rarido::platform::Machine& m, const std::vector<std::string>& arguments) {
           downloaderArguments.push_back(arguments.empty() ? "" : arguments[0]);
           WriteDosFile(m, "out.dat", *options_.fakeDownload);
           return 0;
@@ -179,7 +179,7 @@ ShellRig::~ShellRig() { machine->SetPollHook(nullptr); }
 std::optional<ShellRig::Ending> ShellRig::RunUntilEnd(const std::function<void()>& fn) {
   try {
     fn();
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const rarido::platform::ProgramEnd& end) {
     return Ending{end.what(), end.Status()};
   }
   return std::nullopt;
@@ -200,15 +200,15 @@ int ShellRig::Pixel(int x, int y) const {
   return video.VideoMemory()[offset];
 }
 
-platform::Frame ShellRig::Snapshot() const { return machine->video().RenderVisiblePage(); }
+rarido::platform::Frame ShellRig::Snapshot() const { return machine->video().RenderVisiblePage(); }
 
-void ScriptDesktop(platform::Machine& machine, std::vector<InputStep> steps) {
-  platform::Machine* target = &machine;
+void ScriptDesktop(rarido::platform::Machine& machine, std::vector<InputStep> steps) {
+  rarido::platform::Machine* target = &machine;
   auto setMouse = [target](const InputStep& step) {
     auto& mouse = target->mouse();
     mouse.MoveTo(step.x, step.y);
-    for (auto button :
-         {platform::MouseButton::Left, platform::MouseButton::Right, platform::MouseButton::Middle}) {
+    for (auto button : {rarido::platform::MouseButton::Left, rarido::platform::MouseButton::Right,
+                        rarido::platform::MouseButton::Middle}) {
       if (step.buttons & static_cast<uint16_t>(button)) {
         mouse.Press(button);
       } else {
@@ -218,17 +218,17 @@ void ScriptDesktop(platform::Machine& machine, std::vector<InputStep> steps) {
   };
   if (!steps.empty()) setMouse(steps[0]);
   auto pass = std::make_shared<size_t>(0);
-  machine.SetPollHook([target, steps = std::move(steps), pass, setMouse](platform::PollKind kind) {
-    if (kind != platform::PollKind::Keyboard) return;
+  machine.SetPollHook([target, steps = std::move(steps), pass, setMouse](rarido::platform::PollKind kind) {
+    if (kind != rarido::platform::PollKind::Keyboard) return;
     const size_t k = (*pass)++;
     if (k > 0 && k - 1 < steps.size() && steps[k - 1].check) steps[k - 1].check();
     if (k >= steps.size()) {
       if (k > steps.size() + 2) throw std::runtime_error("the desktop loop did not end on Escape");
-      target->keyboard().Push(*platform::KeyByName("Escape"));
+      target->keyboard().Push(*rarido::platform::KeyByName("Escape"));
       return;
     }
     if (!steps[k].key.empty()) {
-      const auto key = platform::KeyByName(steps[k].key);
+      const auto key = rarido::platform::KeyByName(steps[k].key);
       if (!key) throw std::logic_error("unknown key name " + steps[k].key);
       target->keyboard().Push(*key);
     }

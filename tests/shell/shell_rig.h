@@ -90,7 +90,7 @@ class ShellRig {
   ~ShellRig();
 
   testing_support::TemporaryDrive drive;
-  std::unique_ptr<platform::Machine> machine;
+  std::unique_ptr<rarido::platform::Machine> machine;
   std::unique_ptr<rarido::Library> lib;
   std::unique_ptr<tarn::Shell> shell;
   std::vector<LogLine> log;
@@ -110,7 +110,7 @@ class ShellRig {
   void PrepareScreen(uint8_t colour, int16_t mode = 0x101);
   // The pixel index on the 8-bit screen (reads video memory directly).
   int Pixel(int x, int y) const;
-  platform::Frame Snapshot() const;
+  rarido::platform::Frame Snapshot() const;
 
  private:
   RigOptions options_;
@@ -125,9 +125,9 @@ struct InputStep {
   uint16_t buttons = 0;
   int x = 0;
   int y = 0;
-  std::string key;  // a name for platform::KeyByName, or ""
+  std::string key;  // a name for rarido::platform::KeyByName, or ""
   std::function<void()> check;
 };
-void ScriptDesktop(platform::Machine& machine, std::vector<InputStep> steps);
+void ScriptDesktop(rarido::platform::Machine& machine, std::vector<InputStep> steps);
 
 }  // namespace shell_testing

@@ -213,7 +213,7 @@ TEST(ThemedFrame, AnUnknownThemeDrawsNothing) {
     SCOPED_TRACE("theme \"" + theme + "\"");
     ShellRig rig;
     rig.PrepareScreen(kPoison);
-    const platform::Frame before = rig.Snapshot();
+    const rarido::platform::Frame before = rig.Snapshot();
     rig.shell->settings.theme = theme;
     rig.shell->ThemedWindowFrame(50, 50, 400, 200, "AE", 1);
     EXPECT_EQ(rig.Snapshot().indices, before.indices);
@@ -256,7 +256,7 @@ TEST(ThemedFrame, AWindowPartlyOffTheScreenIsDrawnWhereItIsOnTheScreen) {
         for (const Point& p : c->points) {
           EXPECT_EQ(rig.Pixel(p.x, p.y), p.colour) << "at (" << p.x << ", " << p.y << ")";
         }
-        const platform::Frame frame = rig.Snapshot();
+        const rarido::platform::Frame frame = rig.Snapshot();
         int outside = 0;
         for (int y = 0; y < frame.height; ++y) {
           for (int x = 0; x < frame.width; ++x) {

@@ -52,17 +52,17 @@ bool TemporaryDrive::Exists(const std::string& relativePath) const {
   return fs::exists(root_ / relativePath);
 }
 
-platform::MachineSettings TestSettings(const fs::path& driveRoot) {
-  platform::MachineSettings settings;
+rarido::platform::MachineSettings TestSettings(const fs::path& driveRoot) {
+  rarido::platform::MachineSettings settings;
   settings.driveRoot = driveRoot;
-  settings.clockSource = platform::ClockSource::Virtual;
+  settings.clockSource = rarido::platform::ClockSource::Virtual;
   return settings;
 }
 
-TestMachine::TestMachine(platform::VideoSettings video) {
-  platform::MachineSettings settings = TestSettings(drive.Root());
+TestMachine::TestMachine(rarido::platform::VideoSettings video) {
+  rarido::platform::MachineSettings settings = TestSettings(drive.Root());
   settings.video = std::move(video);
-  machine = std::make_unique<platform::Machine>(settings);
+  machine = std::make_unique<rarido::platform::Machine>(settings);
 }
 
 }  // namespace testing_support

@@ -29,13 +29,13 @@ class TemporaryDrive {
 
 // Settings for a test machine on the given drive root; tests change fields
 // before constructing the Machine.
-platform::MachineSettings TestSettings(const std::filesystem::path& driveRoot);
+rarido::platform::MachineSettings TestSettings(const std::filesystem::path& driveRoot);
 
 // A temporary drive and a machine on it.
 struct TestMachine {
-  explicit TestMachine(platform::VideoSettings video = {});
+  explicit TestMachine(rarido::platform::VideoSettings video = {});
   TemporaryDrive drive;
-  std::unique_ptr<platform::Machine> machine;
+  std::unique_ptr<rarido::platform::Machine> machine;
 };
 
 }  // namespace testing_support

@@ -32,7 +32,7 @@ TEST_P(BiosFont, SelectsTheBiosTableAndGivesTheDriverItsBaseBack) {
   const rarido::BitmapFont font = CurrentFont(t.lib);
   EXPECT_EQ(font.cellWidth, 8);
   EXPECT_EQ(font.cellHeight, c.cellHeight);
-  const platform::FarAddress table =
+  const rarido::platform::FarAddress table =
       c.eightByEight ? t.machine.video().Font8x8() : t.machine.video().Font8x16();
   EXPECT_EQ(font.glyphAddress, table);
   EXPECT_EQ(t.lib.regs.bp, rarido::kGraphicsStateOffset);
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FontFileLoad, AFileThatCannotBeOpenedIsAFileError) {
   text_tests::TextLibrary t;
-  EXPECT_THROW(LoadBitmapFont(t.lib, "NOFOLDER\\FONT.FNT"), platform::DosError);
+  EXPECT_THROW(LoadBitmapFont(t.lib, "NOFOLDER\\FONT.FNT"), rarido::platform::DosError);
 }
 
 }  // namespace

@@ -14,15 +14,15 @@ using rarido::BlinkTimer;
 using rarido::WaitKey;
 
 constexpr double kNineOClock = 9 * 3600.0;
-constexpr double kHalfSecondToMidnight = platform::kSecondsPerDay - 0.5;
-constexpr double kTick = 1.0 / platform::kTicksPerSecond;
+constexpr double kHalfSecondToMidnight = rarido::platform::kSecondsPerDay - 0.5;
+constexpr double kTick = 1.0 / rarido::platform::kTicksPerSecond;
 
 // Pushes one key once the virtual clock has run for `delay` seconds.
 class KeyAfter {
  public:
-  KeyAfter(text_tests::TextLibrary& t, double delay, platform::Key key) : machine_(t.machine) {
+  KeyAfter(text_tests::TextLibrary& t, double delay, rarido::platform::Key key) : machine_(t.machine) {
     const double begin = machine_.clock().Now();
-    machine_.SetPollHook([this, &t, begin, delay, key](platform::PollKind) {
+    machine_.SetPollHook([this, &t, begin, delay, key](rarido::platform::PollKind) {
       if (pushed_ || t.SecondsSince(begin) < delay) return;
       machine_.keyboard().Push(key);
       pushed_ = true;
@@ -33,7 +33,7 @@ class KeyAfter {
   KeyAfter& operator=(const KeyAfter&) = delete;
 
  private:
-  platform::Machine& machine_;
+  rarido::platform::Machine& machine_;
   bool pushed_ = false;
 };
 
@@ -52,7 +52,7 @@ class WaitKeyCases : public ::testing::TestWithParam<WaitCase> {};
 TEST_P(WaitKeyCases, ReturnsOnAKeyOrTheTimeOut) {
   const WaitCase& c = GetParam();
   text_tests::TextLibrary t(c.start);
-  const platform::Key key = platform::KeyForCharacter('k');
+  const rarido::platform::Key key = rarido::platform::KeyForCharacter('k');
   if (c.keyDelay < 0) t.PushKey(key);
   KeyAfter later(t, c.keyDelay < 0 ? 1e9 : c.keyDelay, key);
   const double begin = t.machine.clock().Now();
@@ -159,8 +159,8 @@ TEST_P(BlinkTimerRuns, FlipsOncePerPeriod) {
 
 INSTANTIATE_TEST_SUITE_P(Clock, BlinkTimerRuns,
                          ::testing::Values(BlinkRunCase{"Morning", kNineOClock, 6, 7},
-                                           BlinkRunCase{"AcrossMidnight", platform::kSecondsPerDay - 0.2, 1,
-                                                        1}),
+                                           BlinkRunCase{"AcrossMidnight",
+                                                        rarido::platform::kSecondsPerDay - 0.2, 1, 1}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -13,8 +13,8 @@
 
 namespace {
 
-using platform::Key;
 using rarido::TextEntry;
+using rarido::platform::Key;
 
 constexpr int16_t kX = 40;
 constexpr int16_t kY = 30;
@@ -22,8 +22,8 @@ constexpr int16_t kInk = 14;
 constexpr int16_t kPaper = 1;
 constexpr int16_t kPoison = 7;
 
-Key Char(char ch) { return platform::KeyForCharacter(static_cast<uint8_t>(ch)); }
-Key Named(const char* name) { return *platform::KeyByName(name); }
+Key Char(char ch) { return rarido::platform::KeyForCharacter(static_cast<uint8_t>(ch)); }
+Key Named(const char* name) { return *rarido::platform::KeyByName(name); }
 std::vector<Key> Typed(const std::string& text) {
   std::vector<Key> keys;
   for (char ch : text) keys.push_back(Char(ch));
@@ -151,12 +151,12 @@ TEST(TextEntry, ReturnsAtOnceWithoutAGraphicsMode) {
 // period (rounded up to whole ticks) while no key comes.
 TEST(TextEntry, CursorBlinksWhileWaiting) {
   EntryScreen screen;
-  platform::Machine& machine = screen.t.machine;
+  rarido::platform::Machine& machine = screen.t.machine;
   const double start = machine.clock().Now();
   std::vector<std::pair<double, uint8_t>> changes;  // time, pixel value
   bool enterSent = false;
-  machine.SetPollHook([&](platform::PollKind kind) {
-    if (kind != platform::PollKind::Keyboard) return;
+  machine.SetPollHook([&](rarido::platform::PollKind kind) {
+    if (kind != rarido::platform::PollKind::Keyboard) return;
     const double now = machine.clock().Now() - start;
     // Mode 19 shows video memory byte y * 320 + x at (x, y).
     const uint8_t pixel = machine.video().VideoMemory()[(kY + 15) * 320 + kX + 4];

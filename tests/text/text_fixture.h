@@ -18,8 +18,9 @@
 
 namespace text_tests {
 
-inline platform::MachineSettings SettingsStartingAt(const std::filesystem::path& root, double seconds) {
-  platform::MachineSettings settings = testing_support::TestSettings(root);
+inline rarido::platform::MachineSettings SettingsStartingAt(const std::filesystem::path& root,
+                                                            double seconds) {
+  rarido::platform::MachineSettings settings = testing_support::TestSettings(root);
   settings.startSecondsSinceMidnight = seconds;
   return settings;
 }
@@ -38,21 +39,22 @@ struct TextLibrary {
   // Row r of character code c in the current font.
   uint8_t GlyphRow(uint8_t code, int row) {
     const rarido::GraphicsState& gs = lib.gs;
-    const platform::FarAddress font{static_cast<uint16_t>(gs.fontSegment),
-                                    static_cast<uint16_t>(gs.fontOffset)};
+    const rarido::platform::FarAddress font{static_cast<uint16_t>(gs.fontSegment),
+                                            static_cast<uint16_t>(gs.fontOffset)};
     return machine.memory().Read8(font.Linear() + code * gs.glyphHeight + row);
   }
   // Virtual seconds since `begin` (a clock reading), across midnight too.
   double SecondsSince(double begin) {
-    return std::fmod(machine.clock().Now() - begin + platform::kSecondsPerDay, platform::kSecondsPerDay);
+    return std::fmod(machine.clock().Now() - begin + rarido::platform::kSecondsPerDay,
+                     rarido::platform::kSecondsPerDay);
   }
-  void PushKey(platform::Key key) { machine.keyboard().Push(key); }
+  void PushKey(rarido::platform::Key key) { machine.keyboard().Push(key); }
   void PushText(const std::string& text) {
-    for (char ch : text) PushKey(platform::KeyForCharacter(static_cast<uint8_t>(ch)));
+    for (char ch : text) PushKey(rarido::platform::KeyForCharacter(static_cast<uint8_t>(ch)));
   }
 
   testing_support::TemporaryDrive drive;
-  platform::Machine machine;
+  rarido::platform::Machine machine;
   rarido::Library lib;
 };
 
@@ -60,10 +62,10 @@ struct TextLibrary {
 // from the machine's poll hook: input that arrives while a loop is running.
 class KeyFeeder {
  public:
-  KeyFeeder(platform::Machine& machine, std::vector<platform::Key> keys) : machine_(machine) {
+  KeyFeeder(rarido::platform::Machine& machine, std::vector<rarido::platform::Key> keys) : machine_(machine) {
     keys_.assign(keys.begin(), keys.end());
-    machine_.SetPollHook([this](platform::PollKind kind) {
-      if (kind != platform::PollKind::Keyboard || keys_.empty()) return;
+    machine_.SetPollHook([this](rarido::platform::PollKind kind) {
+      if (kind != rarido::platform::PollKind::Keyboard || keys_.empty()) return;
       if (!machine_.keyboard().BufferEmpty()) return;
       machine_.keyboard().Push(keys_.front());
       keys_.pop_front();
@@ -75,8 +77,8 @@ class KeyFeeder {
   bool Done() const { return keys_.empty(); }
 
  private:
-  platform::Machine& machine_;
-  std::deque<platform::Key> keys_;
+  rarido::platform::Machine& machine_;
+  std::deque<rarido::platform::Key> keys_;
 };
 
 }  // namespace text_tests

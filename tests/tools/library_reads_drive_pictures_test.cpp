@@ -52,7 +52,7 @@ TEST(LibraryReadsDrivePictures, AtTheBootScreenPositions) {
     }
     EXPECT_EQ(wrong, 0);
     for (int i = 0; i < 256; ++i) {
-      const platform::Rgb dac = test.machine->video().DacEntry(i);
+      const rarido::platform::Rgb dac = test.machine->video().DacEntry(i);
       ASSERT_EQ((std::array<int, 3>{dac.red, dac.green, dac.blue}),
                 (std::array<int, 3>{palette[i].r, palette[i].g, palette[i].b}))
           << "DAC entry " << i;
