@@ -15,6 +15,7 @@
 #include "platform/frame.h"
 #include "platform/host_sleep.h"
 #include "platform/mouse_driver.h"
+#include "platform/program_end.h"
 #include "platform/text_screen.h"
 
 // The page side lives in tarn_page.js as Module.tarnPage.
@@ -22,7 +23,7 @@
 // Takes the oldest page event: 0 when none is waiting, else its kind (1 a key
 // by its name in text, 2 text typed, 3 pointer move to values[0], values[1],
 // 4 button press and 5 release of button values[0]: 0 left, 1 middle,
-// 2 right).
+// 2 right, 6 the page asks the program to stop).
 // clang-format off
 EM_JS(int, tarn_page_take_event, (int* values, char* text, int textSize), {
   const event = Module.tarnPage.takeEvent();
@@ -65,7 +66,7 @@ namespace rarido::host {
 
 namespace {
 
-enum PageEvent { kNoEvent = 0, kKey = 1, kText = 2, kMove = 3, kPress = 4, kRelease = 5 };
+enum PageEvent { kNoEvent = 0, kKey = 1, kText = 2, kMove = 3, kPress = 4, kRelease = 5, kStop = 6 };
 
 // Milliseconds without a key or pointer event after which the program counts
 // as idle: its polls then sleep and the canvas is refreshed less often.
@@ -118,6 +119,8 @@ void WebHost::TakePageEvents(platform::PollKind kind) {
     const int event = tarn_page_take_event(values.data(), text.data(), static_cast<int>(text.size()));
     if (event == kNoEvent) break;
     lastActivityMs_ = emscripten_get_now();
+    // A restart or the page's end: the program ends as after Escape.
+    if (event == kStop) throw platform::ProgramEnd("", 0);
     if (event == kKey) {
       if (const auto bios = BiosKeyForHostKey(text.data())) machine_.keyboard().Push(*bios);
     } else if (event == kText) {
@@ -193,6 +196,10 @@ void WebHost::OnPoll(platform::PollKind kind) {
     Present();
   }
   Yield(kind);
+}
+
+void WebHost::WriteScreenshot(const std::filesystem::path& path) {
+  platform::WritePng(machine_.video().RenderVisiblePage(), path);
 }
 
 void WebHost::OfferDownloads(const std::filesystem::path& folder) {

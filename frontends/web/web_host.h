@@ -26,6 +26,8 @@ class WebHost {
   void OnPoll(platform::PollKind kind);
   // Puts the visible page on the canvas now.
   void Present();
+  // Writes a PNG of the visible page, as tarn --headless writes its shots.
+  void WriteScreenshot(const std::filesystem::path& path);
   // Hands each file of the folder to the page as a download and deletes it.
   void OfferDownloads(const std::filesystem::path& folder);
 

@@ -1,4 +1,4 @@
-// tarn in the browser: boots the shell from the drive packed into the page,
+// tarn in the browser: boots the shell from the drive the page put in /drive,
 // on real time, shown on the page's canvas. The page passes its query options
 // as arguments: --theme NAME (the theme gfx.ini names) and --script FILE (an
 // input script the page fetched into the memory file system).
@@ -28,12 +28,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where the page's build puts the drive and the console fonts, and where a
-// script's screenshots go.
+// Where the page puts the drive, where its build puts the console fonts, and
+// where a script's screenshots go.
 constexpr const char* kDriveRoot = "/drive";
 constexpr const char* kFontFolder = "/fonts";
 constexpr const char* kShotsFolder = "/shots";
 constexpr const char* kSettingsFile = "/drive/system/ini/gfx.ini";
+// The last picture of an ended program, for the page's screenshots after the
+// end.
+constexpr const char* kEndShot = "/ended.png";
 // How often a script's screenshots are looked for, to be offered as downloads.
 constexpr double kShotCheckIntervalMs = 100;
 
@@ -89,6 +92,9 @@ std::string PageHost() {
   return host.data();
 }
 
+// The running program's host, for the page's calls between polls.
+rarido::host::WebHost* runningHost = nullptr;
+
 int Run(const PageOptions& options) {
   if (options.theme) SetTheme(*options.theme);
 
@@ -100,6 +106,17 @@ int Run(const PageOptions& options) {
   settings.internetHost = PageHost();
   rarido::platform::Machine machine(settings);
   rarido::host::WebHost host(machine);
+  runningHost = &host;
+  struct ClearRunning {
+    ~ClearRunning() { runningHost = nullptr; }
+  } clearRunning;
+  // The last picture stays on the canvas and in kEndShot for the page.
+  const auto finish = [&](const std::string& message, int status) {
+    host.Present();
+    host.WriteScreenshot(kEndShot);
+    rarido::host::ReportProgramEnd(message, status);
+    return status;
+  };
 
   std::unique_ptr<rarido::host::ScriptPlayer> script;
   if (options.script) {
@@ -127,16 +144,19 @@ int Run(const PageOptions& options) {
     shell.ShellMain();
   } catch (const rarido::platform::ProgramEnd& end) {
     if (script) host.OfferDownloads(kShotsFolder);
-    host.Present();
-    rarido::host::ReportProgramEnd(end.what(), end.Status());
-    return end.Status();
+    return finish(end.what(), end.Status());
   }
-  host.Present();
-  rarido::host::ReportProgramEnd("", 0);
-  return 0;
+  return finish("", 0);
 }
 
 }  // namespace
+
+// Writes a PNG of the running program's visible page; 0 when it has ended.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarn_screenshot(const char* path) {
+  if (!runningHost) return 0;
+  runningHost->WriteScreenshot(path);
+  return 1;
+}
 
 int main(int argc, char** argv) {
   try {

@@ -38,10 +38,9 @@ export function temporaryFolder(name) {
 // there.
 export function makeSite(extraFiles = {}, {withInternet = true} = {}) {
   const folder = temporaryFolder("site");
-  for (const name of ["index.html", "tarn_page.js", "tarn.js", "tarn.wasm", "tarn.data"]) {
-    fs.symlinkSync(path.join(site, name), path.join(folder, name));
+  for (const name of fs.readdirSync(site)) {
+    if (name !== "dorn" || withInternet) fs.symlinkSync(path.join(site, name), path.join(folder, name));
   }
-  if (withInternet) fs.symlinkSync(path.join(site, "dorn"), path.join(folder, "dorn"));
   for (const [name, text] of Object.entries(extraFiles)) fs.writeFileSync(path.join(folder, name), text);
   return folder;
 }
