@@ -43,7 +43,7 @@ export class DrivePanel {
       this.upload(this.picker.files);
       this.picker.value = "";
     });
-    this.confirmRow = element("div", {className: "row", hidden: true},
+    this.confirmRow = element("div", {className: "row confirm", hidden: true},
                               element("span", {textContent: "Replace the whole drive with the sample drive? Your files on it are lost."}),
                               button("Reset", () => this.reset()), button("Cancel", () => this.askReset(false)));
     this.editor = element("div", {hidden: true});

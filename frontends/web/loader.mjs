@@ -82,9 +82,15 @@ export function loadProgram(base, onProgress = () => {}) {
       ]);
       let wasm;
       try {
-        wasm = await WebAssembly.compile(wasmBytes);
-      } catch {
-        throw loadError("tarn.wasm", "the file is damaged");
+        // At once where the browser allows it: a browser running on virtual
+        // time (a headless screenshot) would otherwise let its time run out
+        // while the compiler works.
+        wasm = new WebAssembly.Module(wasmBytes);
+      } catch (error) {
+        if (!(error instanceof RangeError)) throw loadError("tarn.wasm", "the file is damaged");
+        wasm = await WebAssembly.compile(wasmBytes).catch(() => {
+          throw loadError("tarn.wasm", "the file is damaged");
+        });
       }
       return {createProgram: factory.default, wasm, data: data.buffer};
     })();

@@ -86,6 +86,7 @@ function layout() {
     Object.assign(stage.style, {width: width + "px", height: height + "px"});
     Object.assign(dock.style, {width: "", height: ""});
   }
+  tarn?.fit();
 }
 
 function openDock(open) {
@@ -107,7 +108,7 @@ function showState(state, message) {
 }
 
 function showProgress(done, total) {
-  if (!total) return;
+  if (!total || tarn.state !== "loading") return;
   progress.value = done / total;
   status.textContent = `Loading… ${Math.floor(100 * done / total)} % of ${(total / 1048576).toFixed(1)} MB`;
 }
@@ -184,6 +185,13 @@ function wireControls(drivePanel) {
     drivePanel.upload(event.dataTransfer.files);
   });
   window.addEventListener("resize", layout);
+  const watchPixelRatio = () => {
+    matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener("change", () => {
+      layout();
+      watchPixelRatio();
+    }, {once: true});
+  };
+  watchPixelRatio();
 }
 
 function showKeys(shown) {
@@ -194,6 +202,8 @@ function showKeys(shown) {
 }
 
 async function main() {
+  // The page's first script has said why nothing works from a file.
+  if (location.protocol === "file:") return;
   let options;
   try {
     options = readOptions();
@@ -214,9 +224,9 @@ async function main() {
   tarn.on("progress", showProgress);
   tarn.on("log", appendLog);
   tarn.on("mode", layout);
-  tarn.on("leave", () => restartButton.closest("#dock").querySelector("button:not(:disabled)")?.focus());
+  tarn.on("leave", () => [...dock.querySelectorAll("button:not(:disabled)")].find((button) => button.offsetParent)?.focus());
   tarn.on("drive", (message) => drivePanel.report(message, true));
-  showState(tarn.state, "");
+  showState(tarn.state, tarn.error ?? "");
   focusScreen();
 }
 

@@ -105,7 +105,17 @@ class Tarn {
     this.listen(window, "pagehide", () => this.keepDrive());
     this.resizeObserver = new ResizeObserver(() => this.fit());
     this.resizeObserver.observe(element);
+    this.watchPixelRatio();
     this.fit();
+  }
+
+  // A new device pixel ratio (zoom, another screen) needs a new fit.
+  watchPixelRatio() {
+    if (this.destroyed) return;
+    matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener("change", () => {
+      this.fit();
+      this.watchPixelRatio();
+    }, {once: true});
   }
 
   listen(target, kind, handler) {
@@ -164,7 +174,8 @@ class Tarn {
 
   async start() {
     const options = this.options;
-    this.setState("loading");
+    // The caller's handlers, added after mountTarn, see every state.
+    await null;
     try {
       if (options.theme !== undefined && !["macos", "beos", "redmond"].includes(String(options.theme).toLowerCase())) {
         throw new Error(`There is no theme "${options.theme}": macos, beos or redmond.`);
@@ -351,13 +362,23 @@ class Tarn {
     const size = fitPicture(width, height, boxWidth, boxHeight, ratio);
     style.width = size.width + "px";
     style.height = size.height + "px";
-    // Centred, on a device pixel, so that every pixel is the same width.
+    // Centred, on a whole CSS pixel that is a whole device pixel too, so that
+    // every pixel is the same width (layout places boxes in 1/64 CSS pixels,
+    // which hold a third of one only roughly).
     const box = this.element.getBoundingClientRect();
-    const align = (origin, offset) => Math.round((origin + offset) * ratio) / ratio - origin;
+    const snap = (origin, offset) => {
+      const target = origin + offset;
+      for (let step = 0; step < 16; ++step) {
+        for (const at of [Math.floor(target) - step, Math.floor(target) + step + 1]) {
+          if (at >= origin && Math.abs(at * ratio - Math.round(at * ratio)) < 1e-6) return at - origin;
+        }
+      }
+      return offset;
+    };
     const left = box.left + this.element.clientLeft;
     const top = box.top + this.element.clientTop;
-    style.marginLeft = align(left, Math.max(0, (boxWidth - size.width) / 2)) + "px";
-    style.marginTop = align(top, Number.isFinite(boxHeight) ? Math.max(0, (boxHeight - size.height) / 2) : 0) + "px";
+    style.marginLeft = snap(left, Math.max(0, (boxWidth - size.width) / 2)) + "px";
+    style.marginTop = snap(top, Number.isFinite(boxHeight) ? Math.max(0, (boxHeight - size.height) / 2) : 0) + "px";
     this.scale = size.scale;
   }
 
