@@ -1,10 +1,14 @@
 // rarido: the library as a tool. Shows and converts picture files, answers
-// picture information, and runs the procedure console.
+// picture information, and runs the procedure console. Commands that write
+// to the drive (convert, run) hold its lock while they run; SIGINT and
+// SIGTERM end a command between writes with status 128 + signal.
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -18,6 +22,9 @@
 #include "library/images/images.h"
 #include "library/library.h"
 #include "platform/ascii_case.h"
+#include "platform/dos_files.h"
+#include "platform/drive_lock.h"
+#include "platform/end_signals.h"
 #include "platform/frame.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -45,6 +52,24 @@ int ParseMode(const std::string& text) {
   return static_cast<int>(*mode);
 }
 
+fs::path DriveFolder(const rarido::host::MachineOptions& options) {
+  return options.drive ? fs::path(*options.drive) : fs::current_path();
+}
+
+// How long a command that writes waits for another tarn or rarido to let go
+// of the drive.
+constexpr std::chrono::seconds kDriveLockWait{5};
+
+// The drive's lock for a command that writes to it; the leftovers of saves
+// that a kill cut short are removed once the lock is held.
+std::unique_ptr<rarido::platform::DriveLock> LockDrive(const rarido::host::MachineOptions& options) {
+  const fs::path drive = DriveFolder(options);
+  if (!fs::is_directory(drive)) return nullptr;  // the Tool reports it
+  auto lock = std::make_unique<rarido::platform::DriveLock>(drive, kDriveLockWait);
+  rarido::platform::RemoveLeftoverSaves(drive);
+  return lock;
+}
+
 struct Tool {
   explicit Tool(const rarido::host::MachineOptions& options) : machine(Settings(options)), library(machine) {
     rarido::host::MirrorTextScreen(machine, rarido::host::ResolveLogMode(options));
@@ -52,7 +77,7 @@ struct Tool {
 
   static rarido::platform::MachineSettings Settings(const rarido::host::MachineOptions& options) {
     rarido::platform::MachineSettings settings;
-    settings.driveRoot = options.drive ? fs::path(*options.drive) : fs::current_path();
+    settings.driveRoot = DriveFolder(options);
     if (!fs::is_directory(settings.driveRoot)) {
       throw UsageError("the drive folder " + settings.driveRoot.string() + " does not exist");
     }
@@ -110,40 +135,67 @@ void ReportWarnings(const std::string& file, const rarido::host::PictureCheck& c
   for (const std::string& warning : warnings) Report(file, "warning: " + warning);
 }
 
-// Writes a host file under a temporary name beside it and renames it into
-// place, so that a failure leaves no empty or partial file.
-template <typename Write>
-void WriteHostFileSafely(const fs::path& target, Write write) {
-  const fs::path temporary = fs::path(target).concat(".rarido-" + std::to_string(::getpid()) + ".tmp");
-  try {
-    write(temporary);
-    fs::rename(temporary, target);
-  } catch (...) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw;
+// A file of the drive written by a library procedure, first under a
+// temporary DOS name in the target's folder with the target's ending, so that
+// a failure or a kill leaves the target as it was.
+class DriveSave {
+ public:
+  template <typename Save>
+  DriveSave(rarido::platform::DosDrive& drive, std::string target, Save save)
+      : drive_(drive), target_(std::move(target)) {
+    const size_t folderEnd = target_.find_last_of("/\\:");
+    char name[16];
+    // The temporary name of a save (IsLeftoverSaveName), told apart from the
+    // drive's own by the target's ending.
+    std::snprintf(name, sizeof name, "~SAV%04X", static_cast<unsigned>(::getpid()) & 0xFFFF);
+    temporary_ = (folderEnd == std::string::npos ? "" : target_.substr(0, folderEnd + 1)) + name +
+                 fs::path(target_).extension().string();
+    try {
+      save(temporary_);
+      if (fs::file_size(drive_.HostPath(temporary_, true)) == 0)
+        throw std::runtime_error("the writer wrote nothing");
+    } catch (...) {
+      Discard();
+      throw;
+    }
   }
-}
+  ~DriveSave() { Discard(); }
+  DriveSave(const DriveSave&) = delete;
+  DriveSave& operator=(const DriveSave&) = delete;
 
-// The same for a file of the drive written by a library procedure: the
-// procedure writes a temporary DOS name in the target's folder with the
-// target's ending, which is then renamed over the target.
-template <typename Save>
-void SaveOnDriveSafely(rarido::platform::DosDrive& drive, const std::string& target, Save save) {
-  const size_t folderEnd = target.find_last_of("/\\:");
-  const std::string folder = folderEnd == std::string::npos ? "" : target.substr(0, folderEnd + 1);
-  const std::string temporary =
-      folder + "~rarido-" + std::to_string(::getpid()) + fs::path(target).extension().string();
-  try {
-    save(temporary);
-    const fs::path written = drive.HostPath(temporary, true);
-    if (fs::file_size(written) == 0) throw std::runtime_error("the writer wrote nothing");
-    fs::rename(written, drive.HostPath(target, false));
-  } catch (...) {
-    std::error_code ignored;
-    if (drive.Exists(temporary)) fs::remove(drive.HostPath(temporary, true), ignored);
-    throw;
+  // Puts the file in the target's place.
+  void Commit() {
+    fs::rename(drive_.HostPath(temporary_, true), drive_.HostPath(target_, false));
+    temporary_.clear();
   }
+
+ private:
+  void Discard() {
+    std::error_code ignored;
+    if (!temporary_.empty() && drive_.Exists(temporary_))
+      fs::remove(drive_.HostPath(temporary_, true), ignored);
+    temporary_.clear();
+  }
+
+  rarido::platform::DosDrive& drive_;
+  std::string target_;
+  std::string temporary_;
+};
+
+// The palette file convert writes beside a QBP file.
+std::string PaletteBeside(const std::string& qbp) { return qbp.substr(0, qbp.size() - 4) + ".pal"; }
+
+// A QBP file newer than its palette was saved without it (a convert cut
+// short, or another program's save), so the palette may not be its own.
+std::optional<std::string> StalePaletteWarning(rarido::platform::DosDrive& drive, const std::string& qbp) {
+  if (rarido::platform::AsciiLower(fs::path(qbp).extension().string()) != ".qbp") return std::nullopt;
+  const std::string palette = PaletteBeside(qbp);
+  std::error_code error;
+  if (!drive.Exists(palette) || drive.IsDirectory(palette) || !drive.Exists(qbp)) return std::nullopt;
+  const auto pictureTime = fs::last_write_time(drive.HostPath(qbp, true), error);
+  const auto paletteTime = fs::last_write_time(drive.HostPath(palette, true), error);
+  if (error || paletteTime >= pictureTime) return std::nullopt;
+  return "warning: " + palette + " is older than the picture, so its colours may not be the picture's";
 }
 
 // Draws a checked picture. A QBP file holds no palette: the palette that
@@ -151,7 +203,8 @@ void SaveOnDriveSafely(rarido::platform::DosDrive& drive, const std::string& tar
 void DrawPicture(Tool& tool, const std::string& file, int x, int y) {
   const std::string extension = rarido::platform::AsciiLower(fs::path(file).extension().string());
   if (extension == ".qbp") {
-    const std::string palette = file.substr(0, file.size() - extension.size()) + ".pal";
+    const std::string palette = PaletteBeside(file);
+    if (const auto stale = StalePaletteWarning(tool.machine.drive(), file)) Report(file, *stale);
     if (tool.machine.drive().Exists(palette) && !tool.machine.drive().IsDirectory(palette)) {
       rarido::LoadPaletteFile(tool.library, palette);
       std::cout << file << ": its colours are taken from " << palette << '\n';
@@ -200,9 +253,7 @@ int Show(const std::vector<std::string>& arguments, const rarido::host::MachineO
     ReportWarnings(files[k], checks[k], tool.library, x, y);
     DrawPicture(tool, files[k], x, y);
   }
-  WriteHostFileSafely(png, [&](const fs::path& path) {
-    rarido::platform::WritePng(tool.machine.video().RenderVisiblePage(), path);
-  });
+  rarido::platform::WritePng(tool.machine.video().RenderVisiblePage(), png);
   return 0;
 }
 
@@ -250,6 +301,7 @@ int InfoCommand(const std::vector<std::string>& arguments,
     return 1;
   }
   for (const std::string& warning : check.warnings) Report(file, "warning: " + warning);
+  if (const auto stale = StalePaletteWarning(tool.machine.drive(), file)) Report(file, *stale);
   return 0;
 }
 
@@ -282,6 +334,7 @@ int Convert(const std::vector<std::string>& arguments, const rarido::host::Machi
   if (extension != ".png" && extension != ".bmp" && extension != ".qbp") {
     throw UsageError("OUT must end in .png, .bmp or .qbp");
   }
+  const auto lock = LockDrive(machineOptions);
   Tool tool(machineOptions);
   const std::optional<rarido::host::PictureCheck> check = CheckedPicture(tool, in);
   if (!check) return 1;
@@ -301,22 +354,25 @@ int Convert(const std::vector<std::string>& arguments, const rarido::host::Machi
   const int shownWidth = std::min<int>(check->left + check->width, tool.library.gs.screenWidth);
   const int shownHeight = std::min<int>(check->top + check->height, tool.library.gs.screenHeight);
   if (extension == ".png") {
-    WriteHostFileSafely(out, [&](const fs::path& path) {
-      rarido::platform::WritePng(Crop(tool.machine.video().RenderVisiblePage(), shownWidth, shownHeight),
-                                 path);
-    });
+    rarido::platform::WritePng(Crop(tool.machine.video().RenderVisiblePage(), shownWidth, shownHeight), out);
     return 0;
   }
-  SaveOnDriveSafely(tool.machine.drive(), out, [&](const std::string& name) {
+  DriveSave picture(tool.machine.drive(), out, [&](const std::string& name) {
     rarido::SavePicture(tool.library, 0, 0, static_cast<int16_t>(shownWidth - 1),
                         static_cast<int16_t>(shownHeight - 1), name);
   });
   if (extension == ".qbp" && tool.library.gs.bitsPerPixel <= 8) {
-    const std::string palette = out.substr(0, out.size() - extension.size()) + ".pal";
-    SaveOnDriveSafely(tool.machine.drive(), palette,
+    // Both files are complete before either takes its place, the palette
+    // first: a picture is never newer than a palette that is not its own.
+    const std::string palette = PaletteBeside(out);
+    DriveSave colours(tool.machine.drive(), palette,
                       [&](const std::string& name) { rarido::SavePaletteFile(tool.library, name); });
+    colours.Commit();
+    picture.Commit();
     std::cout << out << ": QBP holds no palette; its colours are in " << palette << '\n';
+    return 0;
   }
+  picture.Commit();
   return 0;
 }
 
@@ -324,6 +380,7 @@ int RunConsole(const std::vector<std::string>& arguments,
                const rarido::host::MachineOptions& machineOptions) {
   if (arguments.size() != 1) throw UsageError("run needs one script file");
   const std::string text = rarido::host::ReadScriptFile(arguments[0]);
+  const auto lock = LockDrive(machineOptions);
   Tool tool(machineOptions);
   rarido::host::ProcedureConsole console(tool.library, std::cout, fs::current_path());
   console.RunScript(text);
@@ -331,9 +388,24 @@ int RunConsole(const std::vector<std::string>& arguments,
   return 0;
 }
 
+// The command's status.
+int RunCommand(const std::string& command, const std::vector<std::string>& rest,
+               const rarido::host::MachineOptions& machineOptions) {
+  if (command == "show") return Show(rest, machineOptions);
+  if (command == "info") return InfoCommand(rest, machineOptions);
+  if (command == "convert") return Convert(rest, machineOptions);
+  if (command == "run") return RunConsole(rest, machineOptions);
+  if (command == "--help" || command == "-h") {
+    std::cout << kUsage;
+    return 0;
+  }
+  throw UsageError("unknown command \"" + command + "\"");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  rarido::platform::CatchEndSignals();
   const std::vector<std::string> all(argv + 1, argv + argc);
   try {
     // Machine options may stand before and after the command word.
@@ -349,15 +421,7 @@ int main(int argc, char** argv) {
       }
     }
     if (!command) throw UsageError("no command given");
-    if (*command == "show") return Show(rest, machineOptions);
-    if (*command == "info") return InfoCommand(rest, machineOptions);
-    if (*command == "convert") return Convert(rest, machineOptions);
-    if (*command == "run") return RunConsole(rest, machineOptions);
-    if (*command == "--help" || *command == "-h") {
-      std::cout << kUsage;
-      return 0;
-    }
-    throw UsageError("unknown command \"" + *command + "\"");
+    return rarido::platform::StatusAfterSignals(RunCommand(*command, rest, machineOptions));
   } catch (const UsageError& error) {
     std::cerr << "rarido: " << error.what() << '\n' << kUsage;
     return 2;
@@ -367,7 +431,7 @@ int main(int argc, char** argv) {
   } catch (const rarido::platform::ProgramEnd& end) {
     // The library's messages are code page 437 text.
     if (*end.what()) std::cerr << rarido::host::Cp437ToUtf8(end.what()) << '\n';
-    return end.Status();
+    return rarido::platform::StatusAfterSignals(end.Status());
   } catch (const std::exception& error) {
     std::cerr << "rarido: " << error.what() << '\n';
     return 1;
