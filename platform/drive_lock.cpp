@@ -29,7 +29,7 @@ long LockHolder(const fs::path& path) {
   // The kernel lists every lock with its holder and the device and inode of
   // what it locks: "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF".
   char identity[64];
-  std::snprintf(identity, sizeof identity, "%02x:%02x:%llu", ::major(info.st_dev), ::minor(info.st_dev),
+  std::snprintf(identity, sizeof identity, "%02x:%02x:%llu", major(info.st_dev), minor(info.st_dev),
                 static_cast<unsigned long long>(info.st_ino));
   std::ifstream locks("/proc/locks");
   for (std::string line; std::getline(locks, line);) {
