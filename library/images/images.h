@@ -28,7 +28,7 @@ struct PictureCheck {
   /// LoadPicture draws the picture, or the part that warnings names; false
   /// when it would draw nothing or the wrong pixels.
   bool drawable = false;
-  std::string reason;  ///< why not, when not drawable; empty when drawable
+  std::string reason;                 ///< why not, when not drawable; empty when drawable
   std::vector<std::string> warnings;  ///< what a drawable picture loses, such as rows it does not hold
   /// The file was there and held bytes (reason is then about its contents).
   bool fileRead = false;
