@@ -180,6 +180,7 @@ int Run(const Options& options) {
   rarido::host::HostedRun run;
   run.machine.driveRoot = options.drive;
   run.window = options.window;
+  run.title = "RARIDO forms demo";
   run.script = options.script;
   run.shots = options.shots;
   return rarido::host::RunHosted(run, RunDemo);
