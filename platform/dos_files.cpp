@@ -530,6 +530,10 @@ void DosDrive::ChangeDirectory(const std::string& dosPath) {
 
 namespace {
 
+int64_t ModifiedNanoseconds(const struct stat& info) {
+  return static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
 // What is at a host path (following a link), or nothing when it cannot be
 // reached.
 std::optional<DosEntry> EntryAt(const fs::path& path, std::string name) {
@@ -543,6 +547,7 @@ std::optional<DosEntry> EntryAt(const fs::path& path, std::string name) {
   entry.size = S_ISREG(info.st_mode) ? info.st_size : 0;
   entry.device = info.st_dev;
   entry.inode = info.st_ino;
+  entry.modified = ModifiedNanoseconds(info);
   return entry;
 }
 
@@ -573,6 +578,7 @@ std::optional<std::vector<DosEntry>> ReadFolder(const fs::path& folder, const fs
     entry.size = S_ISREG(info.st_mode) ? info.st_size : 0;
     entry.device = info.st_dev;
     entry.inode = info.st_ino;
+    entry.modified = ModifiedNanoseconds(info);
     entries.push_back(std::move(entry));
   }
   ::closedir(directory);

@@ -65,6 +65,7 @@ struct DosEntry {
   int64_t size = 0;     // of a file
   uint64_t device = 0;
   uint64_t inode = 0;
+  int64_t modified = 0;  // the last write, in nanoseconds since 1970
 };
 
 // A file opened for sequential input, with the field rules the system's

@@ -17,7 +17,6 @@
 
 #include "frontends/host/machine_options.h"
 #include "frontends/rarido/console.h"
-#include "frontends/rarido/picture_check.h"
 #include "library/device/device.h"
 #include "library/images/images.h"
 #include "library/library.h"
@@ -110,29 +109,21 @@ rarido::platform::Frame Crop(const rarido::platform::Frame& frame, int width, in
 // Prints "FILE: what" on standard error.
 void Report(const std::string& file, const std::string& what) { std::cerr << file << ": " << what << '\n'; }
 
-// Reads and checks a picture of the drive; prints its refusal or warnings.
-// Nothing when the reader would not draw the file as it is.
-std::optional<rarido::host::PictureCheck> CheckedPicture(Tool& tool, const std::string& file) {
-  const rarido::host::DriveFile bytes = rarido::host::ReadDriveFile(tool.machine.drive(), file);
-  if (!bytes.refusal.empty()) {
-    Report(file, bytes.refusal);
-    return std::nullopt;
-  }
-  rarido::host::PictureCheck check = rarido::host::CheckPicture(file, bytes.bytes);
-  if (!check.refusal.empty()) {
-    Report(file, check.refusal);
+// Checks a picture of the drive (at (x, y) on the screen once a mode is set)
+// and prints why the reader would not draw it as it is, if it would not.
+std::optional<rarido::PictureCheck> CheckedPicture(Tool& tool, const std::string& file, int x = 0,
+                                                   int y = 0) {
+  rarido::PictureCheck check =
+      rarido::CheckPicture(tool.library, static_cast<int16_t>(x), static_cast<int16_t>(y), file);
+  if (!check.drawable) {
+    Report(file, check.reason);
     return std::nullopt;
   }
   return check;
 }
 
-void ReportWarnings(const std::string& file, const rarido::host::PictureCheck& check,
-                    const rarido::Library& library, int x, int y) {
-  std::vector<std::string> warnings = check.warnings;
-  const auto cropped =
-      rarido::host::CropWarning(check, x, y, library.gs.screenWidth, library.gs.screenHeight);
-  if (cropped) warnings.push_back(*cropped);
-  for (const std::string& warning : warnings) Report(file, "warning: " + warning);
+void ReportWarnings(const std::string& file, const rarido::PictureCheck& check) {
+  for (const std::string& warning : check.warnings) Report(file, "warning: " + warning);
 }
 
 // A file of the drive written by a library procedure, first under a
@@ -185,26 +176,12 @@ class DriveSave {
 // The palette file convert writes beside a QBP file.
 std::string PaletteBeside(const std::string& qbp) { return qbp.substr(0, qbp.size() - 4) + ".pal"; }
 
-// A QBP file newer than its palette was saved without it (a convert cut
-// short, or another program's save), so the palette may not be its own.
-std::optional<std::string> StalePaletteWarning(rarido::platform::DosDrive& drive, const std::string& qbp) {
-  if (rarido::platform::AsciiLower(fs::path(qbp).extension().string()) != ".qbp") return std::nullopt;
-  const std::string palette = PaletteBeside(qbp);
-  std::error_code error;
-  if (!drive.Exists(palette) || drive.IsDirectory(palette) || !drive.Exists(qbp)) return std::nullopt;
-  const auto pictureTime = fs::last_write_time(drive.HostPath(qbp, true), error);
-  const auto paletteTime = fs::last_write_time(drive.HostPath(palette, true), error);
-  if (error || paletteTime >= pictureTime) return std::nullopt;
-  return "warning: " + palette + " is older than the picture, so its colours may not be the picture's";
-}
-
 // Draws a checked picture. A QBP file holds no palette: the palette that
 // convert writes beside it (NAME.pal) is loaded first when it is there.
 void DrawPicture(Tool& tool, const std::string& file, int x, int y) {
   const std::string extension = rarido::platform::AsciiLower(fs::path(file).extension().string());
   if (extension == ".qbp") {
     const std::string palette = PaletteBeside(file);
-    if (const auto stale = StalePaletteWarning(tool.machine.drive(), file)) Report(file, *stale);
     if (tool.machine.drive().Exists(palette) && !tool.machine.drive().IsDirectory(palette)) {
       rarido::LoadPaletteFile(tool.library, palette);
       std::cout << file << ": its colours are taken from " << palette << '\n';
@@ -235,22 +212,18 @@ int Show(const std::vector<std::string>& arguments, const rarido::host::MachineO
   }
   if (files.empty()) throw UsageError("show needs at least one picture file");
   Tool tool(machineOptions);
-  std::vector<rarido::host::PictureCheck> checks;
+  bool readable = true;
+  for (const std::string& file : files) readable = CheckedPicture(tool, file).has_value() && readable;
+  if (!readable) return 1;
+  rarido::SetGraphicsMode(tool.library, static_cast<int16_t>(mode));
+  // Checked again on the screen: its depth, and whether the pictures fit.
+  std::vector<rarido::PictureCheck> checks;
   for (const std::string& file : files) {
-    if (auto check = CheckedPicture(tool, file)) checks.push_back(*check);
+    if (auto check = CheckedPicture(tool, file, x, y)) checks.push_back(*check);
   }
   if (checks.size() != files.size()) return 1;
-  rarido::SetGraphicsMode(tool.library, static_cast<int16_t>(mode));
-  bool shownRight = true;
   for (size_t k = 0; k < files.size(); ++k) {
-    if (const auto refusal = rarido::host::ScreenRefusal(checks[k], tool.library.gs.bitsPerPixel)) {
-      Report(files[k], *refusal);
-      shownRight = false;
-    }
-  }
-  if (!shownRight) return 1;
-  for (size_t k = 0; k < files.size(); ++k) {
-    ReportWarnings(files[k], checks[k], tool.library, x, y);
+    ReportWarnings(files[k], checks[k]);
     DrawPicture(tool, files[k], x, y);
   }
   rarido::platform::WritePng(tool.machine.video().RenderVisiblePage(), png);
@@ -273,9 +246,9 @@ int InfoCommand(const std::vector<std::string>& arguments,
   Tool tool(machineOptions);
   // PictureInfo deletes an empty file it probes: a missing or empty file is
   // reported before it is asked.
-  const rarido::host::DriveFile bytes = rarido::host::ReadDriveFile(tool.machine.drive(), file);
-  if (!bytes.refusal.empty()) {
-    Report(file, bytes.refusal);
+  const rarido::PictureCheck check = rarido::CheckPicture(tool.library, file);
+  if (!check.fileRead) {
+    Report(file, check.reason);
     return 1;
   }
   for (const char* query : {"VERSION", "BPP", "XLEN", "YLEN"}) {
@@ -295,13 +268,11 @@ int InfoCommand(const std::vector<std::string>& arguments,
     }
     std::cout << '\n';
   }
-  const rarido::host::PictureCheck check = rarido::host::CheckPicture(file, bytes.bytes);
-  if (!check.refusal.empty()) {
-    Report(file, check.refusal);
+  if (!check.drawable) {
+    Report(file, check.reason);
     return 1;
   }
-  for (const std::string& warning : check.warnings) Report(file, "warning: " + warning);
-  if (const auto stale = StalePaletteWarning(tool.machine.drive(), file)) Report(file, *stale);
+  ReportWarnings(file, check);
   return 0;
 }
 
@@ -336,7 +307,7 @@ int Convert(const std::vector<std::string>& arguments, const rarido::host::Machi
   }
   const auto lock = LockDrive(machineOptions);
   Tool tool(machineOptions);
-  const std::optional<rarido::host::PictureCheck> check = CheckedPicture(tool, in);
+  const std::optional<rarido::PictureCheck> check = CheckedPicture(tool, in);
   if (!check) return 1;
   if (check->width <= 0 || check->height <= 0) {
     Report(in, "the file does not hold the picture's size, which convert needs (show draws it)");
@@ -349,7 +320,9 @@ int Convert(const std::vector<std::string>& arguments, const rarido::host::Machi
   }
   rarido::SetGraphicsMode(tool.library,
                           static_cast<int16_t>(ModeFor(check->width, check->height, check->bitsPerPixel)));
-  ReportWarnings(in, *check, tool.library, 0, 0);
+  const std::optional<rarido::PictureCheck> onScreen = CheckedPicture(tool, in);
+  if (!onScreen) return 1;
+  ReportWarnings(in, *onScreen);
   DrawPicture(tool, in, 0, 0);
   const int shownWidth = std::min<int>(check->left + check->width, tool.library.gs.screenWidth);
   const int shownHeight = std::min<int>(check->top + check->height, tool.library.gs.screenHeight);
