@@ -7,6 +7,7 @@
 #include "frontends/host/gif_capture.h"
 #include "frontends/host/golden_shots.h"
 #include "frontends/host/input_script.h"
+#include "frontends/host/input_wait.h"
 #include "frontends/host/session_recorder.h"
 #include "platform/frame.h"
 #include "platform/program_end.h"
@@ -26,6 +27,7 @@ HostedRun WithScreenTest(HostedRun run) {
   if (!script || !*script || !expect || !*expect) return run;
   run.window = false;
   run.script = script;
+  run.scriptEndsRun = true;
   run.expect = expect;
   if (const char* shots = std::getenv("RARIDO_SCREEN_TEST_SHOTS"); shots && *shots) run.shots = shots;
   const char* strict = std::getenv("RARIDO_SCREEN_TEST_STRICT");
@@ -64,7 +66,7 @@ int RunHosted(const HostedRun& given, const HostedProgram& program) {
   if (run.script) {
     script = std::make_unique<ScriptPlayer>(machine, clock, run.shots);
     script->Append(LoadScriptFile(*run.script));
-    script->EndWhenDone(true);
+    script->EndWhenDone(run.scriptEndsRun);
     script->SetObserver(record);
     script->SetShotWriter([&](const std::string& file) {
       return WriteCheckedShot(machine.video(), run.shots, file, golden.get());
@@ -76,12 +78,17 @@ int RunHosted(const HostedRun& given, const HostedProgram& program) {
   if (run.window) {
     WindowOptions options = run.windowOptions;
     options.shotsFolder = run.shots;
+    options.title = run.title;
     window = std::make_unique<SdlWindow>(machine, options, live);
   }
 
   rarido::Library library(machine);
 
   const bool shotAtFirstKeyRead = !window && !script && !run.shotAtFirstKeyRead.empty();
+  // Headless, nothing but the script gives input: once it is done, a program
+  // that goes on polling waits for what will never come.
+  const bool watchInputWait = !window && !shotAtFirstKeyRead;
+  InputWaitWatch inputWait;
   machine.SetPollHook([&](platform::PollKind kind) {
     if (capture) capture->OnPoll(machine.video(), clock.Ticks());
     if (shotAtFirstKeyRead && kind == platform::PollKind::Keyboard) {
@@ -90,6 +97,11 @@ int RunHosted(const HostedRun& given, const HostedProgram& program) {
     }
     if (window) window->OnPoll(kind);
     if (script) script->OnPoll(kind);
+    if (watchInputWait && inputWait.WaitedTooLong(machine.clock().Now(), !script || script->Idle())) {
+      throw platform::ProgramEnd(script ? "the program waits for input and the script has ended"
+                                        : "the program waits for input and there is no script",
+                                 2);
+    }
   });
 
   int status = 0;
