@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "frontends/host/curl_downloader.h"
 #include "frontends/host/gif_capture.h"
 #include "frontends/host/golden_shots.h"
 #include "frontends/host/input_script.h"
@@ -44,6 +45,7 @@ int RunHosted(const HostedRun& given, const HostedProgram& program) {
     throw UsageError("the drive folder " + settings.driveRoot.string() + " does not exist");
   }
   settings.clockSource = run.window ? platform::ClockSource::Real : platform::ClockSource::Virtual;
+  if (!settings.download) settings.download = CurlFetch;
   fs::create_directories(run.shots);
 
   platform::Machine machine(settings);

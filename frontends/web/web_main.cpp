@@ -28,6 +28,7 @@
 #include "frontends/host/gif_capture.h"
 #include "frontends/host/input_script.h"
 #include "frontends/host/session_recorder.h"
+#include "frontends/web/page_downloader.h"
 #include "frontends/web/web_host.h"
 #include "library/library.h"
 #include "platform/ascii_case.h"
@@ -128,6 +129,7 @@ int Run(const PageOptions& options) {
   settings.video.fontFolder = kFontFolder;
   // The internet test asks the server that served the page.
   settings.internetHost = PageHost();
+  settings.download = rarido::host::FetchSameOrigin;
   rarido::platform::Machine machine(settings);
   const rarido::host::RunClock clock(machine.clock());
   PageSession& page = Session();
