@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "frontends/host/input_script.h"
+#include "frontends/host/input_wait.h"
 #include "platform/frame.h"
 #include "platform/program_end.h"
 #include "platform/video.h"
@@ -29,18 +30,23 @@ int RunHosted(const HostedRun& run, const HostedProgram& program) {
   if (run.script) {
     script = std::make_unique<ScriptPlayer>(machine, run.shots);
     script->Append(LoadScriptFile(*run.script));
-    script->EndWhenDone(true);
+    script->EndWhenDone(run.scriptEndsRun);
   }
   std::unique_ptr<SdlWindow> window;
   if (run.window) {
     WindowOptions options = run.windowOptions;
     options.shotsFolder = run.shots;
+    options.title = run.title;
     window = std::make_unique<SdlWindow>(machine, options);
   }
 
   rarido::Library library(machine);
 
   const bool shotAtFirstKeyRead = !window && !script && !run.shotAtFirstKeyRead.empty();
+  // Headless, nothing but the script gives input: once it is done, a program
+  // that goes on polling waits for what will never come.
+  const bool watchInputWait = !window && !shotAtFirstKeyRead;
+  InputWaitWatch inputWait;
   machine.SetPollHook([&](platform::PollKind kind) {
     if (shotAtFirstKeyRead && kind == platform::PollKind::Keyboard) {
       platform::WritePng(machine.video().RenderVisiblePage(), run.shots / run.shotAtFirstKeyRead);
@@ -48,6 +54,11 @@ int RunHosted(const HostedRun& run, const HostedProgram& program) {
     }
     if (window) window->OnPoll(kind);
     if (script) script->OnPoll();
+    if (watchInputWait && inputWait.WaitedTooLong(machine.clock().Now(), !script || script->Idle())) {
+      throw platform::ProgramEnd(script ? "the program waits for input and the script has ended"
+                                        : "the program waits for input and there is no script",
+                                 2);
+    }
   });
 
   try {

@@ -1,7 +1,8 @@
 #pragma once
 // The hosted run: a program on the library, given a machine with its drive,
 // runs in the SDL2 window on real time or headless on virtual time, fed by an
-// input script, until it returns or ends the program.
+// input script, until it returns or ends the program. Headless, a program
+// that waits for input no script will give is ended.
 
 #include <filesystem>
 #include <functional>
@@ -21,10 +22,15 @@ struct HostedRun {
   /// clock source follows the window choice.
   platform::MachineSettings machine;
   bool window = false;                          ///< SDL2 window on real time, else headless
-  std::optional<std::filesystem::path> script;  ///< ends the run when it is done
-  std::filesystem::path shots = ".";            ///< screenshots of the script and the window
-  WindowOptions windowOptions;                  ///< its shots folder is taken from shots
-  LogMode log = LogMode::Off;                   ///< the text screen mirrored to standard output
+  std::string title = "RARIDO";                 ///< the window title, followed by the mode
+  std::optional<std::filesystem::path> script;  ///< input played to the program, in either mode
+  /// The run ends with status 0 when the script is done, as tarn's scripts
+  /// do; otherwise the program goes on, and headless, one still waiting for
+  /// input 10 s of virtual time after the script ended is ended with status 2.
+  bool scriptEndsRun = false;
+  std::filesystem::path shots = ".";  ///< screenshots of the script and the window
+  WindowOptions windowOptions;        ///< its shots folder is taken from shots
+  LogMode log = LogMode::Off;         ///< the text screen mirrored to standard output
   /// Headless without a script: a screenshot of this name at the program's
   /// first keyboard read, which ends the run (empty: none).
   std::string shotAtFirstKeyRead;
@@ -34,9 +40,13 @@ struct HostedRun {
 using HostedProgram = std::function<void(rarido::Library&)>;
 
 /// Runs the program and gives its exit status: 0 when it returns, else the
-/// status of its program end, whose message goes to standard error. Throws
-/// UsageError when the drive folder is missing, ScriptError for a script the
-/// language does not know.
+/// status of its program end, whose message goes to standard error.
+/// Headless, a program that still polls for input 10 s of virtual time
+/// after the script ended (or, with no script and no shotAtFirstKeyRead,
+/// after it started) ends with status 2 and says so on standard error.
+/// Throws UsageError when the drive folder is missing, ScriptError for a
+/// script the language does not know, WindowUnavailable when a window is
+/// asked for and none can be opened.
 int RunHosted(const HostedRun& run, const HostedProgram& program);
 
 }  // namespace rarido::host

@@ -121,10 +121,10 @@ fs::path NextShotPath(const fs::path& folder) {
   return folder / name;
 }
 
-std::string ModeTitle(const platform::Video& video) {
-  if (video.IsTextMode()) return "Tarn — text, 80 × 25";
+std::string ModeTitle(const std::string& title, const platform::Video& video) {
+  if (video.IsTextMode()) return title + " — text, 80 × 25";
   const long colours = 1L << video.BitsPerPixel();
-  return "Tarn — " + Size(video.Width(), video.Height()) + ", " + std::to_string(colours) + " colours";
+  return title + " — " + Size(video.Width(), video.Height()) + ", " + std::to_string(colours) + " colours";
 }
 
 struct SdlWindow::Impl {
@@ -219,7 +219,7 @@ struct SdlWindow::Impl {
   // A new mode gives a new title and, unless the user sized the window or it
   // is in full screen, a new window size.
   void FollowMode(const platform::Frame& frame) {
-    const std::string modeTitle = ModeTitle(machine.video());
+    const std::string modeTitle = ModeTitle(options.title, machine.video());
     if (modeTitle != title) {
       title = modeTitle;
       SDL_SetWindowTitle(window, title.c_str());

@@ -121,7 +121,6 @@ const std::map<std::string, Procedure>& Procedures() {
 
 constexpr long kSmallestNumber = -32768;
 constexpr long kLargestNumber = 65535;
-constexpr double kStarvedAfterSeconds = 10;
 constexpr int kDeepestRepeat = 256;
 
 // Thrown from the poll hook when a procedure waits for input that cannot come.
@@ -183,13 +182,8 @@ ProcedureConsole::ProcedureConsole(rarido::Library& library, std::ostream& out,
 
 void ProcedureConsole::OnPoll() {
   player_.OnPoll();
-  if (!player_.Idle()) {
-    idleSince_.reset();
-    return;
-  }
-  const double now = library_.machine.clock().Now();
-  if (!idleSince_) idleSince_ = now;
-  if (watchForStarvation_ && now - *idleSince_ >= kStarvedAfterSeconds) throw InputStarved{};
+  const bool starved = inputWait_.WaitedTooLong(library_.machine.clock().Now(), player_.Idle());
+  if (watchForStarvation_ && starved) throw InputStarved{};
 }
 
 std::optional<std::string> ProcedureConsole::UnusedQueueWarning() const {
@@ -282,7 +276,7 @@ bool ProcedureConsole::RunLines(const std::vector<Line>& lines, size_t first, si
     }
     if (pollLoop) {
       ++pollLoops_;
-      idleSince_.reset();
+      inputWait_.Restart();
     }
     try {
       for (long pass = 0; pass < times; ++pass) {
@@ -454,7 +448,7 @@ void ProcedureConsole::CallProcedure(const std::string& name, std::vector<Argume
   // in a poll loop, from the loop's start; a WaitKey with a time-out ends by
   // itself.
   watchForStarvation_ = !(name == "WaitKey" && slots.i[0] != 0);
-  if (pollLoops_ == 0) idleSince_.reset();
+  if (pollLoops_ == 0) inputWait_.Restart();
   try {
     procedure.call(library_, slots);
   } catch (const InputStarved&) {

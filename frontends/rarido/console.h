@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "frontends/host/input_script.h"
+#include "frontends/host/input_wait.h"
 #include "library/library.h"
 
 namespace rarido::host {
@@ -89,7 +90,7 @@ class ProcedureConsole {
   // is watched, since when the queue is idle, and how many repeat blocks
   // with an until of their own (poll loops) are running.
   bool watchForStarvation_ = false;
-  std::optional<double> idleSince_;
+  InputWaitWatch inputWait_;
   int pollLoops_ = 0;
 };
 

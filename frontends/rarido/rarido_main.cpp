@@ -13,7 +13,6 @@
 
 #include "frontends/host/machine_options.h"
 #include "frontends/rarido/console.h"
-#include "frontends/rarido/picture_check.h"
 #include "library/device/device.h"
 #include "library/images/images.h"
 #include "library/library.h"
@@ -85,29 +84,21 @@ rarido::platform::Frame Crop(const rarido::platform::Frame& frame, int width, in
 // Prints "FILE: what" on standard error.
 void Report(const std::string& file, const std::string& what) { std::cerr << file << ": " << what << '\n'; }
 
-// Reads and checks a picture of the drive; prints its refusal or warnings.
-// Nothing when the reader would not draw the file as it is.
-std::optional<rarido::host::PictureCheck> CheckedPicture(Tool& tool, const std::string& file) {
-  const rarido::host::DriveFile bytes = rarido::host::ReadDriveFile(tool.machine.drive(), file);
-  if (!bytes.refusal.empty()) {
-    Report(file, bytes.refusal);
-    return std::nullopt;
-  }
-  rarido::host::PictureCheck check = rarido::host::CheckPicture(file, bytes.bytes);
-  if (!check.refusal.empty()) {
-    Report(file, check.refusal);
+// Checks a picture of the drive (at (x, y) on the screen once a mode is set)
+// and prints why the reader would not draw it as it is, if it would not.
+std::optional<rarido::PictureCheck> CheckedPicture(Tool& tool, const std::string& file, int x = 0,
+                                                   int y = 0) {
+  rarido::PictureCheck check =
+      rarido::CheckPicture(tool.library, static_cast<int16_t>(x), static_cast<int16_t>(y), file);
+  if (!check.drawable) {
+    Report(file, check.reason);
     return std::nullopt;
   }
   return check;
 }
 
-void ReportWarnings(const std::string& file, const rarido::host::PictureCheck& check,
-                    const rarido::Library& library, int x, int y) {
-  std::vector<std::string> warnings = check.warnings;
-  const auto cropped =
-      rarido::host::CropWarning(check, x, y, library.gs.screenWidth, library.gs.screenHeight);
-  if (cropped) warnings.push_back(*cropped);
-  for (const std::string& warning : warnings) Report(file, "warning: " + warning);
+void ReportWarnings(const std::string& file, const rarido::PictureCheck& check) {
+  for (const std::string& warning : check.warnings) Report(file, "warning: " + warning);
 }
 
 // Writes a host file under a temporary name beside it and renames it into
@@ -182,22 +173,18 @@ int Show(const std::vector<std::string>& arguments, const rarido::host::MachineO
   }
   if (files.empty()) throw UsageError("show needs at least one picture file");
   Tool tool(machineOptions);
-  std::vector<rarido::host::PictureCheck> checks;
+  bool readable = true;
+  for (const std::string& file : files) readable = CheckedPicture(tool, file).has_value() && readable;
+  if (!readable) return 1;
+  rarido::SetGraphicsMode(tool.library, static_cast<int16_t>(mode));
+  // Checked again on the screen: its depth, and whether the pictures fit.
+  std::vector<rarido::PictureCheck> checks;
   for (const std::string& file : files) {
-    if (auto check = CheckedPicture(tool, file)) checks.push_back(*check);
+    if (auto check = CheckedPicture(tool, file, x, y)) checks.push_back(*check);
   }
   if (checks.size() != files.size()) return 1;
-  rarido::SetGraphicsMode(tool.library, static_cast<int16_t>(mode));
-  bool shownRight = true;
   for (size_t k = 0; k < files.size(); ++k) {
-    if (const auto refusal = rarido::host::ScreenRefusal(checks[k], tool.library.gs.bitsPerPixel)) {
-      Report(files[k], *refusal);
-      shownRight = false;
-    }
-  }
-  if (!shownRight) return 1;
-  for (size_t k = 0; k < files.size(); ++k) {
-    ReportWarnings(files[k], checks[k], tool.library, x, y);
+    ReportWarnings(files[k], checks[k]);
     DrawPicture(tool, files[k], x, y);
   }
   WriteHostFileSafely(png, [&](const fs::path& path) {
@@ -222,9 +209,9 @@ int InfoCommand(const std::vector<std::string>& arguments,
   Tool tool(machineOptions);
   // PictureInfo deletes an empty file it probes: a missing or empty file is
   // reported before it is asked.
-  const rarido::host::DriveFile bytes = rarido::host::ReadDriveFile(tool.machine.drive(), file);
-  if (!bytes.refusal.empty()) {
-    Report(file, bytes.refusal);
+  const rarido::PictureCheck check = rarido::CheckPicture(tool.library, file);
+  if (!check.fileRead) {
+    Report(file, check.reason);
     return 1;
   }
   for (const char* query : {"VERSION", "BPP", "XLEN", "YLEN"}) {
@@ -244,12 +231,11 @@ int InfoCommand(const std::vector<std::string>& arguments,
     }
     std::cout << '\n';
   }
-  const rarido::host::PictureCheck check = rarido::host::CheckPicture(file, bytes.bytes);
-  if (!check.refusal.empty()) {
-    Report(file, check.refusal);
+  if (!check.drawable) {
+    Report(file, check.reason);
     return 1;
   }
-  for (const std::string& warning : check.warnings) Report(file, "warning: " + warning);
+  ReportWarnings(file, check);
   return 0;
 }
 
@@ -283,7 +269,7 @@ int Convert(const std::vector<std::string>& arguments, const rarido::host::Machi
     throw UsageError("OUT must end in .png, .bmp or .qbp");
   }
   Tool tool(machineOptions);
-  const std::optional<rarido::host::PictureCheck> check = CheckedPicture(tool, in);
+  const std::optional<rarido::PictureCheck> check = CheckedPicture(tool, in);
   if (!check) return 1;
   if (check->width <= 0 || check->height <= 0) {
     Report(in, "the file does not hold the picture's size, which convert needs (show draws it)");
@@ -296,7 +282,9 @@ int Convert(const std::vector<std::string>& arguments, const rarido::host::Machi
   }
   rarido::SetGraphicsMode(tool.library,
                           static_cast<int16_t>(ModeFor(check->width, check->height, check->bitsPerPixel)));
-  ReportWarnings(in, *check, tool.library, 0, 0);
+  const std::optional<rarido::PictureCheck> onScreen = CheckedPicture(tool, in);
+  if (!onScreen) return 1;
+  ReportWarnings(in, *onScreen);
   DrawPicture(tool, in, 0, 0);
   const int shownWidth = std::min<int>(check->left + check->width, tool.library.gs.screenWidth);
   const int shownHeight = std::min<int>(check->top + check->height, tool.library.gs.screenHeight);

@@ -104,6 +104,9 @@ int Run(const TarnOptions& options) {
   // desktop loop is reached, which is the first time the shell reads the
   // keyboard.
   run.shotAtFirstKeyRead = "desktop.png";
+  // A tarn script ends the run with status 0 when it is done.
+  run.scriptEndsRun = true;
+  run.title = "Tarn";
   return rarido::host::RunHosted(run, [](rarido::Library& library) {
     tarn::Shell shell(library);
     shell.ShellMain();
@@ -122,6 +125,9 @@ int main(int argc, char** argv) {
   } catch (const rarido::host::ScriptError& error) {
     std::cerr << "tarn: script " << error.what() << '\n';
     return 2;
+  } catch (const rarido::host::WindowUnavailable& error) {
+    std::cerr << "tarn: cannot open a window (" << error.Reason() << "): use --headless\n";
+    return 1;
   } catch (const std::exception& error) {
     std::cerr << "tarn: " << error.what() << '\n';
     return 1;

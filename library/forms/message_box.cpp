@@ -80,14 +80,9 @@ const std::string kEscape = "\x1b";
 const std::string kLeftArrow{'\0', 75};
 const std::string kRightArrow{'\0', 77};
 
-void Command(Library& lib, const char* command, std::string text) {
-  int16_t event = 0, x = 0, y = 0;
-  CtrlCommand(lib, command, text, event, x, y);
-}
-
 void MakeButton(Library& lib, int x, int y, const char* tail, const char* name) {
-  Command(lib, "NEW", "[X=" + DecimalText(x) + "] [Y=" + DecimalText(y) + tail);
-  Command(lib, "SET", name);
+  CtrlCommand(lib, "NEW", "[X=" + DecimalText(x) + "] [Y=" + DecimalText(y) + tail);
+  CtrlCommand(lib, "SET", name);
 }
 
 void Box(Library& lib, int x1, int y1, int x2, int y2, int16_t colour, const char* kind) {
@@ -132,9 +127,9 @@ std::string RunModalLoop(Library& lib) {
           forms_detail::FieldText(lib.Controls[focus].NAME, sizeof(ControlRecord::NAME)));
     }
     if (key == kTab || key == kRightArrow) {
-      Command(lib, "SET.NEXT.TAB", "");
+      CtrlCommand(lib, "SET.NEXT.TAB");
     } else if (key == kLeftArrow) {
-      Command(lib, "SET.LAST.TAB", "");
+      CtrlCommand(lib, "SET.LAST.TAB");
     } else if (key == kEscape) {
       return "ESC";
     }
@@ -168,7 +163,7 @@ void MsgBox(Library& lib, const std::string& title, const std::string& text, int
   for (const Button& button : boxType.buttons)
     MakeButton(lib, cx + button.xOffset, cy + 30, button.tail, button.name);
   MakeButton(lib, cx + halfWidth - 20, cy - 26, kCloseButtonTail, "BOX_X");
-  Command(lib, "SET.TAB", boxType.startFocus);
+  CtrlCommand(lib, "SET.TAB", boxType.startFocus);
 
   result = RunModalLoop(lib);
 
@@ -178,8 +173,8 @@ void MsgBox(Library& lib, const std::string& title, const std::string& text, int
   // Without a graphics mode nothing was saved, so there may be no file.
   if (lib.machine.drive().Exists(kScreenFile)) lib.machine.drive().Delete(kScreenFile);
 
-  Command(lib, "KILL", "BOX_X");
-  for (const Button& button : boxType.buttons) Command(lib, "KILL", button.name);
+  CtrlCommand(lib, "KILL", "BOX_X");
+  for (const Button& button : boxType.buttons) CtrlCommand(lib, "KILL", button.name);
 }
 
 }  // namespace rarido

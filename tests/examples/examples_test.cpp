@@ -115,7 +115,7 @@ TEST(FormsDemo, WalkThroughScript) {
 TEST(FormsDemo, KeyboardOnly) {
   DemoRun run;
   // Tab from the name button to the picture button, Enter presses it, Escape closes the box.
-  run.RunText("wait 1\nkey Tab\nkey Enter\nwait 2\nkey Escape\nwait 2\nshot end.png\n");
+  run.RunText("wait 1\nkey Tab\nkey Enter\nwait 2\nkey Escape\nwait 2\nshot end.png\nquit\n");
   ASSERT_EQ(run.result.status, 0) << run.result.output;
   EXPECT_EQ(run.Lines(), (std::vector<std::string>{"ready", "chosen: PICTURE", "answer: ESC"}));
   // The focus is given back to the picture button: its outer ring is the focus rectangle.
@@ -125,9 +125,20 @@ TEST(FormsDemo, KeyboardOnly) {
 
 TEST(FormsDemo, ClickOutsideTheButtonsDoesNothing) {
   DemoRun run;
-  run.RunText("wait 1\nclick 400 200\nclick 10 10\nwait 2\n");
+  run.RunText("wait 1\nclick 400 200\nclick 10 10\nwait 2\nquit\n");
   ASSERT_EQ(run.result.status, 0) << run.result.output;
   EXPECT_EQ(run.Lines(), (std::vector<std::string>{"ready"}));
+}
+
+// The demo waits in its loop after the script ended: the run ends 10 s of
+// virtual time later with status 2 and says why, instead of reporting success.
+TEST(FormsDemo, AScriptThatEndsWhileTheDemoWaitsEndsTheRunWithStatus2) {
+  DemoRun run;
+  run.RunText("wait 1\nshot waiting.png\n");
+  EXPECT_EQ(run.result.status, 2);
+  EXPECT_NE(run.result.output.find("the program waits for input and the script has ended"), std::string::npos)
+      << run.result.output;
+  EXPECT_TRUE(fs::exists(run.shots.Root() / "waiting.png"));
 }
 
 TEST(FormsDemo, WithoutScriptOrWindowPrintsItsUsage) {

@@ -490,6 +490,13 @@ TEST_F(FormsDemoTest, AQuickClickOnAButtonIsSeen) {
       << demo->Output();
 }
 
+TEST_F(FormsDemoTest, TheWindowIsTitledByTheProgram) {
+  EXPECT_TRUE(
+      WaitFor([&] { return WindowTitle(display, *window) == "RARIDO forms demo — 640 × 480, 256 colours"; },
+              kStateLimit))
+      << WindowTitle(display, *window);
+}
+
 TEST_F(FormsDemoTest, TheHostPointerIsHiddenOverTheWindow) {
   // scrot --pointer draws the X pointer into its shot; import does not. The
   // demo draws its own cursor where the pointer went, so the shots count
@@ -688,6 +695,22 @@ TEST(WindowUnavailable, EndsAtOnceWithStatus1AndTheMessage) {
     EXPECT_NE(output.find("): use --headless\n"), std::string::npos) << output;
     EXPECT_EQ(output.find("Welcome to Tarn"), std::string::npos) << "the boot must not start\n" << output;
   }
+}
+
+// A program of its own that asked for a window hears about its own choice,
+// not about an option of tarn.
+TEST(WindowUnavailable, AProgramIsToldAboutItsOwnWindowChoice) {
+  WindowRun run;
+  Process demo("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(TARN_FORMS_DEMO) + " --window --drive " +
+                   ShellQuote(run.Root().string()),
+               run.Root() / "log");
+  EXPECT_EQ(demo.Wait(5s), 1);
+  const std::string output = demo.Output();
+  EXPECT_NE(output.find("cannot open a window (DISPLAY is not set): the program asked for one (HostedRun "
+                        "window = true); with window = false it runs headless"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("--headless"), std::string::npos) << output;
 }
 
 }  // namespace
