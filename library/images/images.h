@@ -19,6 +19,11 @@ void PictureInfo(Library& lib, const std::string& key, const std::string& query,
                  double& number);
 void ApplyPictureColour(Library& lib, int16_t index, int16_t red, int16_t green, int16_t blue);
 void LoadPaletteFile(Library& lib, const std::string& fileName);
+/// On a 256-colour screen, puts the interface's colours back into the palette
+/// entries it draws with (0, 1, 7, 8 and 15, as SetGraphicsMode leaves them),
+/// after a picture's colour table replaced them. Pixels of other pictures
+/// that use those entries show these colours too. Elsewhere it does nothing.
+void ApplyThemeColours(Library& lib);
 void SavePaletteFile(Library& lib, const std::string& fileName);
 int16_t ZrpCharValue(const std::string& character);
 
