@@ -31,7 +31,10 @@ Machine::Machine(MachineSettings settings)
       commands_(std::make_unique<CommandInterpreter>(*this)) {
   memory_.AttachVideoWindow(video_.get());
   InstallBios();
-  commands_->RegisterBuiltin(kDownloaderName, RunDownloader);
+  commands_->RegisterBuiltin(kDownloaderName,
+                             [this](Machine& machine, const std::vector<std::string>& arguments) {
+                               return RunDownload(machine, arguments, settings_.download);
+                             });
 }
 
 Machine::~Machine() { memory_.AttachVideoWindow(nullptr); }

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "frontends/host/curl_downloader.h"
 #include "frontends/host/input_script.h"
 #include "frontends/host/input_wait.h"
 #include "platform/frame.h"
@@ -19,6 +20,7 @@ int RunHosted(const HostedRun& run, const HostedProgram& program) {
     throw UsageError("the drive folder " + settings.driveRoot.string() + " does not exist");
   }
   settings.clockSource = run.window ? platform::ClockSource::Real : platform::ClockSource::Virtual;
+  if (!settings.download) settings.download = CurlFetch;
   fs::create_directories(run.shots);
 
   platform::Machine machine(settings);

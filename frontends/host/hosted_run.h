@@ -19,7 +19,8 @@ namespace rarido::host {
 /// What a hosted run is made of.
 struct HostedRun {
   /// The drive root, the video card, the internet host, the command tail; the
-  /// clock source follows the window choice.
+  /// clock source follows the window choice, and the downloader fetches
+  /// through libcurl unless the settings give a transport of their own.
   platform::MachineSettings machine;
   bool window = false;                          ///< SDL2 window on real time, else headless
   std::string title = "RARIDO";                 ///< the window title, followed by the mode

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "frontends/host/host_keys.h"
+#include "frontends/host/page_watch.h"
 #include "frontends/host/pointer_queue.h"
+#include "frontends/host/sdl_library.h"
 #include "platform/frame.h"
 #include "platform/program_end.h"
 
@@ -26,13 +28,16 @@ namespace fs = std::filesystem;
 namespace {
 
 // Host milliseconds without a key, pointer or window event after which the
-// program counts as idle and its polls sleep.
+// program counts as idle: then its polls wait for the next host event or the
+// next tick of the clock while the picture stays as it is.
 constexpr uint32_t kIdleAfterMs = 200;
-constexpr uint32_t kIdleSleepMs = 5;
-// While idle the screen changes only by the program's timers (a blinking
-// cursor, the boot's pauses), so a few frames a second show it.
-constexpr uint32_t kIdleFrameIntervalMs = 100;
 constexpr int kLargestDefaultScale = 4;
+
+// Milliseconds from a time of day to the next BIOS tick, at least 1.
+int MillisecondsToNextTick(double seconds) {
+  const double nextTick = (std::floor(seconds * platform::kTicksPerSecond) + 1) / platform::kTicksPerSecond;
+  return std::max(1, static_cast<int>(std::ceil((nextTick - seconds) * 1000)));
+}
 
 // The name by which the window hands a key to the shared key table: SDL's
 // own name, which is the program's for all keys but Enter.
@@ -130,6 +135,7 @@ std::string ModeTitle(const std::string& title, const platform::Video& video) {
 struct SdlWindow::Impl {
   platform::Machine& machine;
   WindowOptions options;
+  bool initialised = false;  // SDL_Init succeeded
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
@@ -139,6 +145,7 @@ struct SdlWindow::Impl {
   std::vector<uint8_t> pixels;  // it in RGB24
   SDL_Rect target{};            // where it is drawn, in renderer pixels
   PointerQueue pointer;
+  PageWatch page;
   uint32_t frameIntervalMs = 16;
   uint32_t lastPresent = 0;
   uint32_t lastActivity = 0;
@@ -159,11 +166,14 @@ struct SdlWindow::Impl {
   double reportedCap = 0;
   bool reportedShrink = false;
 
-  Impl(platform::Machine& m, WindowOptions o) : machine(m), options(std::move(o)), pointer(m.mouse()) {}
+  Impl(platform::Machine& m, WindowOptions o)
+      : machine(m), options(std::move(o)), pointer(m.mouse()), page(m) {}
 
   void Open() {
+    if (const std::string& error = OpenSdlLibrary(); !error.empty()) throw WindowUnavailable(error);
     UseUtf8Locale();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowUnavailable(NoWindowReason(SDL_GetError()));
+    initialised = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)
       throw WindowUnavailable(NoWindowReason(nullptr));
@@ -189,7 +199,7 @@ struct SdlWindow::Impl {
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
+    if (initialised) SDL_Quit();
   }
 
   int ShownHeight(const platform::Frame& frame) const {
@@ -317,13 +327,22 @@ struct SdlWindow::Impl {
     target.y = (outputHeight - target.h) / 2;
   }
 
-  void PresentFrame() {
+  // Presents the visible page when it can have changed since the last look;
+  // true when it presented.
+  bool PresentChanges() {
+    lastPresent = SDL_GetTicks();
+    return (page.Changed() || dirty) && PresentFrame();
+  }
+
+  // Shows the visible page unless it is what the window shows already; true
+  // when it presented.
+  bool PresentFrame() {
     platform::Frame frame = machine.video().RenderVisiblePage();
     lastPresent = SDL_GetTicks();
     const bool same = frame.width == shown.width && frame.height == shown.height &&
                       frame.paletted == shown.paletted && frame.indices == shown.indices &&
                       frame.rgb == shown.rgb && (!frame.paletted || frame.palette == shown.palette);
-    if (same && !dirty) return;
+    if (same && !dirty) return false;
     dirty = false;
     FollowMode(frame);
     shown = std::move(frame);
@@ -351,6 +370,7 @@ struct SdlWindow::Impl {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
     SDL_RenderPresent(renderer);
+    return true;
   }
 
   // A screenshot that cannot be written is reported; the run goes on.
@@ -427,16 +447,23 @@ struct SdlWindow::Impl {
     lastActivity = SDL_GetTicks();
   }
 
+  // Busy, the window presents at the display's refresh. Idle, a poll that
+  // finds the picture as it was waits for the next host event or the next
+  // tick, whichever comes first: what the program can see changes at neither
+  // time but these, so it sees every change as it would have without the
+  // wait. A retrace wait must see the bit change, so it never waits.
   void OnPoll(platform::PollKind kind) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
     if (kind == platform::PollKind::Mouse) pointer.Deliver();
     const uint32_t now = SDL_GetTicks();
     const bool idle = now - lastActivity > kIdleAfterMs;
-    if (now - lastPresent >= (idle ? kIdleFrameIntervalMs : frameIntervalMs)) PresentFrame();
-    // A retrace wait must see the bit change, so only input and clock polls
-    // sleep.
-    if (kind != platform::PollKind::Retrace && idle) SDL_Delay(kIdleSleepMs);
+    if (!idle) {
+      if (now - lastPresent >= frameIntervalMs) PresentChanges();
+      return;
+    }
+    if (kind == platform::PollKind::Retrace || PresentChanges()) return;
+    if (SDL_WaitEventTimeout(&event, MillisecondsToNextTick(machine.clock().Now()))) HandleEvent(event);
   }
 };
 

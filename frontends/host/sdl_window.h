@@ -3,7 +3,8 @@
 // display, turns host keys and the host pointer into BIOS keys and
 // mouse-driver input. Everything runs on the program's thread: the window is
 // served from inside the program's polls, presents at most at the display's
-// refresh and sleeps briefly while the program polls and nothing changes.
+// refresh and, while the program polls and nothing changes, waits for the
+// next host event or clock tick.
 
 #include <filesystem>
 #include <memory>

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frontends/host/input_script.h"
+#include "frontends/web/page_downloader.h"
 #include "frontends/web/web_host.h"
 #include "library/library.h"
 #include "platform/ascii_case.h"
@@ -98,6 +99,7 @@ int Run(const PageOptions& options) {
   settings.video.fontFolder = kFontFolder;
   // The internet test asks the server that served the page.
   settings.internetHost = PageHost();
+  settings.download = rarido::host::FetchSameOrigin;
   rarido::platform::Machine machine(settings);
   rarido::host::WebHost host(machine);
 

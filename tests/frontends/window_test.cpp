@@ -95,6 +95,7 @@ class Process {
     return Wait(limit);
   }
   std::string Output() const { return ReadText(output_); }
+  pid_t Pid() const { return pid_; }
 
  private:
   fs::path output_;
@@ -669,11 +670,49 @@ TEST_F(VirtualDisplayTest, AWindowResizedByHandKeepsItsSizeAndCentresThePicture)
   EXPECT_EQ(EndWithEscape(display, *desktop, tarn), 0) << tarn.Output();
 }
 
+// Nanoseconds the process's threads have run on a CPU.
+uint64_t CpuNanoseconds(pid_t pid) {
+  uint64_t sum = 0;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream in(task.path() / "schedstat");
+    uint64_t ns = 0;
+    if (in >> ns) sum += ns;
+  }
+  return sum;
+}
+
+// On the idle desktop the window waits for the next host event or clock
+// tick instead of polling: a host that busy-waits runs 10 s of CPU in 10 s,
+// one that naps 5 ms at a time some 180 ms; this one about 25 ms.
+// A key still wakes it at once.
+TEST_F(VirtualDisplayTest, AnIdleWindowSleepsAndAKeyStillWakesIt) {
+  constexpr auto kMeasured = 10s;
+  constexpr uint64_t kBoundNanoseconds = 150'000'000;
+  WindowRun run;
+  const fs::path script =
+      run.Script("s.txt", std::string(kToDesktop) + "shot desktop.png\n" + kUntilTheTestEnds);
+  Process tarn(display.Env() + run.Tarn("--window", "window", "--script " + ShellQuote(script.string())),
+               run.Root() / "log");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(run.Root() / "window/desktop.png"); }, kBootLimit))
+      << tarn.Output();
+  const auto window = WindowGeometry(display, "tarn");
+  ASSERT_TRUE(window);
+  const uint64_t before = CpuNanoseconds(tarn.Pid());
+  std::this_thread::sleep_for(kMeasured);
+  const uint64_t spent = CpuNanoseconds(tarn.Pid()) - before;
+  EXPECT_LT(spent, kBoundNanoseconds) << spent / 1'000'000 << " ms of CPU in 10 s";
+  EXPECT_EQ(EndWithEscape(display, *window, tarn), 0) << tarn.Output();
+}
+
 // No real window: tarn ends at once with status 1 and says why.
 TEST(WindowUnavailable, EndsAtOnceWithStatus1AndTheMessage) {
   // A display number no X server listens on.
   int unused = 55;
   while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused))) ++unused;
+  // The loader looks on LD_LIBRARY_PATH first and finds no library there.
+  testing_support::TemporaryDrive noSdl;
+  noSdl.WriteFile("libSDL2-2.0.so.0", "not a library");
   const struct {
     std::string environment;
     const char* reason;
@@ -683,6 +722,8 @@ TEST(WindowUnavailable, EndsAtOnceWithStatus1AndTheMessage) {
       {"env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen",
        "SDL_VIDEODRIVER=offscreen shows nothing"},
       {"env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy", "SDL_VIDEODRIVER=dummy shows nothing"},
+      {"env DISPLAY=:" + std::to_string(unused) + " LD_LIBRARY_PATH=" + ShellQuote(noSdl.Root().string()),
+       "cannot load SDL2: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.environment);
