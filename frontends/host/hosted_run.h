@@ -30,8 +30,19 @@ struct HostedRun {
   /// input 10 s of virtual time after the script ended is ended with status 2.
   bool scriptEndsRun = false;
   std::filesystem::path shots = ".";  ///< screenshots of the script and the window
-  WindowOptions windowOptions;        ///< its shots folder is taken from shots
-  LogMode log = LogMode::Off;         ///< the text screen mirrored to standard output
+  /// The session as an input script, each command at the tick it reached the
+  /// program, so that playing it headless gives the same shots.
+  std::optional<std::filesystem::path> record;
+  /// An animated GIF of the visible page's changes.
+  std::optional<std::filesystem::path> capture;
+  /// Golden pictures: every shot of the script is compared with the file of
+  /// its name here; a difference writes NAME.actual.png and NAME.diff.png
+  /// beside the shots and makes the status 1; a missing golden is written
+  /// (and fails the run when expectStrict is set).
+  std::optional<std::filesystem::path> expect;
+  bool expectStrict = false;
+  WindowOptions windowOptions;  ///< its shots folder is taken from shots
+  LogMode log = LogMode::Off;   ///< the text screen mirrored to standard output
   /// Headless without a script: a screenshot of this name at the program's
   /// first keyboard read, which ends the run (empty: none).
   std::string shotAtFirstKeyRead;
@@ -41,12 +52,16 @@ struct HostedRun {
 using HostedProgram = std::function<void(rarido::Library&)>;
 
 /// Runs the program and gives its exit status: 0 when it returns, else the
-/// status of its program end, whose message goes to standard error.
-/// Headless, a program that still polls for input 10 s of virtual time
-/// after the script ended (or, with no script and no shotAtFirstKeyRead,
-/// after it started) ends with status 2 and says so on standard error.
-/// Throws UsageError when the drive folder is missing, ScriptError for a
-/// script the language does not know, WindowUnavailable when a window is
+/// status of its program end, whose message goes to standard error; 1 when a
+/// shot differs from its golden picture. Headless, a program that still polls
+/// for input 10 s of virtual time after the script ended (or, with no script
+/// and no shotAtFirstKeyRead, after it started) ends with status 2 and says
+/// so on standard error. The environment of a screen test
+/// (RARIDO_SCREEN_TEST_SCRIPT and RARIDO_SCREEN_TEST_EXPECT, optionally
+/// RARIDO_SCREEN_TEST_SHOTS and RARIDO_SCREEN_TEST_STRICT) makes the run
+/// headless with that script and golden folder, ending when the script is
+/// done. Throws UsageError when the drive folder is missing, ScriptError for
+/// a script the language does not know, WindowUnavailable when a window is
 /// asked for and none can be opened.
 int RunHosted(const HostedRun& run, const HostedProgram& program);
 

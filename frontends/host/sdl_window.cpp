@@ -16,7 +16,6 @@
 
 #include "frontends/host/host_keys.h"
 #include "frontends/host/page_watch.h"
-#include "frontends/host/pointer_queue.h"
 #include "frontends/host/sdl_library.h"
 #include "platform/frame.h"
 #include "platform/program_end.h"
@@ -144,7 +143,7 @@ struct SdlWindow::Impl {
   platform::Frame shown;        // the frame last presented
   std::vector<uint8_t> pixels;  // it in RGB24
   SDL_Rect target{};            // where it is drawn, in renderer pixels
-  PointerQueue pointer;
+  ScriptPlayer& input;
   PageWatch page;
   uint32_t frameIntervalMs = 16;
   uint32_t lastPresent = 0;
@@ -166,8 +165,10 @@ struct SdlWindow::Impl {
   double reportedCap = 0;
   bool reportedShrink = false;
 
-  Impl(platform::Machine& m, WindowOptions o)
-      : machine(m), options(std::move(o)), pointer(m.mouse()), page(m) {}
+  Impl(platform::Machine& m, WindowOptions o, ScriptPlayer& i)
+      : machine(m), options(std::move(o)), input(i), page(m) {
+    input.SetShotWriter([this](const std::string&) { return Screenshot(); });
+  }
 
   void Open() {
     if (const std::string& error = OpenSdlLibrary(); !error.empty()) throw WindowUnavailable(error);
@@ -373,8 +374,9 @@ struct SdlWindow::Impl {
     return true;
   }
 
-  // A screenshot that cannot be written is reported; the run goes on.
-  void Screenshot() {
+  // A screenshot that cannot be written is reported; the run goes on. Gives
+  // the file's name.
+  std::string Screenshot() {
     const fs::path path = NextShotPath(options.shotsFolder);
     try {
       platform::WritePng(machine.video().RenderVisiblePage(), path);
@@ -382,6 +384,7 @@ struct SdlWindow::Impl {
     } catch (const std::exception& error) {
       std::cerr << "cannot write the screenshot " << path.string() << ": " << error.what() << '\n';
     }
+    return path.filename().string();
   }
 
   // The screen pixel under a window point (window coordinates).
@@ -398,27 +401,29 @@ struct SdlWindow::Impl {
   }
 
   void MovePointer(int windowX, int windowY) {
-    if (const auto point = ScreenPoint(windowX, windowY)) pointer.Move(point->first, point->second);
+    if (const auto point = ScreenPoint(windowX, windowY))
+      input.AppendLive(MoveCommand(point->first, point->second));
   }
 
   void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
-        throw platform::ProgramEnd("", 0);
+        input.QuitNow();
       case SDL_KEYDOWN: {
         const SDL_Keycode key = event.key.keysym.sym;
         if (key == SDLK_F12) {
-          if (!event.key.repeat) Screenshot();
+          if (!event.key.repeat) input.AppendLive(ShotCommand(""));
         } else if ((key == SDLK_RETURN) && (event.key.keysym.mod & KMOD_ALT)) {
           if (!event.key.repeat) ToggleFullscreen();
         } else if (const auto bios = BiosKeyForHostKey(HostKeyName(key))) {
-          machine.keyboard().Push(*bios);
+          input.AppendLive(KeyCommand(*bios));
         }
         break;
       }
       case SDL_TEXTINPUT:
-        for (const char* c = event.text.text; *c; ++c) {
-          if (const auto bios = BiosKeyForText(static_cast<uint8_t>(*c))) machine.keyboard().Push(*bios);
+        for (const char byte : TypedTextToCp437(event.text.text)) {
+          if (const auto bios = BiosKeyForText(static_cast<uint8_t>(byte)))
+            input.AppendLive(KeyCommand(*bios));
         }
         break;
       case SDL_MOUSEMOTION:
@@ -427,13 +432,8 @@ struct SdlWindow::Impl {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         MovePointer(event.button.x, event.button.y);
-        if (const auto button = Button(event.button.button)) {
-          if (event.type == SDL_MOUSEBUTTONDOWN) {
-            pointer.Press(*button);
-          } else {
-            pointer.Release(*button);
-          }
-        }
+        if (const auto button = Button(event.button.button))
+          input.AppendLive(ButtonCommand(event.type == SDL_MOUSEBUTTONDOWN, *button));
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_RESIZED && !fullscreen &&
@@ -455,7 +455,7 @@ struct SdlWindow::Impl {
   void OnPoll(platform::PollKind kind) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
-    if (kind == platform::PollKind::Mouse) pointer.Deliver();
+    input.OnPoll(kind);
     const uint32_t now = SDL_GetTicks();
     const bool idle = now - lastActivity > kIdleAfterMs;
     if (!idle) {
@@ -467,8 +467,8 @@ struct SdlWindow::Impl {
   }
 };
 
-SdlWindow::SdlWindow(platform::Machine& machine, WindowOptions options)
-    : impl_(std::make_unique<Impl>(machine, std::move(options))) {
+SdlWindow::SdlWindow(platform::Machine& machine, WindowOptions options, ScriptPlayer& input)
+    : impl_(std::make_unique<Impl>(machine, std::move(options), input)) {
   impl_->Open();
 }
 

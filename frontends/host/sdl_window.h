@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "frontends/host/input_script.h"
 #include "platform/machine.h"
 
 namespace rarido::host {
@@ -61,8 +62,10 @@ std::string ModeTitle(const std::string& title, const platform::Video& video);
 
 class SdlWindow {
  public:
-  // Throws WindowUnavailable when no real window can be opened.
-  SdlWindow(platform::Machine& machine, WindowOptions options);
+  // Hands what the person does to input, by the scripts' timing rule; F12
+  // becomes a shot there, written as the next free tarn-NNNN.png. Throws
+  // WindowUnavailable when no real window can be opened.
+  SdlWindow(platform::Machine& machine, WindowOptions options, ScriptPlayer& input);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;

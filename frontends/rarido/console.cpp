@@ -127,7 +127,8 @@ constexpr int kDeepestRepeat = 256;
 struct InputStarved {};
 
 bool IsInputScriptCommand(const std::string& word) {
-  static const char* const kVerbs[] = {"wait", "move", "press", "release", "click", "key", "type", "quit"};
+  static const char* const kVerbs[] = {"wait",  "at",  "move", "press", "release",
+                                       "click", "key", "type", "quit"};
   for (const char* verb : kVerbs) {
     if (word == verb) return true;
   }
@@ -176,12 +177,16 @@ std::optional<long> ParseConsoleInteger(const std::string& word) {
 
 ProcedureConsole::ProcedureConsole(rarido::Library& library, std::ostream& out,
                                    std::filesystem::path shotsFolder)
-    : library_(library), out_(out), player_(library.machine, std::move(shotsFolder)) {
-  library_.machine.SetPollHook([this](platform::PollKind) { OnPoll(); });
+    : library_(library),
+      out_(out),
+      clock_(library.machine.clock()),
+      player_(library.machine, clock_, std::move(shotsFolder)) {
+  library_.machine.SetPollHook([this](platform::PollKind kind) { OnPoll(kind); });
 }
 
-void ProcedureConsole::OnPoll() {
-  player_.OnPoll();
+void ProcedureConsole::OnPoll(platform::PollKind kind) {
+  player_.OnPoll(kind);
+  if (pollWatcher_) pollWatcher_(clock_.Ticks());
   const bool starved = inputWait_.WaitedTooLong(library_.machine.clock().Now(), player_.Idle());
   if (watchForStarvation_ && starved) throw InputStarved{};
 }

@@ -7,10 +7,13 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "frontends/host/gif_capture.h"
+#include "frontends/host/golden_shots.h"
 #include "frontends/host/machine_options.h"
 #include "frontends/rarido/console.h"
 #include "library/device/device.h"
@@ -30,7 +33,8 @@ constexpr const char* kUsage =
     "usage: rarido show FILE... [--mode M] [--at X Y] [--png OUT]\n"
     "       rarido info FILE\n"
     "       rarido convert IN OUT        OUT ends in .png, .bmp or .qbp\n"
-    "       rarido run SCRIPT            the procedure console\n"
+    "       rarido run SCRIPT [--capture FILE.gif] [--expect DIR [--expect-strict]]\n"
+    "                                    the procedure console\n"
     "machine options, before or after the command: --drive DIR (default: the current\n"
     "                 folder), --drive-space MB, --vesa-granularity KB, --no-vesa,\n"
     "                 --video-memory KB, --log off|plain|ansi\n"
@@ -310,13 +314,56 @@ int Convert(const std::vector<std::string>& arguments, const rarido::host::Machi
 
 int RunConsole(const std::vector<std::string>& arguments,
                const rarido::host::MachineOptions& machineOptions) {
-  if (arguments.size() != 1) throw UsageError("run needs one script file");
-  const std::string text = rarido::host::ReadScriptFile(arguments[0]);
+  std::optional<std::string> script;
+  std::optional<fs::path> capture;
+  std::optional<fs::path> expect;
+  bool strict = false;
+  for (size_t i = 0; i < arguments.size();) {
+    if (arguments[i] == "--capture") {
+      capture = rarido::host::OptionValue(arguments, i);
+    } else if (arguments[i] == "--expect") {
+      expect = rarido::host::OptionValue(arguments, i);
+    } else if (arguments[i] == "--expect-strict") {
+      strict = true;
+      ++i;
+    } else if (!script) {
+      script = arguments[i++];
+    } else {
+      throw UsageError("run needs one script file");
+    }
+  }
+  if (!script) throw UsageError("run needs one script file");
+  if (strict && !expect) throw UsageError("--expect-strict needs --expect DIR");
+  const std::string text = rarido::host::ReadScriptFile(*script);
   Tool tool(machineOptions);
-  rarido::host::ProcedureConsole console(tool.library, std::cout, fs::current_path());
-  console.RunScript(text);
+  const fs::path shots = fs::current_path();
+  rarido::host::ProcedureConsole console(tool.library, std::cout, shots);
+  std::unique_ptr<rarido::host::GoldenShots> golden;
+  if (expect) {
+    golden = std::make_unique<rarido::host::GoldenShots>(*expect, shots, strict, std::cerr);
+    console.SetShotWriter([&](const std::string& file) {
+      return rarido::host::WriteCheckedShot(tool.machine.video(), shots, file, golden.get());
+    });
+  }
+  rarido::host::GifCapture gif;
+  if (capture) console.SetPollWatcher([&](uint32_t tick) { gif.OnPoll(tool.machine.video(), tick); });
+  // The capture and the comparison report on a run that ended the program too.
+  auto finish = [&] {
+    if (capture) {
+      gif.End(tool.machine.video(), console.Ticks());
+      rarido::host::WriteWholeFile(*capture, gif.Bytes());
+    }
+  };
+  try {
+    console.RunScript(text);
+  } catch (const rarido::platform::ProgramEnd& end) {
+    finish();
+    if (end.Status() != 0 || !golden || !golden->Failed()) throw;
+    return 1;
+  }
+  finish();
   if (const auto warning = console.UnusedQueueWarning()) std::cerr << *warning << '\n';
-  return 0;
+  return golden && golden->Failed() ? 1 : 0;
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ constexpr const char* kUsage =
     "  --window | --headless    default: the window when a display is there\n"
     "  --script FILE            an input script\n"
     "  --shots DIR              where screenshots go (default: the current folder)\n"
+    "  --record FILE            write the session as an input script that replays it\n"
+    "  --capture FILE.gif       write the run as an animated GIF\n"
+    "  --expect DIR             headless: compare every shot with the golden picture DIR/NAME\n"
+    "  --expect-strict          a missing golden picture fails the run too\n"
     "  --internet-host HOST[:PORT]\n"
     "  --scale N                window only: at most N times the screen (default: what fits)\n"
     "  --aspect                 window only: show 320 x 200 and 640 x 400 at 4:3\n"
@@ -41,6 +45,10 @@ struct TarnOptions {
   std::optional<bool> window;
   std::optional<fs::path> script;
   fs::path shots = ".";
+  std::optional<fs::path> record;
+  std::optional<fs::path> capture;
+  std::optional<fs::path> expect;
+  bool expectStrict = false;
   rarido::host::WindowOptions windowOptions;
   std::string commandTail;
 };
@@ -66,6 +74,15 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
       options.script = rarido::host::OptionValue(arguments, i);
     } else if (option == "--shots") {
       options.shots = rarido::host::OptionValue(arguments, i);
+    } else if (option == "--record") {
+      options.record = rarido::host::OptionValue(arguments, i);
+    } else if (option == "--capture") {
+      options.capture = rarido::host::OptionValue(arguments, i);
+    } else if (option == "--expect") {
+      options.expect = rarido::host::OptionValue(arguments, i);
+    } else if (option == "--expect-strict") {
+      options.expectStrict = true;
+      ++i;
     } else if (option == "--scale") {
       options.windowOptions.scale =
           rarido::host::IntegerValue(option, rarido::host::OptionValue(arguments, i), 1, 8);
@@ -84,6 +101,9 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     options.window = (x11 && *x11) || (wayland && *wayland);
   }
+  if (options.expect && !options.script) throw UsageError("--expect compares the shots of a --script");
+  if (options.expect && *options.window) throw UsageError("--expect runs headless: add --headless");
+  if (options.expectStrict && !options.expect) throw UsageError("--expect-strict needs --expect DIR");
   return options;
 }
 
@@ -98,6 +118,10 @@ int Run(const TarnOptions& options) {
   run.window = *options.window;
   run.script = options.script;
   run.shots = options.shots;
+  run.record = options.record;
+  run.capture = options.capture;
+  run.expect = options.expect;
+  run.expectStrict = options.expectStrict;
   run.windowOptions = options.windowOptions;
   run.log = rarido::host::ResolveLogMode(options.machine);
   // Headless without a script, the run ends with a screenshot once the

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -201,6 +202,32 @@ TEST(RaridoTool, TheConsoleEndsAWaitForInputThatCannotCome) {
   const auto left = d.Rarido("run left.txt");
   EXPECT_EQ(left.status, 0);
   EXPECT_EQ(left.output, "warning: 2 queued input commands from line 2 on were never used\n");
+}
+
+TEST(RaridoTool, TheConsoleCapturesItsRunAndComparesItsShots) {
+  PictureDrive d;
+  std::ofstream(d.Out() / "box.txt")
+      << "SetGraphicsMode 19\nDrawLine 10, 10, 100, 60, 4, \"BF\"\nshot box.png\n"
+         "queue wait 3\nqueue shot late.png\nWaitKey 500\n"
+         "DrawLine 10, 10, 100, 60, 2, \"BF\"\nWaitKey 500\n";
+  const std::string run = "run box.txt --capture run.gif --expect golden";
+  const auto first = d.Rarido(run);
+  EXPECT_EQ(first.status, 0) << first.output;
+  EXPECT_NE(first.output.find("box.png: no golden picture yet"), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find("late.png: no golden picture yet"), std::string::npos) << first.output;
+  const auto frames = RunCommand("identify " + ShellQuote((d.Out() / "run.gif").string()));
+  // The red box at the first poll, then the green one.
+  EXPECT_EQ(std::count(frames.output.begin(), frames.output.end(), '\n'), 2) << frames.output;
+
+  ASSERT_EQ(
+      RunCommand("convert " + ShellQuote((d.Out() / "golden" / "late.png").string()) +
+                 " -fill white -draw 'point 50 50' " + ShellQuote((d.Out() / "golden" / "late.png").string()))
+          .status,
+      0);
+  const auto second = d.Rarido(run);
+  EXPECT_EQ(second.status, 1) << second.output;
+  EXPECT_EQ(second.output, "late.png: 1 pixels differ in (50, 50)-(50, 50)\n");
+  EXPECT_TRUE(fs::exists(d.Out() / "late.diff.png"));
 }
 
 }  // namespace
