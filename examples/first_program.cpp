@@ -3,13 +3,10 @@
 //
 //   first_program DRIVE [SCRIPT]     DRIVE: a copy of the sample drive
 
+#include <rarido/host.h>
+
 #include <iostream>
 #include <string>
-
-#include "frontends/host/hosted_run.h"
-#include "library/device/device.h"
-#include "library/forms/forms.h"
-#include "library/images/images.h"
 
 void FirstProgram(rarido::Library& lib) {
   rarido::SetGraphicsMode(lib, 0x101);               // 640 x 480, 256 colours

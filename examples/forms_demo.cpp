@@ -5,19 +5,13 @@
 //
 //   forms_demo [--drive DIR] (--script FILE [--shots DIR] | --window)
 
+#include <rarido/host.h>
+
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "frontends/host/hosted_run.h"
-#include "library/device/device.h"
-#include "library/forms/forms.h"
-#include "library/images/images.h"
-#include "library/library.h"
-#include "library/mouse/mouse.h"
-#include "library/text/text.h"
 
 namespace {
 
