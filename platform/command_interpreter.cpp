@@ -1,6 +1,7 @@
 // The command interpreter. One Session runs one command line to its end,
 // with the batch files it starts; it counts their steps so an endless batch
-// loop ends, and keeps the echo state of the batch files it runs.
+// loop ends, and keeps the echo state of the batch files it runs. Batch files
+// and "type" read their files through a buffer, a line at a time.
 
 #include "platform/command_interpreter.h"
 
@@ -9,12 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <span>
 
 #include "platform/ascii_case.h"
 #include "platform/command_text.h"
 #include "platform/dos_files.h"
+#include "platform/line_reader.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
@@ -28,8 +29,9 @@ constexpr const char* kBlanks = " \t";
 // and equals signs.
 constexpr const char* kBatchDelimiters = " \t,;=";
 
-constexpr int64_t kWholeFile = INT64_MAX;
 constexpr int64_t kStubBytes = 512;
+// The longest batch-file line kept; the rest of a longer line is dropped.
+constexpr size_t kBatchLineBytes = 8192;
 
 // Reads a file, or its first limit bytes.
 std::string ReadFileStart(DosDrive& drive, const std::string& path, int64_t limit) {
@@ -59,8 +61,7 @@ class CommandInterpreter::Session {
   };
   struct Batch {
     std::vector<std::string> arguments;  // %0 .. %9
-    std::vector<std::string> lines;
-    size_t next = 0;
+    LineReader* lines = nullptr;
     bool ended = false;
   };
 
@@ -68,6 +69,15 @@ class CommandInterpreter::Session {
     if (sink.channel == Channel::Screen) machine_.text().Print(text);
     if (sink.channel == Channel::Capture) *sink.capture += text + "\r\n";
   }
+  // Output that does not end its line.
+  void EmitInline(const Sink& sink, const std::string& text) {
+    if (sink.channel == Channel::Screen) machine_.text().PrintInline(text);
+    if (sink.channel == Channel::Capture) *sink.capture += text;
+  }
+  // The messages of the interpreter about a batch file itself (and a folder
+  // it cannot read) reach the screen also from a window of its own, as they
+  // are the only word of why the batch file's work is missing.
+  void Report(const std::string& text) { machine_.text().Print(text); }
 
   std::string Prompt() const { return "C:" + drive_.CurrentDirectory() + ">"; }
 
@@ -216,7 +226,7 @@ class CommandInterpreter::Session {
     if (IsInternal(upper, "DIR", "/")) return Directory(rest(3), out, err);
     if (IsInternal(upper, "START", "")) return Start(rest(5));
     if (IsInternal(upper, "CALL", "")) return RunProgram(rest(4), batch, true, out, err);
-    if (IsInternal(upper, "GOTO", "")) return Goto(rest(4), batch, err);
+    if (IsInternal(upper, "GOTO", "")) return Goto(rest(4), batch);
     if (IsInternal(upper, "CLS", "")) {
       if (out.channel == Channel::Screen) machine_.text().Clear();
       return 0;
@@ -419,8 +429,7 @@ class CommandInterpreter::Session {
     int shown = 0;
     try {
       if (subfolders) {
-        std::set<FolderIdentity> visited;
-        ListTree(folder, mask, bare, out, shown, visited);
+        ListTree(folder, mask, bare, out, shown);
       } else {
         if (!bare) Emit(out, " Directory of " + FullPath(folder));
         ListFolder(drive_.ListEntries(folder.empty() ? "." : folder), mask, bare, "", out, shown);
@@ -452,23 +461,15 @@ class CommandInterpreter::Session {
     }
   }
 
-  using FolderIdentity = std::pair<uint64_t, uint64_t>;  // device, inode
-
-  // Lists a folder and the folders below it. Each folder is visited once, and
-  // a link to a folder is listed but not entered, so links that lead back up
-  // cannot make the walk go round.
-  void ListTree(const std::string& folder, const std::string& mask, bool bare, Sink out, int& shown,
-                std::set<FolderIdentity>& visited) {
-    const DosEntry self = drive_.Describe(folder.empty() ? "." : folder);
-    if (!visited.insert({self.device, self.inode}).second) return;
-    const std::string full = FullPath(folder);
-    const std::string prefix = full.back() == '\\' ? full : full + "\\";
-    if (!bare) Emit(out, " Directory of " + full);
-    const std::vector<DosEntry> entries = drive_.ListEntries(folder.empty() ? "." : folder);
-    ListFolder(entries, mask, bare, prefix, out, shown);
-    for (const DosEntry& entry : entries)
-      if (entry.isDirectory && !entry.isLink)
-        ListTree(folder + entry.name + "\\", mask, bare, out, shown, visited);
+  // Lists a folder and the folders below it (DosDrive::WalkTree).
+  void ListTree(const std::string& folder, const std::string& mask, bool bare, Sink out, int& shown) {
+    drive_.WalkTree(
+        folder.empty() ? "." : folder,
+        [&](const std::string& path, const std::vector<DosEntry>& entries) {
+          if (!bare) Emit(out, " Directory of " + path);
+          ListFolder(entries, mask, bare, path.back() == '\\' ? path : path + "\\", out, shown);
+        },
+        [&](const std::string& path) { Report("Path not found - " + path); });
   }
 
   int Start(const std::string& rest) {
@@ -489,7 +490,7 @@ class CommandInterpreter::Session {
     return Execute(text, nullptr, hidden, hidden);
   }
 
-  int Goto(const std::string& rest, Batch* batch, Sink err) {
+  int Goto(const std::string& rest, Batch* batch) {
     if (!batch) return 0;
     std::string text = rest;
     std::string label = AsciiUpper(TakeWord(text));
@@ -498,16 +499,16 @@ class CommandInterpreter::Session {
       batch->ended = true;
       return 0;
     }
-    for (size_t i = 0; i < batch->lines.size(); ++i) {
-      std::string line = TrimLeft(batch->lines[i]);
+    // As DOS does, the search starts at the top of the file; the next line
+    // read is the one after the label.
+    batch->lines->Rewind();
+    while (const std::optional<std::string> read = batch->lines->NextLine(kBatchLineBytes)) {
+      std::string line = TrimLeft(*read);
       if (line.empty() || line[0] != ':') continue;
       line.erase(0, 1);
-      if (AsciiUpper(TakeWord(line)) == label) {
-        batch->next = i + 1;
-        return 0;
-      }
+      if (AsciiUpper(TakeWord(line)) == label) return 0;
     }
-    Emit(err, "Label not found");
+    Report("Label not found");
     batch->ended = true;
     return 1;
   }
@@ -516,7 +517,16 @@ class CommandInterpreter::Session {
     const std::string path = Unquote(Trim(rest));
     if (path.empty()) throw DosError(DosErrorCode::BadFileName);
     if (!drive_.Exists(path) || drive_.IsDirectory(path)) throw DosError(DosErrorCode::FileNotFound);
-    for (const std::string& line : SplitLines(ReadFileStart(drive_, path, kWholeFile))) Emit(out, line);
+    std::unique_ptr<DosFile> file = drive_.OpenExisting(path);
+    if (!file) throw DosError(DosErrorCode::FileNotFound);
+    LineReader lines(*file);
+    while (const std::optional<LineReader::Piece> piece = lines.Next()) {
+      if (piece->endsLine) {
+        Emit(out, piece->text);
+      } else {
+        EmitInline(out, piece->text);
+      }
+    }
     return 0;
   }
 
@@ -588,20 +598,25 @@ class CommandInterpreter::Session {
   int RunBatch(const std::string& path, const std::string& name, const std::vector<std::string>& words,
                Sink out, Sink err) {
     if (nesting_ >= kMaxBatchNesting) {
-      Emit(err, "Batch files nested too deeply");
+      Report("Batch files nested too deeply");
       return 1;
     }
+    std::unique_ptr<DosFile> file = drive_.OpenExisting(path);
+    if (!file) throw DosError(DosErrorCode::FileNotFound);
+    LineReader lines(*file);
     Batch batch;
     batch.arguments.push_back(name);
     batch.arguments.insert(batch.arguments.end(), words.begin(), words.end());
-    batch.lines = SplitLines(ReadFileStart(drive_, path, kWholeFile));
+    batch.lines = &lines;
     ++nesting_;
     int status = 0;
-    while (!stopped_ && !batch.ended && batch.next < batch.lines.size()) {
-      const std::string& line = batch.lines[batch.next++];
+    while (!stopped_ && !batch.ended) {
+      const std::optional<std::string> read = lines.NextLine(kBatchLineBytes);
+      if (!read) break;
+      const std::string& line = *read;
       if (++steps_ > interpreter_.stepLimit_) {
-        Emit(err,
-             "Batch file stopped after " + std::to_string(interpreter_.stepLimit_) + " steps: endless loop?");
+        Report("Batch file stopped after " + std::to_string(interpreter_.stepLimit_) +
+               " steps: endless loop?");
         stopped_ = true;
         status = 1;
         break;

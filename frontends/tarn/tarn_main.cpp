@@ -1,6 +1,9 @@
 // tarn: boots the shell on a drive, in an SDL2 window or headless, driven by
 // an input script, writing PNG screenshots and mirroring the text screen.
+// The drive is locked for the run, so a second tarn on it refuses at once;
+// SIGINT and SIGTERM end the run between writes with status 128 + signal.
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +17,9 @@
 #include "frontends/host/sample_drive.h"
 #include "frontends/host/sdl_window.h"
 #include "library/library.h"
+#include "platform/dos_files.h"
+#include "platform/drive_lock.h"
+#include "platform/end_signals.h"
 #include "shell/shell.h"
 
 namespace {
@@ -111,6 +117,12 @@ int Run(const TarnOptions& options) {
   rarido::host::HostedRun run;
   run.machine.driveRoot = options.machine.drive ? fs::path(*options.machine.drive)
                                                 : rarido::host::WritableDrive(options.freshDrive, std::cerr);
+  // A missing drive folder is reported by the run.
+  std::optional<rarido::platform::DriveLock> lock;
+  if (fs::is_directory(run.machine.driveRoot)) {
+    lock.emplace(run.machine.driveRoot, std::chrono::milliseconds(0));
+    rarido::platform::RemoveLeftoverSaves(run.machine.driveRoot);
+  }
   run.machine.commandTail = options.commandTail;
   run.machine.video = options.machine.video;
   run.machine.driveCapacity = options.machine.driveCapacity;
@@ -131,15 +143,16 @@ int Run(const TarnOptions& options) {
   // A tarn script ends the run with status 0 when it is done.
   run.scriptEndsRun = true;
   run.title = "Tarn";
-  return rarido::host::RunHosted(run, [](rarido::Library& library) {
+  return rarido::platform::StatusAfterSignals(rarido::host::RunHosted(run, [](rarido::Library& library) {
     tarn::Shell shell(library);
     shell.ShellMain();
-  });
+  }));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  rarido::platform::CatchEndSignals();
   try {
     const TarnOptions options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     return Run(options);

@@ -395,12 +395,30 @@ struct Position {
   int x, y;
 };
 
+// A QBP file holds no palette; convert writes it beside the picture as
+// NAME.pal, after the picture. A palette older than its picture is then not
+// the picture's own (a save cut short, or another program's save).
+std::string StalePaletteWarning(platform::DosDrive& drive, const std::string& fileName) {
+  const std::string upper = platform::AsciiUpper(fileName);
+  if (upper.size() < 4 || upper.compare(upper.size() - 4, 4, ".QBP") != 0) return "";
+  const std::string palette = fileName.substr(0, fileName.size() - 4) + ".pal";
+  try {
+    if (!drive.Exists(palette) || drive.IsDirectory(palette)) return "";
+    if (drive.Describe(palette).modified >= drive.Describe(fileName).modified) return "";
+  } catch (const platform::DosError&) {
+    return "";
+  }
+  return palette + " is older than the picture: its colours may not be the picture's";
+}
+
 PictureCheck Check(Library& lib, const std::optional<Position>& at, const std::string& fileName) {
   std::vector<uint8_t> bytes;
   const PictureCheck read = ReadDriveFile(lib, fileName, bytes);
   if (!read.fileRead) return read;
   PictureCheck check = CheckBytes(fileName, bytes);
   check.fileRead = true;
+  if (const std::string stale = StalePaletteWarning(lib.machine.drive(), fileName); !stale.empty())
+    check.warnings.push_back(stale);
   // Before a mode is set there is no screen to judge.
   if (check.reason.empty() && lib.gs.graphicsOn != 0) {
     check.reason = ScreenRefusal(check, lib.gs.bitsPerPixel);

@@ -418,7 +418,7 @@ TEST(WindowOnASmallDisplay, ScalesTheScreenDownToFitAndSaysSoOnce) {
   EXPECT_GE(geometry->x, 0);
   EXPECT_LE(geometry->x + geometry->width, 600);
   EXPECT_EQ(geometry->y, 0);
-  EXPECT_EQ(tarn.Terminate(kStateLimit), 0);
+  EXPECT_EQ(tarn.Terminate(kStateLimit), 128 + SIGTERM);  // ended by the signal, between frames
   const std::string output = tarn.Output();
   const std::string message = "does not fit the display (600 × 400) even at scale 1";
   const size_t first = output.find(message);

@@ -337,6 +337,51 @@ TEST(InterpreterLimits, ABatchFileCallingItselfStopsAtTheNestingLimit) {
   EXPECT_EQ(test.machine->text().RowText(0), "Batch files nested too deeply");
 }
 
+// A batch file's own messages reach the screen also from a window of its own
+// ("start"), where everything else it prints is not seen.
+TEST(InterpreterLimits, ABatchFilesOwnMessagesReachTheScreenFromAWindowOfItsOwn) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"self.bat", "@echo hidden\r\n@call self\r\n", "Batch files nested too deeply"},
+      {"loop.bat", "@echo off\r\n:top\r\necho hidden\r\ngoto top\r\n",
+       "Batch file stopped after 100000 steps: endless loop?"},
+      {"jump.bat", "@echo hidden\r\n@goto nowhere\r\n", "Label not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    testing_support::TestMachine test;
+    test.drive.WriteFile(c.file, c.text);
+    test.machine->text().Clear();
+    test.machine->RunCommand(std::string("start /MIN /WAIT ") + c.file);
+    EXPECT_EQ(test.machine->text().RowText(0), c.message);
+    EXPECT_EQ(test.machine->text().RowText(1), "");
+  }
+}
+
+TEST(InterpreterLimits, DirSReportsAFolderTooDeepForAHostPathOnceAndListsTheRest) {
+  testing_support::TestMachine test;
+  test.drive.WriteFile("top/a.EXE", "");
+  // 30 folders of 200-letter names: their host paths pass PATH_MAX part of
+  // the way down.
+  const std::string name(200, 'n');
+  test.drive.MakeDeepFolders("top", name, 30);
+  std::vector<std::string> printed;
+  test.machine->text().SetMirror([&](const std::string& text, uint8_t, bool) { printed.push_back(text); });
+  // From a window of its own too, the report reaches the screen.
+  for (const char* command : {"dir /b /s *.EXE > list.txt", "start /MIN /WAIT dir /b /s *.EXE"}) {
+    SCOPED_TRACE(command);
+    printed.clear();
+    test.machine->RunCommand(command);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rfind("Path not found - C:\\top\\" + name + "\\" + name, 0), 0u) << printed[0];
+  }
+  EXPECT_EQ(test.drive.ReadFile("list.txt"), "C:\\top\\a.EXE\r\n");
+}
+
 TEST(InterpreterStatus, ProgramsReturnTheirStatusAndIfErrorlevelSeesIt) {
   testing_support::TestMachine test;
   Machine& machine = *test.machine;
