@@ -216,9 +216,9 @@ int Show(const std::vector<std::string>& arguments, const rarido::host::MachineO
   }
   if (files.empty()) throw UsageError("show needs at least one picture file");
   Tool tool(machineOptions);
-  bool readable = true;
-  for (const std::string& file : files) readable = CheckedPicture(tool, file).has_value() && readable;
-  if (!readable) return 1;
+  bool allDrawable = true;
+  for (const std::string& file : files) allDrawable = CheckedPicture(tool, file).has_value() && allDrawable;
+  if (!allDrawable) return 1;
   rarido::SetGraphicsMode(tool.library, static_cast<int16_t>(mode));
   // Checked again on the screen: its depth, and whether the pictures fit.
   std::vector<rarido::PictureCheck> checks;

@@ -327,18 +327,18 @@ PictureCheck CheckZrp(const Fields& f) {
 PictureCheck ReadDriveFile(Library& lib, const std::string& name, std::vector<uint8_t>& bytes) {
   platform::DosDrive& drive = lib.machine.drive();
   if (drive.IsDirectory(name)) return Refused("a folder, not a picture file");
-  std::unique_ptr<platform::DosFile> file;
   try {
-    file = drive.OpenExisting(name);
+    std::unique_ptr<platform::DosFile> file = drive.OpenExisting(name);
+    if (!file) return Refused("no such file on the drive");
+    bytes.resize(static_cast<size_t>(std::max<int64_t>(file->Length(), 0)));
+    bytes.resize(file->ReadAt(0, bytes));
+    file->Close();
   } catch (const platform::DosError&) {
-    // A path through a missing folder, or one that leads off the drive.
+    // A path through a missing folder or off the drive, or a file that
+    // cannot be opened or read.
     if (!drive.Exists(name)) return Refused("no such file on the drive");
     return Refused("cannot be read");
   }
-  if (!file) return Refused("no such file on the drive");
-  bytes.resize(static_cast<size_t>(std::max<int64_t>(file->Length(), 0)));
-  bytes.resize(file->ReadAt(0, bytes));
-  file->Close();
   if (bytes.empty()) return Refused("the file is empty");
   PictureCheck read;
   read.fileRead = true;
@@ -416,6 +416,7 @@ PictureCheck Check(Library& lib, const std::optional<Position>& at, const std::s
   const PictureCheck read = ReadDriveFile(lib, fileName, bytes);
   if (!read.fileRead) return read;
   PictureCheck check = CheckBytes(fileName, bytes);
+  if (!check.reason.empty()) check = Refused(check.reason);
   check.fileRead = true;
   if (const std::string stale = StalePaletteWarning(lib.machine.drive(), fileName); !stale.empty())
     check.warnings.push_back(stale);
@@ -428,10 +429,7 @@ PictureCheck Check(Library& lib, const std::optional<Position>& at, const std::s
     }
   }
   check.drawable = check.reason.empty();
-  if (!check.drawable) {
-    check.warnings.clear();
-    check.left = check.top = check.width = check.height = 0;
-  }
+  if (!check.drawable) check.warnings.clear();
   return check;
 }
 

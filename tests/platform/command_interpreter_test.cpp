@@ -337,6 +337,28 @@ TEST(InterpreterLimits, ABatchFileCallingItselfStopsAtTheNestingLimit) {
   EXPECT_EQ(test.machine->text().RowText(0), "Batch files nested too deeply");
 }
 
+// Of two host files whose names differ only in case, del reaches the one
+// spelt as asked, else the first in byte order; the other stays.
+TEST(InterpreterNames, DelReachesTheExactSpellingElseTheFirstInByteOrder) {
+  const struct {
+    const char* command;
+    const char* removed;
+    const char* kept;
+  } cases[] = {{"del a.txt", "a.txt", "A.TXT"},
+               {"del A.TXT", "A.TXT", "a.txt"},
+               {"del a.TXT", "A.TXT", "a.txt"},
+               {"del *.txt", "A.TXT", "a.txt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    testing_support::TestMachine test;
+    test.drive.WriteFile("a.txt", "lower");
+    test.drive.WriteFile("A.TXT", "");
+    test.machine->RunCommand(c.command);
+    EXPECT_FALSE(test.drive.Exists(c.removed));
+    EXPECT_TRUE(test.drive.Exists(c.kept));
+  }
+}
+
 // A batch file's own messages reach the screen also from a window of its own
 // ("start"), where everything else it prints is not seen.
 TEST(InterpreterLimits, ABatchFilesOwnMessagesReachTheScreenFromAWindowOfItsOwn) {
