@@ -1,30 +1,38 @@
 // first_program: the "your first program" of docs/library.md. It draws a
-// framed box, puts a picture of the drive on it and asks with a message box.
+// framed box, puts the sample drive's logo on it and asks with a message box.
 //
-//   first_program DRIVE [SCRIPT]
+//   first_program DRIVE [SCRIPT]     DRIVE: a copy of the sample drive
+
+#include <rarido/host.h>
 
 #include <iostream>
 #include <string>
 
-#include "frontends/host/hosted_run.h"
-#include "library/device/device.h"
-#include "library/forms/forms.h"
-#include "library/images/images.h"
-
 void FirstProgram(rarido::Library& lib) {
-  rarido::SetGraphicsMode(lib, 19);                  // 320 x 200, 256 colours
-  rarido::DrawLine(lib, 10, 10, 309, 189, 3, "BF");  // a filled box in colour 3
-  rarido::DrawLine(lib, 10, 10, 309, 189, 15, "B");  // its outline in colour 15
-  rarido::LoadPicture(lib, 20, 20, "picture.gif");   // a file of the drive
+  rarido::SetGraphicsMode(lib, 0x101);               // 640 x 480, 256 colours
+  rarido::DrawLine(lib, 20, 20, 619, 459, 3, "BF");  // a filled box in colour 3
+  rarido::DrawLine(lib, 20, 20, 619, 459, 15, "B");  // its outline in colour 15
+  const std::string logo = "system/gfx/boot.gif";    // 498 x 140, on the sample drive
+  const rarido::PictureCheck check = rarido::CheckPicture(lib, 71, 40, logo);
+  if (check.drawable) {
+    rarido::LoadPicture(lib, 71, 40, logo);
+  } else {
+    std::cerr << logo << ": " << check.reason << '\n';
+  }
   std::string answer;
   rarido::MsgBox(lib, "Hallo", "Ein erstes Programm", 4, answer);
   std::cout << "answer: " << answer << '\n';  // BOX_JA, BOX_NEIN, BOX_X or ESC
 }
 
 int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: first_program DRIVE [SCRIPT]\n";
+    return 2;
+  }
   rarido::host::HostedRun run;
-  run.machine.driveRoot = argc > 1 ? argv[1] : ".";
-  run.window = argc <= 2;              // a window, or headless
+  run.title = "First program";
+  run.machine.driveRoot = argv[1];
+  run.window = argc == 2;              // a window, or headless
   if (argc > 2) run.script = argv[2];  // played by an input script
   return rarido::host::RunHosted(run, FirstProgram);
 }

@@ -5,19 +5,13 @@
 //
 //   forms_demo [--drive DIR] (--script FILE [--shots DIR] | --window)
 
+#include <rarido/host.h>
+
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "frontends/host/hosted_run.h"
-#include "library/device/device.h"
-#include "library/forms/forms.h"
-#include "library/images/images.h"
-#include "library/library.h"
-#include "library/mouse/mouse.h"
-#include "library/text/text.h"
 
 namespace {
 
@@ -32,18 +26,6 @@ constexpr int kFormX = 120, kFormY = 80;
 constexpr int kClientX = kFormX + 2, kClientY = kFormY + 23;
 // Where the name is typed, beside the NAME button.
 constexpr int kEntryX = kClientX + 170, kEntryY = kClientY + 24;
-
-// CtrlCommand and FormCommand take every argument by reference; these two
-// helpers hand them throw-away variables for the commands that need none.
-void Ctrl(Library& lib, const std::string& command, std::string text = "") {
-  int16_t event = 0, x = 0, y = 0;
-  rarido::CtrlCommand(lib, command, text, event, x, y);
-}
-
-void Form(Library& lib, const std::string& command, std::string text) {
-  int16_t event = 0, x = 0, y = 0;
-  rarido::FormCommand(lib, command, text, event, x, y);
-}
 
 void Box(Library& lib, int x1, int y1, int x2, int y2, int16_t colour, const char* kind = "BF") {
   rarido::DrawLine(lib, static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
@@ -67,29 +49,28 @@ void MakeIcon(Library& lib) {
 // The form and its controls. A control belongs to the form named in its
 // FORM item; showing the form ("SET") places and draws them.
 void ShowMainForm(Library& lib) {
-  Form(lib, "NEW",
-       "[NAME=MAIN] [CAPTION=RARIDO forms demo] [X=" + std::to_string(kFormX) +
-           "] [Y=" + std::to_string(kFormY) + "] [XLEN=400] [YLEN=240]");
-  Ctrl(lib, "NEW", "[NAME=NAME] [FORM=MAIN] [CAPTION=Your name...] [X=20] [Y=20] [XLEN=130] [YLEN=24]");
-  Ctrl(lib, "NEW",
-       "[NAME=PICTURE] [FORM=MAIN] [PICYES=1] [PICNAME=icon.qbp] [X=20] [Y=70] [XLEN=36] [YLEN=36]");
-  Ctrl(lib, "NEW", "[NAME=QUIT] [FORM=MAIN] [CAPTION=Beenden] [X=280] [Y=170] [XLEN=100] [YLEN=24]");
-  Form(lib, "SET", "MAIN");
-  Ctrl(lib, "SET.TAB", "NAME");
+  rarido::FormCommand(lib, "NEW",
+                      "[NAME=MAIN] [CAPTION=RARIDO forms demo] [X=" + std::to_string(kFormX) +
+                          "] [Y=" + std::to_string(kFormY) + "] [XLEN=400] [YLEN=240]");
+  rarido::CtrlCommand(lib, "NEW",
+                      "[NAME=NAME] [FORM=MAIN] [CAPTION=Your name...] [X=20] [Y=20] [XLEN=130] [YLEN=24]");
+  rarido::CtrlCommand(
+      lib, "NEW",
+      "[NAME=PICTURE] [FORM=MAIN] [PICYES=1] [PICNAME=icon.qbp] [X=20] [Y=70] [XLEN=36] [YLEN=36]");
+  rarido::CtrlCommand(lib, "NEW",
+                      "[NAME=QUIT] [FORM=MAIN] [CAPTION=Beenden] [X=280] [Y=170] [XLEN=100] [YLEN=24]");
+  rarido::FormCommand(lib, "SET", "MAIN");
+  rarido::CtrlCommand(lib, "SET.TAB", "NAME");
 }
 
 // Drawing under the software mouse cursor needs it off for a while.
 bool HideCursor(Library& lib) {
   if (lib.cursorVisible != 1) return false;
-  int16_t a = 0, b = 0, c = 0;
-  rarido::MouseCommand(lib, "OFF", a, b, c);
+  rarido::MouseCommand(lib, "OFF");
   return true;
 }
 
-void ShowCursor(Library& lib) {
-  int16_t a = 0, b = 0, c = 0;
-  rarido::MouseCommand(lib, "ON", a, b, c);
-}
+void ShowCursor(Library& lib) { rarido::MouseCommand(lib, "ON"); }
 
 std::string AskName(Library& lib) {
   const bool hidden = HideCursor(lib);
@@ -121,7 +102,7 @@ bool Activate(Library& lib, const std::string& button) {
     if (Ask(lib, "Beenden", "Quit the demo?", 4) == "BOX_JA") return false;
   }
   // A message box leaves no control focused: give the focus back.
-  Ctrl(lib, "SET.TAB", button);
+  rarido::CtrlCommand(lib, "SET.TAB", button);
   return true;
 }
 
@@ -147,7 +128,7 @@ void RunDemo(Library& lib) {
     std::string chosen = event == 4 ? clicked : "";
     const std::string key = rarido::ReadKey(lib);
     if (key == "\t") {
-      Ctrl(lib, "SET.NEXT.TAB");
+      rarido::CtrlCommand(lib, "SET.NEXT.TAB");
     } else if (key == "\r" || key == " ") {
       chosen = FocusedName(lib);
     } else if (key == "\x1b") {
@@ -157,7 +138,7 @@ void RunDemo(Library& lib) {
   }
 
   HideCursor(lib);
-  Form(lib, "KILL", "MAIN");  // draws back what was under the form
+  rarido::FormCommand(lib, "KILL", "MAIN");  // draws back what was under the form
   std::cout << "bye" << std::endl;
 }
 
@@ -193,6 +174,7 @@ int Run(const Options& options) {
   rarido::host::HostedRun run;
   run.machine.driveRoot = options.drive;
   run.window = options.window;
+  run.title = "RARIDO forms demo";
   run.script = options.script;
   run.shots = options.shots;
   return rarido::host::RunHosted(run, RunDemo);

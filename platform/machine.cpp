@@ -7,6 +7,7 @@
 #include "platform/command_interpreter.h"
 #include "platform/dos_files.h"
 #include "platform/downloader.h"
+#include "platform/end_signals.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/program_end.h"
@@ -31,7 +32,10 @@ Machine::Machine(MachineSettings settings)
       commands_(std::make_unique<CommandInterpreter>(*this)) {
   memory_.AttachVideoWindow(video_.get());
   InstallBios();
-  commands_->RegisterBuiltin(kDownloaderName, RunDownloader);
+  commands_->RegisterBuiltin(kDownloaderName,
+                             [this](Machine& machine, const std::vector<std::string>& arguments) {
+                               return RunDownload(machine, arguments, settings_.download);
+                             });
 }
 
 Machine::~Machine() { memory_.AttachVideoWindow(nullptr); }
@@ -109,6 +113,7 @@ void Machine::Out(uint16_t port, uint8_t value) {
 
 void Machine::NotifyPoll(PollKind kind) {
   clock_->Poll();
+  EndIfSignalled();
   if (pollHook_) pollHook_(kind);
 }
 

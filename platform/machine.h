@@ -8,7 +8,8 @@
 // n and runs the native handler registered at that address; an address with no
 // handler returns at once with the registers unchanged. The BIOS (10h, 16h,
 // 1Ah), DOS (21h) and the mouse driver (33h) are installed at power-on, and
-// the command interpreter knows the downloader built-in "getnet".
+// the command interpreter knows the downloader built-in "getnet", which
+// fetches through the host's transport.
 
 #include <array>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/downloader.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
 #include "platform/video.h"
@@ -44,6 +46,7 @@ struct MachineSettings {
   std::string commandTail;                        // as typed after the program name
   VideoSettings video;
   std::string internetHost = "localhost:8080";  // the downloader's test host
+  DownloadTransport download;                   // the host's; none: every download fails
 };
 
 using InterruptHandler = std::function<void(RegisterBlock& regs)>;
@@ -131,7 +134,8 @@ class Machine {
   void Out(uint16_t port, uint8_t value);
 
   // Every poll of an input device (and of the clock and the retrace bit)
-  // advances virtual time by one step and then runs the host's poll hook.
+  // advances virtual time by one step and then runs the host's poll hook; a
+  // pending SIGINT or SIGTERM ends the program there (end_signals.h).
   void SetPollHook(std::function<void(PollKind)> hook) { pollHook_ = std::move(hook); }
   void NotifyPoll(PollKind kind);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The hosted run: a program on the library, given a machine with its drive,
 // runs in the SDL2 window on real time or headless on virtual time, fed by an
-// input script, until it returns or ends the program.
+// input script, until it returns or ends the program. Headless, a program
+// that waits for input no script will give is ended.
 
 #include <filesystem>
 #include <functional>
@@ -18,13 +19,30 @@ namespace rarido::host {
 /// What a hosted run is made of.
 struct HostedRun {
   /// The drive root, the video card, the internet host, the command tail; the
-  /// clock source follows the window choice.
+  /// clock source follows the window choice, and the downloader fetches
+  /// through libcurl unless the settings give a transport of their own.
   platform::MachineSettings machine;
   bool window = false;                          ///< SDL2 window on real time, else headless
-  std::optional<std::filesystem::path> script;  ///< ends the run when it is done
-  std::filesystem::path shots = ".";            ///< screenshots of the script and the window
-  WindowOptions windowOptions;                  ///< its shots folder is taken from shots
-  LogMode log = LogMode::Off;                   ///< the text screen mirrored to standard output
+  std::string title = "RARIDO";                 ///< the window title, followed by the mode
+  std::optional<std::filesystem::path> script;  ///< input played to the program, in either mode
+  /// The run ends with status 0 when the script is done, as tarn's scripts
+  /// do; otherwise the program goes on, and headless, one still waiting for
+  /// input 10 s of virtual time after the script ended is ended with status 2.
+  bool scriptEndsRun = false;
+  std::filesystem::path shots = ".";  ///< screenshots of the script and the window
+  /// The session as an input script, each command at the tick it reached the
+  /// program, so that playing it headless gives the same shots.
+  std::optional<std::filesystem::path> record;
+  /// An animated GIF of the visible page's changes.
+  std::optional<std::filesystem::path> capture;
+  /// Golden pictures: every shot of the script is compared with the file of
+  /// its name here; a difference writes NAME.actual.png and NAME.diff.png
+  /// beside the shots and makes the status 1; a missing golden is written
+  /// (and fails the run when expectStrict is set).
+  std::optional<std::filesystem::path> expect;
+  bool expectStrict = false;
+  WindowOptions windowOptions;  ///< its shots folder is taken from shots
+  LogMode log = LogMode::Off;   ///< the text screen mirrored to standard output
   /// Headless without a script: a screenshot of this name at the program's
   /// first keyboard read, which ends the run (empty: none).
   std::string shotAtFirstKeyRead;
@@ -34,9 +52,17 @@ struct HostedRun {
 using HostedProgram = std::function<void(rarido::Library&)>;
 
 /// Runs the program and gives its exit status: 0 when it returns, else the
-/// status of its program end, whose message goes to standard error. Throws
-/// UsageError when the drive folder is missing, ScriptError for a script the
-/// language does not know.
+/// status of its program end, whose message goes to standard error; 1 when a
+/// shot differs from its golden picture. Headless, a program that still polls
+/// for input 10 s of virtual time after the script ended (or, with no script
+/// and no shotAtFirstKeyRead, after it started) ends with status 2 and says
+/// so on standard error. The environment of a screen test
+/// (RARIDO_SCREEN_TEST_SCRIPT and RARIDO_SCREEN_TEST_EXPECT, optionally
+/// RARIDO_SCREEN_TEST_SHOTS and RARIDO_SCREEN_TEST_STRICT) makes the run
+/// headless with that script and golden folder, ending when the script is
+/// done. Throws UsageError when the drive folder is missing, ScriptError for
+/// a script the language does not know, WindowUnavailable when a window is
+/// asked for and none can be opened.
 int RunHosted(const HostedRun& run, const HostedProgram& program);
 
 }  // namespace rarido::host

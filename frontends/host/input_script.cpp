@@ -1,12 +1,16 @@
 #include "frontends/host/input_script.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "frontends/host/host_keys.h"
+#include "frontends/host/machine_options.h"
 #include "platform/ascii_case.h"
 #include "platform/clock.h"
 #include "platform/frame.h"
+#include "platform/keyboard.h"
 #include "platform/program_end.h"
 
 namespace rarido::host {
@@ -42,6 +46,45 @@ ScriptCommand Wait(int ticks) {
   return command;
 }
 
+ScriptCommand At(int tick) {
+  ScriptCommand command;
+  command.kind = ScriptCommand::Kind::At;
+  command.x = tick;
+  return command;
+}
+
+std::string UnicodeNumber(char32_t character) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(character));
+  return text;
+}
+
+std::string ButtonName(platform::MouseButton button) {
+  switch (button) {
+    case platform::MouseButton::Left:
+      return "left";
+    case platform::MouseButton::Right:
+      return "right";
+    case platform::MouseButton::Middle:
+      return "middle";
+  }
+  return "left";
+}
+
+// A key as the script names it: by the name the hosts pass it under, else by
+// its character (printable ASCII by "key", others by "type" in UTF-8).
+std::string KeyLine(const platform::Key& key) {
+  if (key == platform::KeyByName("Space")) return "key Space";
+  for (const std::string_view name : HostKeyNames()) {
+    if (BiosKeyForHostKey(name) == key) return "key " + std::string(name);
+  }
+  if (key.character > 32 && key.character < 127)
+    return std::string("key ") + static_cast<char>(key.character);
+  return "type " + Cp437ToUtf8(std::string(1, static_cast<char>(key.character)));
+}
+
+}  // namespace
+
 ScriptCommand KeyCommand(platform::Key key) {
   ScriptCommand command;
   command.kind = ScriptCommand::Kind::Key;
@@ -49,7 +92,49 @@ ScriptCommand KeyCommand(platform::Key key) {
   return command;
 }
 
-}  // namespace
+ScriptCommand MoveCommand(int x, int y) {
+  ScriptCommand command;
+  command.kind = ScriptCommand::Kind::Move;
+  command.x = x;
+  command.y = y;
+  return command;
+}
+
+ScriptCommand ButtonCommand(bool press, platform::MouseButton button) {
+  ScriptCommand command;
+  command.kind = press ? ScriptCommand::Kind::Press : ScriptCommand::Kind::Release;
+  command.button = button;
+  return command;
+}
+
+ScriptCommand ShotCommand(std::string file) {
+  ScriptCommand command;
+  command.kind = ScriptCommand::Kind::Shot;
+  command.file = std::move(file);
+  return command;
+}
+
+std::string ScriptLine(const ScriptCommand& command) {
+  switch (command.kind) {
+    case ScriptCommand::Kind::Wait:
+      return "wait " + std::to_string(command.x);
+    case ScriptCommand::Kind::At:
+      return "at " + std::to_string(command.x);
+    case ScriptCommand::Kind::Move:
+      return "move " + std::to_string(command.x) + " " + std::to_string(command.y);
+    case ScriptCommand::Kind::Press:
+      return "press " + ButtonName(command.button);
+    case ScriptCommand::Kind::Release:
+      return "release " + ButtonName(command.button);
+    case ScriptCommand::Kind::Key:
+      return KeyLine(command.key);
+    case ScriptCommand::Kind::Shot:
+      return "shot " + command.file;
+    case ScriptCommand::Kind::Quit:
+      return "quit";
+  }
+  return "";
+}
 
 std::vector<ScriptCommand> ParseScriptLine(const std::string& rawLine, int lineNumber) {
   std::string line = rawLine;
@@ -71,6 +156,18 @@ std::vector<ScriptCommand> ParseScriptLine(const std::string& rawLine, int lineN
   };
 
   ScriptCommand command;
+  if (verb == "at") {
+    if (arguments.empty()) throw ScriptError(lineNumber, "usage: at TICK [COMMAND]");
+    const int tick = ParseInteger(arguments[0], lineNumber, "at");
+    if (tick < 0) throw ScriptError(lineNumber, "at needs a tick count of 0 or more");
+    std::vector<ScriptCommand> commands{At(tick)};
+    const size_t commandStart =
+        rest.find_first_not_of(" \t", rest.find_first_not_of(" \t") + arguments[0].size());
+    if (commandStart == std::string::npos) return commands;
+    const auto following = ParseScriptLine(rest.substr(commandStart), lineNumber);
+    commands.insert(commands.end(), following.begin(), following.end());
+    return commands;
+  }
   if (verb == "wait") {
     expect(1, "wait TICKS");
     const int ticks = ParseInteger(arguments[0], lineNumber, "wait");
@@ -103,9 +200,14 @@ std::vector<ScriptCommand> ParseScriptLine(const std::string& rawLine, int lineN
   }
   if (verb == "type") {
     std::vector<ScriptCommand> keys;
-    for (unsigned char c : rest) {
-      if (c < 32 || c > 126) throw ScriptError(lineNumber, "type takes printable characters only");
-      keys.push_back(KeyCommand(platform::KeyForCharacter(c)));
+    for (const char32_t character : DecodeUtf8(rest)) {
+      const auto byte = TypedCp437Byte(character);
+      if (!byte) {
+        throw ScriptError(lineNumber,
+                          "type takes printable UTF-8 text whose characters code page 437 has, not U+" +
+                              UnicodeNumber(character));
+      }
+      keys.push_back(KeyCommand(*BiosKeyForText(*byte)));
     }
     return keys;
   }
@@ -159,39 +261,88 @@ std::vector<ScriptCommand> LoadScriptFile(const std::filesystem::path& path) {
   return ParseScript(ReadScriptFile(path));
 }
 
-ScriptPlayer::ScriptPlayer(platform::Machine& machine, std::filesystem::path shotsFolder)
-    : machine_(machine), shotsFolder_(std::move(shotsFolder)) {}
+uint32_t RunClock::Ticks() const {
+  return (clock_.ReadTicks() + platform::kTicksPerDay - origin_) % platform::kTicksPerDay;
+}
+
+ScriptPlayer::ScriptPlayer(platform::Machine& machine, const RunClock& clock,
+                           std::filesystem::path shotsFolder)
+    : machine_(machine), clock_(clock), shotsFolder_(std::move(shotsFolder)) {}
 
 void ScriptPlayer::Append(const std::vector<ScriptCommand>& commands) {
   pending_.insert(pending_.end(), commands.begin(), commands.end());
 }
 
-void ScriptPlayer::OnPoll() {
-  if (waiting_) {
-    if (machine_.clock().Now() < waitUntil_) return;
-    waiting_ = false;
-    return;  // the wait took effect at this poll
-  }
-  if (pending_.empty()) {
-    if (endWhenDone_) throw platform::ProgramEnd("", 0);
+void ScriptPlayer::AppendLive(const ScriptCommand& command) {
+  using Kind = ScriptCommand::Kind;
+  if (command.kind == Kind::Move && !pending_.empty() && pending_.back().kind == Kind::Move) {
+    pending_.back() = command;
     return;
   }
+  pending_.push_back(command);
+  while (pending_.size() > kMaxWaitingLive) {
+    const ScriptCommand oldest = pending_.front();
+    pending_.pop_front();
+    Execute(oldest, std::nullopt);
+  }
+}
+
+bool ScriptPlayer::Idle() const { return pending_.empty() && clock_.Ticks() >= earliest_; }
+
+bool ScriptPlayer::TakesEffectAt(const ScriptCommand& command, platform::PollKind kind, uint32_t tick) const {
+  if (tick < earliest_) return false;
+  switch (command.kind) {
+    case ScriptCommand::Kind::Move:
+    case ScriptCommand::Kind::Press:
+    case ScriptCommand::Kind::Release:
+      return kind == platform::PollKind::Mouse;
+    case ScriptCommand::Kind::Key:
+      return kind == platform::PollKind::Keyboard;
+    case ScriptCommand::Kind::Shot:
+      return !lastInputPoll_ || kind == *lastInputPoll_ || tick >= lastInputTick_ + 2;
+    default:
+      return true;
+  }
+}
+
+void ScriptPlayer::OnPoll(platform::PollKind kind) {
+  // Waits only move the time the next command waits for.
+  while (!pending_.empty() && (pending_.front().kind == ScriptCommand::Kind::Wait ||
+                               pending_.front().kind == ScriptCommand::Kind::At)) {
+    const ScriptCommand& time = pending_.front();
+    const auto ticks = static_cast<uint32_t>(time.x);
+    earliest_ = time.kind == ScriptCommand::Kind::Wait ? earliest_ + ticks : std::max(earliest_, ticks);
+    pending_.pop_front();
+  }
+  const uint32_t tick = clock_.Ticks();
+  if (pending_.empty()) {
+    if (endWhenDone_ && tick >= earliest_) throw platform::ProgramEnd("", 0);
+    return;
+  }
+  if (!TakesEffectAt(pending_.front(), kind, tick)) return;
   const ScriptCommand command = pending_.front();
   pending_.pop_front();
-  Execute(command);
+  earliest_ = tick;
+  Execute(command, kind);
 }
 
-void ScriptPlayer::Shot(const std::string& file) {
-  std::filesystem::path path = shotsFolder_ / file;
-  platform::WritePng(machine_.video().RenderVisiblePage(), path);
+std::string ScriptPlayer::Shot(const std::string& file) {
+  if (shotWriter_) return shotWriter_(file);
+  platform::WritePng(machine_.video().RenderVisiblePage(), shotsFolder_ / file);
+  return file;
 }
 
-void ScriptPlayer::Execute(const ScriptCommand& command) {
+void ScriptPlayer::QuitNow() {
+  ScriptCommand quit;
+  quit.kind = ScriptCommand::Kind::Quit;
+  if (observer_) observer_(quit, clock_.Ticks());
+  throw platform::ProgramEnd("", 0);
+}
+
+void ScriptPlayer::Execute(const ScriptCommand& command, std::optional<platform::PollKind> kind) {
+  const uint32_t tick = clock_.Ticks();
+  ScriptCommand seen = command;
   switch (command.kind) {
-    case ScriptCommand::Kind::Wait:
-      waiting_ = true;
-      waitUntil_ = machine_.clock().Now() + command.x / platform::kTicksPerSecond;
-      break;
     case ScriptCommand::Kind::Move:
       machine_.mouse().MoveTo(command.x, command.y);
       break;
@@ -205,11 +356,20 @@ void ScriptPlayer::Execute(const ScriptCommand& command) {
       machine_.keyboard().Push(command.key);
       break;
     case ScriptCommand::Kind::Shot:
-      Shot(command.file);
+      seen.file = Shot(command.file);
       break;
     case ScriptCommand::Kind::Quit:
+      if (observer_) observer_(command, tick);
       throw platform::ProgramEnd("", 0);
+    default:
+      return;
   }
+  if (command.kind != ScriptCommand::Kind::Shot) {
+    lastInputPoll_ = kind.value_or(command.kind == ScriptCommand::Kind::Key ? platform::PollKind::Keyboard
+                                                                            : platform::PollKind::Mouse);
+    lastInputTick_ = tick;
+  }
+  if (observer_) observer_(seen, tick);
 }
 
 }  // namespace rarido::host

@@ -1,20 +1,29 @@
 #pragma once
 // Input scripts: one command a line, "#" starts a comment.
-//   wait N                      N BIOS ticks pass while the program runs
+//   wait N                      the next command no earlier than N ticks after the previous one
+//   at T [COMMAND]              the next command (or this one) no earlier than tick T of the run
 //   move X Y                    the pointer moves to screen pixel (X, Y)
 //   press|release left|right|middle
 //   click X Y                   move, press left, wait 1, release, wait 1
 //   key NAME                    Escape, Enter, Tab, Space, Backspace, F1-F12,
 //                               Left, Right, Up, Down or one printable character
-//   type TEXT                   the rest of the line, a key per character
+//   type TEXT                   the rest of the line (UTF-8), a key per character
 //   shot FILE.png               a screenshot of the visible page
 //   quit                        ends the run with status 0
-// Commands take effect in order, each at the next poll of the keyboard, the
-// mouse or the clock after the previous one took effect.
+//
+// When a command takes effect: in order, one a poll, each at or after its
+// tick. Pointer commands at the program's next mouse poll, keys at its next
+// keyboard read, so a press and a move given in a row reach two polls and
+// drag. A shot waits until the program comes back for the kind of input it
+// was given last, so the picture shows that input handled; before any input,
+// or once the tick count has risen by two since the last input, any poll
+// takes it. Quit and the end of the script take effect at the next poll.
 
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,14 +35,23 @@
 namespace rarido::host {
 
 struct ScriptCommand {
-  enum class Kind { Wait, Move, Press, Release, Key, Shot, Quit };
+  enum class Kind { Wait, At, Move, Press, Release, Key, Shot, Quit };
   Kind kind = Kind::Wait;
-  int x = 0;  // wait: ticks; move: x
+  int x = 0;  // wait: ticks; at: the tick; move: x
   int y = 0;
   platform::MouseButton button = platform::MouseButton::Left;
   platform::Key key;
   std::string file;  // shot
 };
+
+// Commands as a host makes them from what the person does.
+ScriptCommand KeyCommand(platform::Key key);
+ScriptCommand MoveCommand(int x, int y);
+ScriptCommand ButtonCommand(bool press, platform::MouseButton button);
+ScriptCommand ShotCommand(std::string file);
+
+// The command as a script line ("move 10 20", "key F6", "type ä").
+std::string ScriptLine(const ScriptCommand& command);
 
 // A script line the language does not know, or (line 0) a file that is not a
 // script at all.
@@ -57,36 +75,72 @@ inline constexpr size_t kMaxScriptBytes = 16 << 20;
 std::string ReadScriptFile(const std::filesystem::path& path);
 
 // Parses one line (without its line end). Empty and comment lines give no
-// command; "click" and "type" give several. Throws ScriptError for a line the
-// language does not know.
+// command; "click", "type" and "at T COMMAND" give several. Throws
+// ScriptError for a line the language does not know.
 std::vector<ScriptCommand> ParseScriptLine(const std::string& line, int lineNumber);
 std::vector<ScriptCommand> ParseScript(const std::string& text);
 std::vector<ScriptCommand> LoadScriptFile(const std::filesystem::path& path);
 
-// Plays commands into a machine, one per poll.
+// The ticks of the machine's clock since a run began: how far the BIOS tick
+// count has risen, across midnight.
+class RunClock {
+ public:
+  explicit RunClock(platform::Clock& clock) : clock_(clock), origin_(clock.ReadTicks()) {}
+  uint32_t Ticks() const;
+
+ private:
+  platform::Clock& clock_;
+  uint32_t origin_;
+};
+
+// Plays commands into a machine by the timing rule above. Scripts append
+// their commands; a host appends what the person does as it happens
+// (AppendLive), and is played by the same rule.
 class ScriptPlayer {
  public:
-  ScriptPlayer(platform::Machine& machine, std::filesystem::path shotsFolder);
+  // Sees every command as it takes effect, with the tick; a shot with the
+  // name it was written under.
+  using Observer = std::function<void(const ScriptCommand& command, uint32_t tick)>;
+  // Writes a shot of the visible page and gives the file name it used.
+  using ShotWriter = std::function<std::string(const std::string& file)>;
+
+  ScriptPlayer(platform::Machine& machine, const RunClock& clock, std::filesystem::path shotsFolder);
 
   void Append(const std::vector<ScriptCommand>& commands);
+  // A live event: moves in a row keep only the last place, and a program
+  // that takes no input (the text boot) does not collect it for later: past
+  // kMaxWaitingLive waiting commands the oldest takes effect at once.
+  void AppendLive(const ScriptCommand& command);
   // When set, the poll after the last command ends the run with status 0.
   void EndWhenDone(bool end) { endWhenDone_ = end; }
-  bool Idle() const { return pending_.empty() && !waiting_; }
+  void SetObserver(Observer observer) { observer_ = std::move(observer); }
+  // Replaces the default writer (a PNG of that name in the shots folder).
+  void SetShotWriter(ShotWriter writer) { shotWriter_ = std::move(writer); }
+  bool Idle() const;
   size_t Pending() const { return pending_.size(); }
 
   // Runs from the machine's poll hook.
-  void OnPoll();
-  // Writes a screenshot of the visible page now.
-  void Shot(const std::string& file);
+  void OnPoll(platform::PollKind kind);
+  // Writes a screenshot of the visible page now; gives the name it used.
+  std::string Shot(const std::string& file);
+  // Ends the run now, seen by the observer as a quit (a window closed).
+  [[noreturn]] void QuitNow();
+
+  static constexpr size_t kMaxWaitingLive = 16;
 
  private:
-  void Execute(const ScriptCommand& command);
+  bool TakesEffectAt(const ScriptCommand& command, platform::PollKind kind, uint32_t tick) const;
+  void Execute(const ScriptCommand& command, std::optional<platform::PollKind> kind);
 
   platform::Machine& machine_;
+  const RunClock& clock_;
   std::filesystem::path shotsFolder_;
   std::deque<ScriptCommand> pending_;
-  bool waiting_ = false;
-  double waitUntil_ = 0;
+  Observer observer_;
+  ShotWriter shotWriter_;
+  uint32_t earliest_ = 0;  // the tick before which the next command waits
+  std::optional<platform::PollKind> lastInputPoll_;
+  uint32_t lastInputTick_ = 0;
   bool endWhenDone_ = false;
 };
 

@@ -9,15 +9,20 @@
 
 namespace rarido::host {
 
-// The sample drive: the installed one, else the one the build made
-// (TARN_SAMPLE_DRIVE in the environment overrides both).
+// The sample drive: the one installed beside the executable, else the one the
+// build made, else the one installed in the library's prefix
+// (TARN_SAMPLE_DRIVE in the environment overrides them).
 std::filesystem::path SampleDrive();
 
 // A fingerprint of a drive folder's files, their names and contents, that
 // changes when any of them does.
 std::string DriveFingerprint(const std::filesystem::path& drive);
 
-// The writable copy ($XDG_DATA_HOME/tarn/drive, else ~/.local/share/tarn/drive):
+// Where the writable copy is: $XDG_DATA_HOME/tarn/drive, else
+// ~/.local/share/tarn/drive.
+std::filesystem::path WritableDrivePath();
+
+// The writable copy (WritableDrivePath()):
 // made from the sample drive when it is missing, or anew when fresh is set,
 // and otherwise kept as the user left it. Writes to notes where a new copy
 // went, or that the sample drive changed since the copy was made.

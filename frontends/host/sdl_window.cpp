@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "frontends/host/host_keys.h"
-#include "frontends/host/pointer_queue.h"
+#include "frontends/host/page_watch.h"
+#include "frontends/host/sdl_library.h"
 #include "platform/frame.h"
 #include "platform/program_end.h"
 
@@ -26,13 +27,16 @@ namespace fs = std::filesystem;
 namespace {
 
 // Host milliseconds without a key, pointer or window event after which the
-// program counts as idle and its polls sleep.
+// program counts as idle: then its polls wait for the next host event or the
+// next tick of the clock while the picture stays as it is.
 constexpr uint32_t kIdleAfterMs = 200;
-constexpr uint32_t kIdleSleepMs = 5;
-// While idle the screen changes only by the program's timers (a blinking
-// cursor, the boot's pauses), so a few frames a second show it.
-constexpr uint32_t kIdleFrameIntervalMs = 100;
 constexpr int kLargestDefaultScale = 4;
+
+// Milliseconds from a time of day to the next BIOS tick, at least 1.
+int MillisecondsToNextTick(double seconds) {
+  const double nextTick = (std::floor(seconds * platform::kTicksPerSecond) + 1) / platform::kTicksPerSecond;
+  return std::max(1, static_cast<int>(std::ceil((nextTick - seconds) * 1000)));
+}
 
 // The name by which the window hands a key to the shared key table: SDL's
 // own name, which is the program's for all keys but Enter.
@@ -121,15 +125,16 @@ fs::path NextShotPath(const fs::path& folder) {
   return folder / name;
 }
 
-std::string ModeTitle(const platform::Video& video) {
-  if (video.IsTextMode()) return "Tarn — text, 80 × 25";
+std::string ModeTitle(const std::string& title, const platform::Video& video) {
+  if (video.IsTextMode()) return title + " — text, 80 × 25";
   const long colours = 1L << video.BitsPerPixel();
-  return "Tarn — " + Size(video.Width(), video.Height()) + ", " + std::to_string(colours) + " colours";
+  return title + " — " + Size(video.Width(), video.Height()) + ", " + std::to_string(colours) + " colours";
 }
 
 struct SdlWindow::Impl {
   platform::Machine& machine;
   WindowOptions options;
+  bool initialised = false;  // SDL_Init succeeded
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
@@ -138,7 +143,8 @@ struct SdlWindow::Impl {
   platform::Frame shown;        // the frame last presented
   std::vector<uint8_t> pixels;  // it in RGB24
   SDL_Rect target{};            // where it is drawn, in renderer pixels
-  PointerQueue pointer;
+  ScriptPlayer& input;
+  PageWatch page;
   uint32_t frameIntervalMs = 16;
   uint32_t lastPresent = 0;
   uint32_t lastActivity = 0;
@@ -159,11 +165,16 @@ struct SdlWindow::Impl {
   double reportedCap = 0;
   bool reportedShrink = false;
 
-  Impl(platform::Machine& m, WindowOptions o) : machine(m), options(std::move(o)), pointer(m.mouse()) {}
+  Impl(platform::Machine& m, WindowOptions o, ScriptPlayer& i)
+      : machine(m), options(std::move(o)), input(i), page(m) {
+    input.SetShotWriter([this](const std::string&) { return Screenshot(); });
+  }
 
   void Open() {
+    if (const std::string& error = OpenSdlLibrary(); !error.empty()) throw WindowUnavailable(error);
     UseUtf8Locale();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowUnavailable(NoWindowReason(SDL_GetError()));
+    initialised = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)
       throw WindowUnavailable(NoWindowReason(nullptr));
@@ -189,7 +200,7 @@ struct SdlWindow::Impl {
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
+    if (initialised) SDL_Quit();
   }
 
   int ShownHeight(const platform::Frame& frame) const {
@@ -219,7 +230,7 @@ struct SdlWindow::Impl {
   // A new mode gives a new title and, unless the user sized the window or it
   // is in full screen, a new window size.
   void FollowMode(const platform::Frame& frame) {
-    const std::string modeTitle = ModeTitle(machine.video());
+    const std::string modeTitle = ModeTitle(options.title, machine.video());
     if (modeTitle != title) {
       title = modeTitle;
       SDL_SetWindowTitle(window, title.c_str());
@@ -317,13 +328,22 @@ struct SdlWindow::Impl {
     target.y = (outputHeight - target.h) / 2;
   }
 
-  void PresentFrame() {
+  // Presents the visible page when it can have changed since the last look;
+  // true when it presented.
+  bool PresentChanges() {
+    lastPresent = SDL_GetTicks();
+    return (page.Changed() || dirty) && PresentFrame();
+  }
+
+  // Shows the visible page unless it is what the window shows already; true
+  // when it presented.
+  bool PresentFrame() {
     platform::Frame frame = machine.video().RenderVisiblePage();
     lastPresent = SDL_GetTicks();
     const bool same = frame.width == shown.width && frame.height == shown.height &&
                       frame.paletted == shown.paletted && frame.indices == shown.indices &&
                       frame.rgb == shown.rgb && (!frame.paletted || frame.palette == shown.palette);
-    if (same && !dirty) return;
+    if (same && !dirty) return false;
     dirty = false;
     FollowMode(frame);
     shown = std::move(frame);
@@ -351,10 +371,12 @@ struct SdlWindow::Impl {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
     SDL_RenderPresent(renderer);
+    return true;
   }
 
-  // A screenshot that cannot be written is reported; the run goes on.
-  void Screenshot() {
+  // A screenshot that cannot be written is reported; the run goes on. Gives
+  // the file's name.
+  std::string Screenshot() {
     const fs::path path = NextShotPath(options.shotsFolder);
     try {
       platform::WritePng(machine.video().RenderVisiblePage(), path);
@@ -362,6 +384,7 @@ struct SdlWindow::Impl {
     } catch (const std::exception& error) {
       std::cerr << "cannot write the screenshot " << path.string() << ": " << error.what() << '\n';
     }
+    return path.filename().string();
   }
 
   // The screen pixel under a window point (window coordinates).
@@ -378,27 +401,29 @@ struct SdlWindow::Impl {
   }
 
   void MovePointer(int windowX, int windowY) {
-    if (const auto point = ScreenPoint(windowX, windowY)) pointer.Move(point->first, point->second);
+    if (const auto point = ScreenPoint(windowX, windowY))
+      input.AppendLive(MoveCommand(point->first, point->second));
   }
 
   void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
-        throw platform::ProgramEnd("", 0);
+        input.QuitNow();
       case SDL_KEYDOWN: {
         const SDL_Keycode key = event.key.keysym.sym;
         if (key == SDLK_F12) {
-          if (!event.key.repeat) Screenshot();
+          if (!event.key.repeat) input.AppendLive(ShotCommand(""));
         } else if ((key == SDLK_RETURN) && (event.key.keysym.mod & KMOD_ALT)) {
           if (!event.key.repeat) ToggleFullscreen();
         } else if (const auto bios = BiosKeyForHostKey(HostKeyName(key))) {
-          machine.keyboard().Push(*bios);
+          input.AppendLive(KeyCommand(*bios));
         }
         break;
       }
       case SDL_TEXTINPUT:
-        for (const char* c = event.text.text; *c; ++c) {
-          if (const auto bios = BiosKeyForText(static_cast<uint8_t>(*c))) machine.keyboard().Push(*bios);
+        for (const char byte : TypedTextToCp437(event.text.text)) {
+          if (const auto bios = BiosKeyForText(static_cast<uint8_t>(byte)))
+            input.AppendLive(KeyCommand(*bios));
         }
         break;
       case SDL_MOUSEMOTION:
@@ -407,13 +432,8 @@ struct SdlWindow::Impl {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         MovePointer(event.button.x, event.button.y);
-        if (const auto button = Button(event.button.button)) {
-          if (event.type == SDL_MOUSEBUTTONDOWN) {
-            pointer.Press(*button);
-          } else {
-            pointer.Release(*button);
-          }
-        }
+        if (const auto button = Button(event.button.button))
+          input.AppendLive(ButtonCommand(event.type == SDL_MOUSEBUTTONDOWN, *button));
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_RESIZED && !fullscreen &&
@@ -427,21 +447,28 @@ struct SdlWindow::Impl {
     lastActivity = SDL_GetTicks();
   }
 
+  // Busy, the window presents at the display's refresh. Idle, a poll that
+  // finds the picture as it was waits for the next host event or the next
+  // tick, whichever comes first: what the program can see changes at neither
+  // time but these, so it sees every change as it would have without the
+  // wait. A retrace wait must see the bit change, so it never waits.
   void OnPoll(platform::PollKind kind) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
-    if (kind == platform::PollKind::Mouse) pointer.Deliver();
+    input.OnPoll(kind);
     const uint32_t now = SDL_GetTicks();
     const bool idle = now - lastActivity > kIdleAfterMs;
-    if (now - lastPresent >= (idle ? kIdleFrameIntervalMs : frameIntervalMs)) PresentFrame();
-    // A retrace wait must see the bit change, so only input and clock polls
-    // sleep.
-    if (kind != platform::PollKind::Retrace && idle) SDL_Delay(kIdleSleepMs);
+    if (!idle) {
+      if (now - lastPresent >= frameIntervalMs) PresentChanges();
+      return;
+    }
+    if (kind == platform::PollKind::Retrace || PresentChanges()) return;
+    if (SDL_WaitEventTimeout(&event, MillisecondsToNextTick(machine.clock().Now()))) HandleEvent(event);
   }
 };
 
-SdlWindow::SdlWindow(platform::Machine& machine, WindowOptions options)
-    : impl_(std::make_unique<Impl>(machine, std::move(options))) {
+SdlWindow::SdlWindow(platform::Machine& machine, WindowOptions options, ScriptPlayer& input)
+    : impl_(std::make_unique<Impl>(machine, std::move(options), input)) {
   impl_->Open();
 }
 

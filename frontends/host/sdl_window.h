@@ -3,29 +3,40 @@
 // display, turns host keys and the host pointer into BIOS keys and
 // mouse-driver input. Everything runs on the program's thread: the window is
 // served from inside the program's polls, presents at most at the display's
-// refresh and sleeps briefly while the program polls and nothing changes.
+// refresh and, while the program polls and nothing changes, waits for the
+// next host event or clock tick.
 
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "frontends/host/input_script.h"
 #include "platform/machine.h"
 
 namespace rarido::host {
 
 struct WindowOptions {
-  int scale = 0;        // 0: the largest whole scale that fits the display, at most 4
-  bool aspect = false;  // show 320 x 200 and 640 x 400 at 4:3
+  std::string title = "Tarn";  // the window title, followed by the mode
+  int scale = 0;               // 0: the largest whole scale that fits the display, at most 4
+  bool aspect = false;         // show 320 x 200 and 640 x 400 at 4:3
   std::filesystem::path shotsFolder = ".";
 };
 
 // No real window could be opened: no display, no server behind it, or only
-// SDL's offscreen or dummy video driver.
+// SDL's offscreen or dummy video driver. The message names the program's
+// choice; an executable with an option for it says its own.
 class WindowUnavailable : public std::runtime_error {
  public:
   explicit WindowUnavailable(const std::string& reason)
-      : std::runtime_error("cannot open a window (" + reason + "): use --headless") {}
+      : std::runtime_error("cannot open a window (" + reason +
+                           "): the program asked for one (HostedRun window = true); with window = false it "
+                           "runs headless"),
+        reason_(reason) {}
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string reason_;
 };
 
 // The scale at which a picture of width x height is shown in an area.
@@ -47,12 +58,14 @@ ShownScale WindowScale(int width, int height, int areaWidth, int areaHeight, int
 std::filesystem::path NextShotPath(const std::filesystem::path& folder);
 
 // The window title for the current mode: "Tarn — 640 × 480, 256 colours".
-std::string ModeTitle(const platform::Video& video);
+std::string ModeTitle(const std::string& title, const platform::Video& video);
 
 class SdlWindow {
  public:
-  // Throws WindowUnavailable when no real window can be opened.
-  SdlWindow(platform::Machine& machine, WindowOptions options);
+  // Hands what the person does to input, by the scripts' timing rule; F12
+  // becomes a shot there, written as the next free tarn-NNNN.png. Throws
+  // WindowUnavailable when no real window can be opened.
+  SdlWindow(platform::Machine& machine, WindowOptions options, ScriptPlayer& input);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;

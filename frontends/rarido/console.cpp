@@ -121,14 +121,14 @@ const std::map<std::string, Procedure>& Procedures() {
 
 constexpr long kSmallestNumber = -32768;
 constexpr long kLargestNumber = 65535;
-constexpr double kStarvedAfterSeconds = 10;
 constexpr int kDeepestRepeat = 256;
 
 // Thrown from the poll hook when a procedure waits for input that cannot come.
 struct InputStarved {};
 
 bool IsInputScriptCommand(const std::string& word) {
-  static const char* const kVerbs[] = {"wait", "move", "press", "release", "click", "key", "type", "quit"};
+  static const char* const kVerbs[] = {"wait",  "at",  "move", "press", "release",
+                                       "click", "key", "type", "quit"};
   for (const char* verb : kVerbs) {
     if (word == verb) return true;
   }
@@ -177,19 +177,18 @@ std::optional<long> ParseConsoleInteger(const std::string& word) {
 
 ProcedureConsole::ProcedureConsole(rarido::Library& library, std::ostream& out,
                                    std::filesystem::path shotsFolder)
-    : library_(library), out_(out), player_(library.machine, std::move(shotsFolder)) {
-  library_.machine.SetPollHook([this](platform::PollKind) { OnPoll(); });
+    : library_(library),
+      out_(out),
+      clock_(library.machine.clock()),
+      player_(library.machine, clock_, std::move(shotsFolder)) {
+  library_.machine.SetPollHook([this](platform::PollKind kind) { OnPoll(kind); });
 }
 
-void ProcedureConsole::OnPoll() {
-  player_.OnPoll();
-  if (!player_.Idle()) {
-    idleSince_.reset();
-    return;
-  }
-  const double now = library_.machine.clock().Now();
-  if (!idleSince_) idleSince_ = now;
-  if (watchForStarvation_ && now - *idleSince_ >= kStarvedAfterSeconds) throw InputStarved{};
+void ProcedureConsole::OnPoll(platform::PollKind kind) {
+  player_.OnPoll(kind);
+  if (pollWatcher_) pollWatcher_(clock_.Ticks());
+  const bool starved = inputWait_.WaitedTooLong(library_.machine.clock().Now(), player_.Idle());
+  if (watchForStarvation_ && starved) throw InputStarved{};
 }
 
 std::optional<std::string> ProcedureConsole::UnusedQueueWarning() const {
@@ -226,17 +225,26 @@ void ProcedureConsole::RunScript(const std::string& text) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back({line, ++lineNumber});
   }
-  // Match every repeat with its end before anything runs.
-  std::vector<const Line*> open;
-  for (const Line& line : lines) {
-    const std::string word = SplitWord(line.text).first;
-    if (word == "repeat") open.push_back(&line);
+  // Match every repeat with its end before anything runs; nesting past the
+  // limit is refused at the line that passes it.
+  std::vector<size_t> open;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const std::string word = SplitWord(lines[k].text).first;
+    if (word == "repeat") {
+      if (static_cast<int>(open.size()) == kDeepestRepeat) {
+        throw ScriptError(lines[k].number,
+                          "repeat blocks nest deeper than " + std::to_string(kDeepestRepeat));
+      }
+      open.push_back(k);
+    }
+    if (word == "until" && !open.empty()) lines[open.back()].pollLoop = true;
     if (word == "end") {
-      if (open.empty()) throw ScriptError(line.number, "end without repeat");
+      if (open.empty()) throw ScriptError(lines[k].number, "end without repeat");
+      lines[open.back()].end = k;
       open.pop_back();
     }
   }
-  if (!open.empty()) throw ScriptError(open.back()->number, "repeat without end");
+  if (!open.empty()) throw ScriptError(lines[open.back()].number, "repeat without end");
   RunLines(lines, 0, lines.size(), 0);
 }
 
@@ -256,19 +264,10 @@ bool ProcedureConsole::RunLines(const std::vector<Line>& lines, size_t first, si
       RunLine(lines[k].text, lines[k].number);
       continue;
     }
-    if (depth == kDeepestRepeat) {
-      throw ScriptError(lines[k].number, "repeat blocks nest deeper than " + std::to_string(kDeepestRepeat));
-    }
     // The body runs to the matching end; an until of its own makes it a
     // poll loop, waiting for input across its calls.
-    size_t end = k + 1;
-    bool pollLoop = false;
-    for (int nesting = 0;; ++end) {
-      const std::string inner = SplitWord(lines[end].text).first;
-      if (inner == "end" && nesting-- == 0) break;
-      if (inner == "repeat") ++nesting;
-      if (inner == "until" && nesting == 0) pollLoop = true;
-    }
+    const size_t end = lines[k].end;
+    const bool pollLoop = lines[k].pollLoop;
     long times = 0;
     try {
       const auto count = ParseArguments(rest);
@@ -282,7 +281,7 @@ bool ProcedureConsole::RunLines(const std::vector<Line>& lines, size_t first, si
     }
     if (pollLoop) {
       ++pollLoops_;
-      idleSince_.reset();
+      inputWait_.Restart();
     }
     try {
       for (long pass = 0; pass < times; ++pass) {
@@ -454,7 +453,7 @@ void ProcedureConsole::CallProcedure(const std::string& name, std::vector<Argume
   // in a poll loop, from the loop's start; a WaitKey with a time-out ends by
   // itself.
   watchForStarvation_ = !(name == "WaitKey" && slots.i[0] != 0);
-  if (pollLoops_ == 0) idleSince_.reset();
+  if (pollLoops_ == 0) inputWait_.Restart();
   try {
     procedure.call(library_, slots);
   } catch (const InputStarved&) {

@@ -19,7 +19,9 @@
 // or a repeat block with an until that keeps calling such procedures, ends
 // the run after 10 s of virtual time.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "frontends/host/input_script.h"
+#include "frontends/host/input_wait.h"
 #include "library/library.h"
 
 namespace rarido::host {
@@ -55,6 +58,12 @@ class ProcedureConsole {
   void RunLine(const std::string& line, int lineNumber);
 
   const ConsoleValue* Variable(const std::string& name) const;
+  // Writes the shots, at once and queued, in place of a PNG in the shots folder.
+  void SetShotWriter(ScriptPlayer::ShotWriter writer) { player_.SetShotWriter(std::move(writer)); }
+  // Runs at every poll, after the queued input (a capture).
+  void SetPollWatcher(std::function<void(uint32_t tick)> watcher) { pollWatcher_ = std::move(watcher); }
+  // The ticks since the console started.
+  uint32_t Ticks() const { return clock_.Ticks(); }
   // The warning for queued input commands no poll took, if there are any.
   std::optional<std::string> UnusedQueueWarning() const;
 
@@ -67,6 +76,8 @@ class ProcedureConsole {
   struct Line {
     std::string text;
     int number;
+    size_t end = 0;         // of a repeat: the index of its end
+    bool pollLoop = false;  // of a repeat: an until of its own waits for input
   };
   // Runs lines [first, last); true when an until ended the innermost repeat.
   bool RunLines(const std::vector<Line>& lines, size_t first, size_t last, int depth);
@@ -75,12 +86,14 @@ class ProcedureConsole {
   std::string ParseFileName(const std::string& text) const;
   void Queue(const std::vector<ScriptCommand>& commands, int lineNumber);
   void CallProcedure(const std::string& name, std::vector<Argument>& arguments);
-  void OnPoll();
+  void OnPoll(platform::PollKind kind);
   std::string Format(const ConsoleValue& value, bool asHex) const;
 
   rarido::Library& library_;
   std::ostream& out_;
+  RunClock clock_;
   ScriptPlayer player_;
+  std::function<void(uint32_t)> pollWatcher_;
   std::map<std::string, ConsoleValue> variables_;
   // Every queued command's line, in queue order; the player's remaining
   // commands are the last ones of it.
@@ -89,7 +102,7 @@ class ProcedureConsole {
   // is watched, since when the queue is idle, and how many repeat blocks
   // with an until of their own (poll loops) are running.
   bool watchForStarvation_ = false;
-  std::optional<double> idleSince_;
+  InputWaitWatch inputWait_;
   int pollLoops_ = 0;
 };
 

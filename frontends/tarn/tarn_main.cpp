@@ -1,6 +1,9 @@
 // tarn: boots the shell on a drive, in an SDL2 window or headless, driven by
 // an input script, writing PNG screenshots and mirroring the text screen.
+// The drive is locked for the run, so a second tarn on it refuses at once;
+// SIGINT and SIGTERM end the run between writes with status 128 + signal.
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +17,9 @@
 #include "frontends/host/sample_drive.h"
 #include "frontends/host/sdl_window.h"
 #include "library/library.h"
+#include "platform/dos_files.h"
+#include "platform/drive_lock.h"
+#include "platform/end_signals.h"
 #include "shell/shell.h"
 
 namespace {
@@ -29,6 +35,10 @@ constexpr const char* kUsage =
     "  --window | --headless    default: the window when a display is there\n"
     "  --script FILE            an input script\n"
     "  --shots DIR              where screenshots go (default: the current folder)\n"
+    "  --record FILE            write the session as an input script that replays it\n"
+    "  --capture FILE.gif       write the run as an animated GIF\n"
+    "  --expect DIR             headless: compare every shot with the golden picture DIR/NAME\n"
+    "  --expect-strict          a missing golden picture fails the run too\n"
     "  --internet-host HOST[:PORT]\n"
     "  --scale N                window only: at most N times the screen (default: what fits)\n"
     "  --aspect                 window only: show 320 x 200 and 640 x 400 at 4:3\n"
@@ -41,6 +51,10 @@ struct TarnOptions {
   std::optional<bool> window;
   std::optional<fs::path> script;
   fs::path shots = ".";
+  std::optional<fs::path> record;
+  std::optional<fs::path> capture;
+  std::optional<fs::path> expect;
+  bool expectStrict = false;
   rarido::host::WindowOptions windowOptions;
   std::string commandTail;
 };
@@ -66,6 +80,15 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
       options.script = rarido::host::OptionValue(arguments, i);
     } else if (option == "--shots") {
       options.shots = rarido::host::OptionValue(arguments, i);
+    } else if (option == "--record") {
+      options.record = rarido::host::OptionValue(arguments, i);
+    } else if (option == "--capture") {
+      options.capture = rarido::host::OptionValue(arguments, i);
+    } else if (option == "--expect") {
+      options.expect = rarido::host::OptionValue(arguments, i);
+    } else if (option == "--expect-strict") {
+      options.expectStrict = true;
+      ++i;
     } else if (option == "--scale") {
       options.windowOptions.scale =
           rarido::host::IntegerValue(option, rarido::host::OptionValue(arguments, i), 1, 8);
@@ -84,13 +107,31 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     options.window = (x11 && *x11) || (wayland && *wayland);
   }
+  if (options.expect && !options.script) throw UsageError("--expect compares the shots of a --script");
+  if (options.expect && *options.window) throw UsageError("--expect runs headless: add --headless");
+  if (options.expectStrict && !options.expect) throw UsageError("--expect-strict needs --expect DIR");
   return options;
 }
 
 int Run(const TarnOptions& options) {
   rarido::host::HostedRun run;
-  run.machine.driveRoot = options.machine.drive ? fs::path(*options.machine.drive)
-                                                : rarido::host::WritableDrive(options.freshDrive, std::cerr);
+  constexpr std::chrono::milliseconds kNoWait{0};
+  std::optional<rarido::platform::DriveLock> lock;
+  if (options.machine.drive) {
+    run.machine.driveRoot = *options.machine.drive;
+  } else {
+    // Locked before a fresh copy may replace it, so a drive in use is never
+    // replaced; a new copy is locked in its turn below.
+    const fs::path writable = rarido::host::WritableDrivePath();
+    if (fs::is_directory(writable)) lock.emplace(writable, kNoWait);
+    run.machine.driveRoot = rarido::host::WritableDrive(options.freshDrive, std::cerr);
+    lock.reset();
+  }
+  // A missing drive folder is reported by the run.
+  if (fs::is_directory(run.machine.driveRoot)) {
+    lock.emplace(run.machine.driveRoot, kNoWait);
+    rarido::platform::RemoveLeftoverSaves(run.machine.driveRoot);
+  }
   run.machine.commandTail = options.commandTail;
   run.machine.video = options.machine.video;
   run.machine.driveCapacity = options.machine.driveCapacity;
@@ -98,21 +139,29 @@ int Run(const TarnOptions& options) {
   run.window = *options.window;
   run.script = options.script;
   run.shots = options.shots;
+  run.record = options.record;
+  run.capture = options.capture;
+  run.expect = options.expect;
+  run.expectStrict = options.expectStrict;
   run.windowOptions = options.windowOptions;
   run.log = rarido::host::ResolveLogMode(options.machine);
   // Headless without a script, the run ends with a screenshot once the
   // desktop loop is reached, which is the first time the shell reads the
   // keyboard.
   run.shotAtFirstKeyRead = "desktop.png";
-  return rarido::host::RunHosted(run, [](rarido::Library& library) {
+  // A tarn script ends the run with status 0 when it is done.
+  run.scriptEndsRun = true;
+  run.title = "Tarn";
+  return rarido::platform::StatusAfterSignals(rarido::host::RunHosted(run, [](rarido::Library& library) {
     tarn::Shell shell(library);
     shell.ShellMain();
-  });
+  }));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  rarido::platform::CatchEndSignals();
   try {
     const TarnOptions options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     return Run(options);
@@ -122,6 +171,9 @@ int main(int argc, char** argv) {
   } catch (const rarido::host::ScriptError& error) {
     std::cerr << "tarn: script " << error.what() << '\n';
     return 2;
+  } catch (const rarido::host::WindowUnavailable& error) {
+    std::cerr << "tarn: cannot open a window (" << error.Reason() << "): use --headless\n";
+    return 1;
   } catch (const std::exception& error) {
     std::cerr << "tarn: " << error.what() << '\n';
     return 1;

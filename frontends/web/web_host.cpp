@@ -21,7 +21,7 @@
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
 
-// The page side lives in tarn_page.js as Module.tarnPage.
+// The page side lives in tarn.mjs as Module.tarnPage.
 
 // Takes the oldest page event: 0 when none is waiting, else its kind (1 a key
 // by its name in text, 2 text typed, 3 pointer move to values[0], values[1],
@@ -100,7 +100,7 @@ std::optional<platform::MouseButton> PageButton(int button) {
 
 }  // namespace
 
-WebHost::WebHost(platform::Machine& machine) : machine_(machine), pointer_(machine.mouse()) {
+WebHost::WebHost(platform::Machine& machine, ScriptPlayer& input) : machine_(machine), input_(input) {
   std::string keyNames;
   for (const std::string_view name : HostKeyNames())
     keyNames.append(keyNames.empty() ? "" : " ").append(name);
@@ -112,8 +112,8 @@ WebHost::WebHost(platform::Machine& machine) : machine_(machine), pointer_(machi
   tarn_page_state("booting", "", 0);
 }
 
-// Keys reach the BIOS buffer at once; pointer events wait in the queue that
-// hands one to each mouse poll, as in the window.
+// Keys and pointer events take effect as in the window: keys at the
+// program's keyboard reads, pointer events at its mouse polls, one a poll.
 void WebHost::TakePageEvents(platform::PollKind kind) {
   std::array<int, 2> values{};
   std::array<char, 32> text{};
@@ -124,22 +124,19 @@ void WebHost::TakePageEvents(platform::PollKind kind) {
     // A restart or the page's end: the program ends as after Escape.
     if (event == kStop) throw platform::ProgramEnd("", 0);
     if (event == kKey) {
-      if (const auto bios = BiosKeyForHostKey(text.data())) machine_.keyboard().Push(*bios);
+      if (const auto bios = BiosKeyForHostKey(text.data())) input_.AppendLive(KeyCommand(*bios));
     } else if (event == kText) {
-      for (const char* c = text.data(); *c; ++c) {
-        if (const auto bios = BiosKeyForText(static_cast<uint8_t>(*c))) machine_.keyboard().Push(*bios);
+      for (const char byte : TypedTextToCp437(text.data())) {
+        if (const auto bios = BiosKeyForText(static_cast<uint8_t>(byte)))
+          input_.AppendLive(KeyCommand(*bios));
       }
     } else if (event == kMove) {
-      pointer_.Move(values[0], values[1]);
+      input_.AppendLive(MoveCommand(values[0], values[1]));
     } else if (const auto button = PageButton(values[0])) {
-      if (event == kPress) {
-        pointer_.Press(*button);
-      } else {
-        pointer_.Release(*button);
-      }
+      input_.AppendLive(ButtonCommand(event == kPress, *button));
     }
   }
-  if (kind == platform::PollKind::Mouse) pointer_.Deliver();
+  input_.OnPoll(kind);
 }
 
 void WebHost::Present() {
@@ -209,10 +206,6 @@ void WebHost::OnPoll(platform::PollKind kind) {
     Present();
   }
   Yield(kind);
-}
-
-void WebHost::WriteScreenshot(const std::filesystem::path& path) {
-  platform::WritePng(machine_.video().RenderVisiblePage(), path);
 }
 
 void WebHost::OfferDownloads(const std::filesystem::path& folder) {

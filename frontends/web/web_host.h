@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/host/pointer_queue.h"
+#include "frontends/host/input_script.h"
 #include "platform/frame.h"
 #include "platform/machine.h"
 
@@ -18,7 +18,8 @@ namespace rarido::host {
 
 class WebHost {
  public:
-  explicit WebHost(platform::Machine& machine);
+  // Hands the page's keys and pointer to input, by the scripts' timing rule.
+  WebHost(platform::Machine& machine, ScriptPlayer& input);
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
 
@@ -26,8 +27,6 @@ class WebHost {
   void OnPoll(platform::PollKind kind);
   // Puts the visible page on the canvas now.
   void Present();
-  // Writes a PNG of the visible page, as tarn --headless writes its shots.
-  void WriteScreenshot(const std::filesystem::path& path);
   // Hands each file of the folder to the page as a download and deletes it.
   void OfferDownloads(const std::filesystem::path& folder);
 
@@ -37,7 +36,7 @@ class WebHost {
   double MsToNextTick();
 
   platform::Machine& machine_;
-  PointerQueue pointer_;
+  ScriptPlayer& input_;
   platform::Frame shown_;      // the frame last put on the canvas
   std::vector<uint8_t> rgba_;  // it as the canvas's RGBA pixels
   double lastPresentMs_ = -1e9;

@@ -2,22 +2,39 @@
 // on real time, shown on the page's canvas. The page passes its query options
 // as arguments: --theme NAME (the theme gfx.ini names) and --script FILE (an
 // input script the page fetched into the memory file system).
+//
+// The page's record and capture buttons call, while the shell runs:
+//   tarn_record_start()   begins the recording of the session as an input script
+//   tarn_record_stop()    ends it; gives the script's length in bytes
+//   tarn_capture_start()  begins an animated GIF of the canvas's changes
+//   tarn_capture_stop()   ends it; gives the GIF's length in bytes
+//   tarn_taken_bytes()    where the bytes of the last stop are, in the heap,
+//                         until the next stop
+// A stop without its start gives 0; a stop after the shell ended gives what
+// was taken until then. Its screenshot button calls tarn_screenshot(path),
+// which writes a PNG of the visible page as tarn --headless does; after the
+// end the last picture is in kEndShot.
 
 #include <emscripten.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "frontends/host/gif_capture.h"
 #include "frontends/host/input_script.h"
+#include "frontends/host/session_recorder.h"
+#include "frontends/web/page_downloader.h"
 #include "frontends/web/web_host.h"
 #include "library/library.h"
 #include "platform/ascii_case.h"
+#include "platform/frame.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "shell/shell.h"
@@ -34,11 +51,26 @@ constexpr const char* kDriveRoot = "/drive";
 constexpr const char* kFontFolder = "/fonts";
 constexpr const char* kShotsFolder = "/shots";
 constexpr const char* kSettingsFile = "/drive/system/ini/gfx.ini";
-// The last picture of an ended program, for the page's screenshots after the
-// end.
+constexpr const char* kRecordingFile = "/session.script";
 constexpr const char* kEndShot = "/ended.png";
 // How often a script's screenshots are looked for, to be offered as downloads.
 constexpr double kShotCheckIntervalMs = 100;
+
+// What the page's buttons start and stop; it outlives the shell's run, so
+// that a stop after the end still gives what was taken.
+struct PageSession {
+  rarido::platform::Machine* machine = nullptr;  // while the shell runs
+  const rarido::host::RunClock* clock = nullptr;
+  std::unique_ptr<rarido::host::SessionRecorder> recorder;
+  std::unique_ptr<rarido::host::GifCapture> capture;
+  bool captureEnded = false;
+  std::vector<uint8_t> taken;
+};
+
+PageSession& Session() {
+  static PageSession session;
+  return session;
+}
 
 struct PageOptions {
   std::optional<std::string> theme;
@@ -92,9 +124,6 @@ std::string PageHost() {
   return host.data();
 }
 
-// The running program's host, for the page's calls between polls.
-rarido::host::WebHost* runningHost = nullptr;
-
 int Run(const PageOptions& options) {
   if (options.theme) SetTheme(*options.theme);
 
@@ -104,34 +133,43 @@ int Run(const PageOptions& options) {
   settings.video.fontFolder = kFontFolder;
   // The internet test asks the server that served the page.
   settings.internetHost = PageHost();
+  settings.download = rarido::host::FetchSameOrigin;
   rarido::platform::Machine machine(settings);
-  rarido::host::WebHost host(machine);
-  runningHost = &host;
-  struct ClearRunning {
-    ~ClearRunning() { runningHost = nullptr; }
-  } clearRunning;
-  // The last picture stays on the canvas and in kEndShot for the page.
-  const auto finish = [&](const std::string& message, int status) {
-    host.Present();
-    host.WriteScreenshot(kEndShot);
-    rarido::host::ReportProgramEnd(message, status);
-    return status;
+  const rarido::host::RunClock clock(machine.clock());
+  PageSession& page = Session();
+  page.machine = &machine;
+  page.clock = &clock;
+  // However the run ends, the buttons no longer reach the machine.
+  struct Forget {
+    PageSession& page;
+    ~Forget() {
+      page.machine = nullptr;
+      page.clock = nullptr;
+    }
+  } forget{page};
+  auto record = [&page](const rarido::host::ScriptCommand& command, uint32_t tick) {
+    if (page.recorder) page.recorder->Record(command, tick);
   };
+  rarido::host::ScriptPlayer live(machine, clock, kShotsFolder);
+  live.SetObserver(record);
+  rarido::host::WebHost host(machine, live);
 
   std::unique_ptr<rarido::host::ScriptPlayer> script;
   if (options.script) {
     fs::create_directories(kShotsFolder);
-    script = std::make_unique<rarido::host::ScriptPlayer>(machine, kShotsFolder);
+    script = std::make_unique<rarido::host::ScriptPlayer>(machine, clock, kShotsFolder);
     script->Append(rarido::host::LoadScriptFile(*options.script));
     script->EndWhenDone(true);
+    script->SetObserver(record);
   }
 
   rarido::Library library(machine);
   tarn::Shell shell(library);
   double lastShotCheckMs = 0;
   machine.SetPollHook([&](rarido::platform::PollKind kind) {
+    if (page.capture) page.capture->OnPoll(machine.video(), clock.Ticks());
     if (script) {
-      script->OnPoll();
+      script->OnPoll(kind);
       if (const double now = emscripten_get_now(); now - lastShotCheckMs >= kShotCheckIntervalMs) {
         lastShotCheckMs = now;
         host.OfferDownloads(kShotsFolder);
@@ -140,23 +178,78 @@ int Run(const PageOptions& options) {
     host.OnPoll(kind);
   });
 
+  int status = 0;
+  std::string message;
   try {
     shell.ShellMain();
   } catch (const rarido::platform::ProgramEnd& end) {
     if (script) host.OfferDownloads(kShotsFolder);
-    return finish(end.what(), end.Status());
+    status = end.Status();
+    message = end.what();
   }
-  return finish("", 0);
+  // What was taken stays for the buttons' stop; the machine does not.
+  if (page.capture) {
+    page.capture->End(machine.video(), clock.Ticks());
+    page.captureEnded = true;
+  }
+  host.Present();
+  rarido::platform::WritePng(machine.video().RenderVisiblePage(), kEndShot);
+  rarido::host::ReportProgramEnd(message, status);
+  return status;
+}
+
+// Reads the file back as the taken bytes and removes it.
+int TakeFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  Session().taken.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::error_code error;
+  fs::remove(file, error);
+  return static_cast<int>(Session().taken.size());
 }
 
 }  // namespace
 
-// Writes a PNG of the running program's visible page; 0 when it has ended.
-extern "C" EMSCRIPTEN_KEEPALIVE int tarn_screenshot(const char* path) {
-  if (!runningHost) return 0;
-  runningHost->WriteScreenshot(path);
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void tarn_record_start() {
+  PageSession& page = Session();
+  if (page.machine) page.recorder = std::make_unique<rarido::host::SessionRecorder>(kRecordingFile);
+}
+
+EMSCRIPTEN_KEEPALIVE int tarn_record_stop() {
+  PageSession& page = Session();
+  if (!page.recorder) return 0;
+  page.recorder.reset();
+  return TakeFile(kRecordingFile);
+}
+
+EMSCRIPTEN_KEEPALIVE void tarn_capture_start() {
+  PageSession& page = Session();
+  if (!page.machine) return;
+  page.capture = std::make_unique<rarido::host::GifCapture>();
+  page.captureEnded = false;
+}
+
+EMSCRIPTEN_KEEPALIVE int tarn_capture_stop() {
+  PageSession& page = Session();
+  if (!page.capture) return 0;
+  if (!page.captureEnded) page.capture->End(page.machine->video(), page.clock->Ticks());
+  page.taken = page.capture->Bytes();
+  page.capture.reset();
+  return static_cast<int>(page.taken.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* tarn_taken_bytes() { return Session().taken.data(); }
+
+// Gives 0 when the shell has ended.
+EMSCRIPTEN_KEEPALIVE int tarn_screenshot(const char* path) {
+  const PageSession& page = Session();
+  if (!page.machine) return 0;
+  rarido::platform::WritePng(page.machine->video().RenderVisiblePage(), path);
   return 1;
 }
+
+}  // extern "C"
 
 int main(int argc, char** argv) {
   try {

@@ -13,6 +13,7 @@
 // its row, as nothing can change it between the row's pixels), and the
 // registers and segments end as the interrupt leaves them.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -136,28 +137,34 @@ inline bool WritePixelDirect(const DirectPlaces& at, int16_t x, int16_t y, uint1
 // (x + i + 1, y), ... as long as each lies in the window, for a caller that
 // has checked CallReachesOwnRoutine: only a call that runs other code can
 // change what that check or the pixel placement reads, and none runs here.
-// The registers end as the call for the last pixel written leaves them.
-// Returns the index of the first pixel not written.
+// Pixels of one row that lie in one bank have consecutive window offsets, so
+// the run that stays on the page and in the window is found from its first
+// pixel and stored at once. The registers end as the call for the last pixel
+// written leaves them. Returns the index of the first pixel not written.
 inline size_t WritePixelsDirect(const DirectPlaces& at, int16_t x, int16_t y,
                                 std::span<const uint16_t> colours, size_t i) {
   const PixelPlacement place(at);
-  const size_t first = i;
-  uint16_t lastOffset = 0;
-  for (; i < colours.size(); ++i) {
-    uint8_t* pixel = nullptr;
-    uint16_t offset = 0;
-    bool word = false;
-    if (!PixelInWindow(place, static_cast<int16_t>(x + i), y, pixel, offset, word)) break;
-    StorePixel(pixel, colours[i], word);
-    lastOffset = offset;
+  const auto first = static_cast<int16_t>(x + i);
+  uint8_t* pixel = nullptr;
+  uint16_t offset = 0;
+  bool word = false;
+  if (!PixelInWindow(place, first, y, pixel, offset, word)) return i;
+  const size_t size = word ? 2 : 1;
+  const size_t count = std::min({colours.size() - i, static_cast<size_t>(place.screenWidth - first),
+                                 (place.window.size() - offset) / size});
+  const uint16_t* from = colours.data() + i;
+  if (word) {
+    for (size_t k = 0; k < count; ++k) StorePixel(pixel + 2 * k, from[k], true);
+  } else {
+    for (size_t k = 0; k < count; ++k) pixel[k] = static_cast<uint8_t>(from[k] & 0xFF);
   }
-  if (i == first) return i;
+  i += count;
   platform::RegisterBlock& regs = at.lib.regs;
   regs.ax = 0x0200;
   regs.bx = static_cast<uint16_t>(x + (i - 1));
   regs.cx = static_cast<uint16_t>(y);
   regs.dx = colours[i - 1];
-  EndAsPixelCall(at.machine, regs, lastOffset);
+  EndAsPixelCall(at.machine, regs, static_cast<uint16_t>(offset + (count - 1) * size));
   return i;
 }
 

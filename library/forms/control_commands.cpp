@@ -62,10 +62,9 @@ void KillControl(Library& lib, const std::string& text) {
   RemoveControl(lib, index);
 }
 
-}  // namespace
-
-void CtrlCommand(Library& lib, const std::string& command, std::string& text, int16_t& event, int16_t& x,
-                 int16_t& y) {
+// Runs the command; false for a word CtrlCommand does not know.
+bool RunControlCommand(Library& lib, const std::string& command, std::string& text, int16_t& event,
+                       int16_t& x, int16_t& y) {
   const std::string word = platform::AsciiUpper(command);
   if (word.starts_with("CTRL")) {
     forms_detail::PollControls(lib, word, text, event, x, y);
@@ -87,7 +86,23 @@ void CtrlCommand(Library& lib, const std::string& command, std::string& text, in
     forms_detail::MoveTabFocus(lib, true);
   } else if (word == "SET.LAST.TAB") {
     forms_detail::MoveTabFocus(lib, false);
+  } else {
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+void CtrlCommand(Library& lib, const std::string& command, std::string& text, int16_t& event, int16_t& x,
+                 int16_t& y) {
+  RunControlCommand(lib, command, text, event, x, y);
+}
+
+bool CtrlCommand(Library& lib, const std::string& command, const std::string& text) {
+  std::string result = text;
+  int16_t event = 0, x = 0, y = 0;
+  return RunControlCommand(lib, command, result, event, x, y);
 }
 
 }  // namespace rarido

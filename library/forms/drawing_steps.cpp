@@ -6,15 +6,13 @@ namespace rarido::forms_detail {
 
 bool HideCursor(Library& lib) {
   if (lib.cursorVisible != 1) return false;
-  int16_t buttons = 0, x = 0, y = 0;
-  MouseCommand(lib, "OFF", buttons, x, y);
+  MouseCommand(lib, "OFF");
   return true;
 }
 
 void ShowCursor(Library& lib, bool hidden) {
   if (!hidden) return;
-  int16_t buttons = 0, x = 0, y = 0;
-  MouseCommand(lib, "ON", buttons, x, y);
+  MouseCommand(lib, "ON");
 }
 
 void RestoreTextColours(Library& lib, const TextColours& saved) {

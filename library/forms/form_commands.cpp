@@ -99,11 +99,9 @@ void PlaceControls(Library& lib, const std::string& formName, const FormBox& b) 
   for (int16_t i = 1; i <= lib.ControlCount(); ++i) {
     const ControlRecord& control = lib.Controls[i];
     if (!forms_detail::NameMatches(control.FORM, sizeof control.FORM, formName)) continue;
-    std::string name = TrimSpaces(FieldText(control.NAME, sizeof control.NAME));
-    std::string change = "[NAME=" + name + "] [RELX=" + relx + "] [RELY=" + rely + "]";
-    int16_t event = 0, x = 0, y = 0;
-    CtrlCommand(lib, "CHANGE", change, event, x, y);
-    CtrlCommand(lib, "SET", name, event, x, y);
+    const std::string name = TrimSpaces(FieldText(control.NAME, sizeof control.NAME));
+    CtrlCommand(lib, "CHANGE", "[NAME=" + name + "] [RELX=" + relx + "] [RELY=" + rely + "]");
+    CtrlCommand(lib, "SET", name);
   }
 }
 
@@ -144,6 +142,10 @@ void KillForm(Library& lib, const std::string& text) {
 
 // event, x and y give FormCommand the call shape of CtrlCommand; they are not used.
 void FormCommand(Library& lib, const std::string& command, std::string& text, int16_t&, int16_t&, int16_t&) {
+  FormCommand(lib, command, text);
+}
+
+bool FormCommand(Library& lib, const std::string& command, const std::string& text) {
   const std::string word = platform::AsciiUpper(command);
   if (word == "NEW") {
     NewForm(lib, text);
@@ -153,7 +155,10 @@ void FormCommand(Library& lib, const std::string& command, std::string& text, in
     SetForm(lib, text);
   } else if (word == "KILL") {
     KillForm(lib, text);
+  } else {
+    return false;
   }
+  return true;
 }
 
 }  // namespace rarido

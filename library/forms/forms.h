@@ -27,6 +27,11 @@ void ApplyFormTags(Library& lib, const std::string& text, int16_t index);
 // Controls.
 void CtrlCommand(Library& lib, const std::string& command, std::string& text, int16_t& event, int16_t& x,
                  int16_t& y);
+/// CtrlCommand for a literal or temporary text: every command but the poll
+/// only reads it, and the poll's results (name, event, x, y) are dropped.
+/// True when the command word is one CtrlCommand knows; an unknown word
+/// does nothing, as always.
+bool CtrlCommand(Library& lib, const std::string& command, const std::string& text = "");
 int16_t FindControl(Library& lib, const std::string& name);
 void DrawControlFace(Library& lib, int16_t index);
 void DrawOuterRing(Library& lib, int16_t index);
@@ -35,6 +40,10 @@ void DrawInnerRing(Library& lib, int16_t index);
 // Forms.
 void FormCommand(Library& lib, const std::string& command, std::string& text, int16_t& event, int16_t& x,
                  int16_t& y);
+/// FormCommand without the event, x and y it never uses, for a literal or
+/// temporary text. True when the command word is one FormCommand knows; an
+/// unknown word does nothing, as always.
+bool FormCommand(Library& lib, const std::string& command, const std::string& text);
 int16_t FindForm(Library& lib, const std::string& name);
 
 // Message box.

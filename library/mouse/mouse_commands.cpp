@@ -78,9 +78,8 @@ void DrawCursorAt(Library& lib, int16_t x, int16_t y) {
   DrawPicture(lib, x, y, lib.cursorImage);
 }
 
-}  // namespace
-
-void MouseCommand(Library& lib, const std::string& command, int16_t& a, int16_t& b, int16_t& c) {
+// Runs the command; false for a word MouseCommand does not know.
+bool RunMouseCommand(Library& lib, const std::string& command, int16_t& a, int16_t& b, int16_t& c) {
   const std::string word = platform::AsciiUpper(command);
   if (word == "STATUS") {
     ReadMouse(lib, a, b, c);
@@ -110,7 +109,7 @@ void MouseCommand(Library& lib, const std::string& command, int16_t& a, int16_t&
     lib.cursorBackground.clear();
     lib.cursorVisible = 0;
   } else if (word == "CTRL") {
-    if (lib.cursorVisible != 1) return;
+    if (lib.cursorVisible != 1) return true;
     ReadMouse(lib, a, b, c);
     ApplyClickLatch(lib, a);
     if (b != lib.cursorX || c != lib.cursorY) {
@@ -120,7 +119,26 @@ void MouseCommand(Library& lib, const std::string& command, int16_t& a, int16_t&
     }
     lib.cursorX = b;
     lib.cursorY = c;
+  } else {
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+void MouseCommand(Library& lib, const std::string& command, int16_t& a, int16_t& b, int16_t& c) {
+  RunMouseCommand(lib, command, a, b, c);
+}
+
+bool MouseCommand(Library& lib, const std::string& command) {
+  int16_t a = 0, b = 0, c = 0;
+  return RunMouseCommand(lib, command, a, b, c);
+}
+
+bool MouseCommand(Library& lib, const std::string& command, int16_t x, int16_t y) {
+  int16_t a = 0;
+  return RunMouseCommand(lib, command, a, x, y);
 }
 
 }  // namespace rarido

@@ -115,7 +115,7 @@ TEST(FormsDemo, WalkThroughScript) {
 TEST(FormsDemo, KeyboardOnly) {
   DemoRun run;
   // Tab from the name button to the picture button, Enter presses it, Escape closes the box.
-  run.RunText("wait 1\nkey Tab\nkey Enter\nwait 2\nkey Escape\nwait 2\nshot end.png\n");
+  run.RunText("wait 1\nkey Tab\nkey Enter\nwait 2\nkey Escape\nwait 2\nshot end.png\nquit\n");
   ASSERT_EQ(run.result.status, 0) << run.result.output;
   EXPECT_EQ(run.Lines(), (std::vector<std::string>{"ready", "chosen: PICTURE", "answer: ESC"}));
   // The focus is given back to the picture button: its outer ring is the focus rectangle.
@@ -125,9 +125,20 @@ TEST(FormsDemo, KeyboardOnly) {
 
 TEST(FormsDemo, ClickOutsideTheButtonsDoesNothing) {
   DemoRun run;
-  run.RunText("wait 1\nclick 400 200\nclick 10 10\nwait 2\n");
+  run.RunText("wait 1\nclick 400 200\nclick 10 10\nwait 2\nquit\n");
   ASSERT_EQ(run.result.status, 0) << run.result.output;
   EXPECT_EQ(run.Lines(), (std::vector<std::string>{"ready"}));
+}
+
+// The demo waits in its loop after the script ended: the run ends 10 s of
+// virtual time later with status 2 and says why, instead of reporting success.
+TEST(FormsDemo, AScriptThatEndsWhileTheDemoWaitsEndsTheRunWithStatus2) {
+  DemoRun run;
+  run.RunText("wait 1\nshot waiting.png\n");
+  EXPECT_EQ(run.result.status, 2);
+  EXPECT_NE(run.result.output.find("the program waits for input and the script has ended"), std::string::npos)
+      << run.result.output;
+  EXPECT_TRUE(fs::exists(run.shots.Root() / "waiting.png"));
 }
 
 TEST(FormsDemo, WithoutScriptOrWindowPrintsItsUsage) {
@@ -143,16 +154,12 @@ TEST(FormsDemo, ABadScriptLineIsReported) {
   EXPECT_NE(run.result.output.find("line 2"), std::string::npos) << run.result.output;
 }
 
-// The reference's first program: its picture is a GIF87a made by ImageMagick,
-// black with a red rectangle at (4, 3)-(11, 8), colour table black, red.
-TEST(FirstProgram, DrawsLoadsThePictureAndAsks) {
+// The reference's first program on a copy of the sample drive: the box, the
+// drive's logo as ImageMagick reads boot.gif, and the message box.
+TEST(FirstProgram, DrawsTheSampleDrivesLogoAndAsks) {
   testing_support::TemporaryDrive drive;
   testing_support::TemporaryDrive shots;
-  const fs::path picture = drive.Root() / "picture.gif";
-  ASSERT_EQ(RunCommand("convert -size 16x12 xc:black -fill red -draw 'rectangle 4,3 11,8' GIF87:" +
-                       ShellQuote(picture.string()))
-                .status,
-            0);
+  fs::copy(TARN_BUILT_DRIVE, drive.Root(), fs::copy_options::recursive);
   drive.WriteFile("script.txt", "wait 2\nshot box.png\nkey Enter\n");
   const testing_support::CommandResult result = RunCommand(
       "cd " + ShellQuote(shots.Root().string()) + " && " + ShellQuote(FIRST_PROGRAM_EXECUTABLE) + " " +
@@ -160,17 +167,32 @@ TEST(FirstProgram, DrawsLoadsThePictureAndAsks) {
   ASSERT_EQ(result.status, 0) << result.output;
   EXPECT_EQ(result.output, "answer: BOX_JA\n");
 
-  const testing_support::PngImage box = ReadPng(shots.Root() / "box.png");
-  ASSERT_EQ(box.width, 320);
-  ASSERT_EQ(box.height, 200);
-  const std::vector<Probe> picture_and_box = {{"frame", 10, 100, kWhite},
-                                              {"box", 15, 100, 3},
-                                              {"picture corner", 20, 20, 0},
-                                              {"picture rectangle", 28, 25, 1},
-                                              {"right of the picture", 36, 25, 3}};
-  for (const Probe& p : picture_and_box) EXPECT_EQ(box.Index(p.x, p.y), p.index) << p.where;
-  EXPECT_EQ(box.Index(160, 120), kGrey) << "message box body";
+  const fs::path shot = shots.Root() / "box.png";
+  const testing_support::PngImage box = ReadPng(shot);
+  ASSERT_EQ(box.width, 640);
+  ASSERT_EQ(box.height, 480);
+  const std::vector<Probe> framedBox = {{"frame", 20, 300, kWhite},
+                                        {"box", 30, 300, kDesktop},
+                                        {"left of the logo", 70, 100, kDesktop},
+                                        {"message box body", 320, 240, kGrey}};
+  for (const Probe& p : framedBox) EXPECT_EQ(box.Index(p.x, p.y), p.index) << p.where;
+  const testing_support::CommandResult logo =
+      RunCommand("convert " + ShellQuote(shot.string()) +
+                 " -crop 498x140+71+40 +repage PNG24:- | compare -fuzz 2% -metric AE - " +
+                 ShellQuote((drive.Root() / "system/gfx/boot.gif").string()) + " null: 2>&1");
+  EXPECT_EQ(logo.output, "0") << "pixels of the logo that differ from boot.gif";
   EXPECT_FALSE(drive.Exists("t~e~m~p~.qbp"));
+}
+
+TEST(FirstProgram, SaysWhenTheDriveHoldsNoLogo) {
+  testing_support::TemporaryDrive drive;
+  drive.WriteFile("script.txt", "wait 2\nkey Enter\n");
+  const testing_support::CommandResult result =
+      RunCommand(ShellQuote(FIRST_PROGRAM_EXECUTABLE) + " " + ShellQuote(drive.Root().string()) + " " +
+                 ShellQuote((drive.Root() / "script.txt").string()));
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find("system/gfx/boot.gif: no such file on the drive"), std::string::npos)
+      << result.output;
 }
 
 }  // namespace

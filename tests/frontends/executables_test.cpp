@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/png_reader.h"
 #include "tests/support/run_command.h"
@@ -236,6 +241,169 @@ TEST(Rarido, InfoShowAndConvertAPictureOfTheDrive) {
   const auto screen = ReadPng(shown);
   EXPECT_EQ(screen.width, 320);
   EXPECT_EQ(screen.Index(10 + 5, 20 + 5), picture.Index(5, 5));
+}
+
+// ImageMagick's count of the pixels that differ between two pictures; -1
+// when it cannot compare them.
+long DifferingPixels(const fs::path& a, const fs::path& b) {
+  const auto result =
+      RunCommand("compare -metric AE " + ShellQuote(a.string()) + " " + ShellQuote(b.string()) + " null:");
+  return result.status > 1 ? -1 : std::atol(result.output.c_str());
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+constexpr const char* kToBeos = "wait 400\nkey F6\n";
+
+TEST(Tarn, TheReadmeDragAndADragWithoutWaitsMoveTheWindowAlike) {
+  const struct {
+    const char* name;
+    const char* steps;
+  } cases[] = {
+      {"readme", "move 100 60\npress left\nmove 200 160\nrelease left\n"},
+      {"steps", "move 100 60\npress left\nmove 130 90\nmove 170 130\nmove 200 160\nrelease left\n"},
+      {"waits", "move 100 60\nwait 1\npress left\nwait 1\nmove 200 160\nwait 1\nrelease left\n"},
+  };
+  SampleDriveCopy copy;
+  ASSERT_EQ(
+      RunCommand(
+          copy.Tarn("--script " +
+                    ShellQuote(copy.Script(std::string(kToBeos) + "wait 2\nshot still.png\n").string())))
+          .status,
+      0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string shot = std::string(c.name) + ".png";
+    const auto result = RunCommand(copy.Tarn(
+        "--script " +
+        ShellQuote(copy.Script(std::string(kToBeos) + c.steps + "wait 2\nshot " + shot + "\n").string())));
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(DifferingPixels(copy.Shots() / "readme.png", copy.Shots() / shot), 0);
+    // The window moved by 100, 100: its title strip is at y 150 now.
+    EXPECT_GT(DifferingPixels(copy.Shots() / "still.png", copy.Shots() / shot), 10000);
+    EXPECT_EQ(ReadPng(copy.Shots() / shot).Index(60, 120), 117) << "the desktop where the window was";
+  }
+}
+
+TEST(Tarn, ARecordedRunPlaysBackToTheSameShots) {
+  SampleDriveCopy copy;
+  const fs::path recording = copy.drive.Root() / "session.script";
+  const auto recorded = RunCommand(
+      copy.Tarn("--record " + ShellQuote(recording.string()) + " --script " +
+                ShellQuote(copy.Script(std::string(kToBeos) +
+                                       "move 100 60\npress left\nmove 150 90\nmove 200 160\nrelease left\n"
+                                       "wait 3\nshot one.png\ntype zyäö\nkey F7\nwait 1\nshot two.png\n")
+                               .string())));
+  ASSERT_EQ(recorded.status, 0) << recorded.output;
+  const std::string script = ReadFile(recording);
+  EXPECT_NE(script.find("\nat 400 key F6\nat 400 move 100 60\nat 400 press left\n"), std::string::npos)
+      << script;
+  EXPECT_NE(script.find(" type ä\n"), std::string::npos) << script;
+  EXPECT_NE(script.find(" shot two.png\n"), std::string::npos) << script;
+
+  fs::create_directories(copy.drive.Root() / "replay");
+  const auto replayed = RunCommand(copy.Tarn("--script " + ShellQuote(recording.string()) + " --shots " +
+                                             ShellQuote((copy.drive.Root() / "replay").string())));
+  ASSERT_EQ(replayed.status, 0) << replayed.output;
+  for (const char* shot : {"one.png", "two.png"}) {
+    SCOPED_TRACE(shot);
+    EXPECT_EQ(ReadFile(copy.drive.Root() / "replay" / shot), ReadFile(copy.Shots() / shot));
+  }
+}
+
+// The delays of a GIF's frames as giflib reads them, in hundredths of a second.
+std::vector<long> GifDelays(const fs::path& gif) {
+  const auto result = RunCommand("gifbuild -d " + ShellQuote(gif.string()) + " | grep -E '^\\s+delay '");
+  std::vector<long> delays;
+  std::istringstream lines(result.output);
+  for (std::string word, line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    long delay = 0;
+    if (words >> word >> delay) delays.push_back(delay);
+  }
+  return delays;
+}
+
+TEST(Tarn, ACaptureIsAnAnimatedGifOfThePagesChanges) {
+  SampleDriveCopy copy;
+  const fs::path gif = copy.drive.Root() / "run.gif";
+  const auto result = RunCommand(
+      copy.Tarn("--capture " + ShellQuote(gif.string()) + " --script " +
+                ShellQuote(copy.Script(std::string(kToBeos) +
+                                       "move 100 60\npress left\nmove 150 90\nmove 200 160\nrelease left\n"
+                                       "at 450 key F7\nat 460 shot final.png\nat 500 quit\n")
+                               .string())));
+  ASSERT_EQ(result.status, 0) << result.output;
+
+  const auto frames = RunCommand("identify -format '%T %W %H\\n' " + ShellQuote(gif.string()));
+  ASSERT_EQ(frames.status, 0) << frames.output;
+  const long count = std::count(frames.output.begin(), frames.output.end(), '\n');
+  EXPECT_GT(count, 5) << frames.output;
+  // The boot log's 640 x 400 text mode lies in the desktop's 640 x 480.
+  std::istringstream sizes(frames.output);
+  for (std::string line; std::getline(sizes, line);)
+    EXPECT_EQ(line.substr(line.find(' ')), " 640 480") << "the logical screen of every frame";
+
+  const fs::path last = copy.drive.Root() / "last.png";
+  ASSERT_EQ(RunCommand("convert " + ShellQuote(gif.string()) + " -coalesce " +
+                       ShellQuote((copy.drive.Root() / "frame-%03d.png").string()))
+                .status,
+            0);
+  const fs::path lastFrame =
+      copy.drive.Root() / ("frame-" + std::string(3 - std::to_string(count - 1).size(), '0') +
+                           std::to_string(count - 1) + ".png");
+  EXPECT_EQ(DifferingPixels(lastFrame, copy.Shots() / "final.png"), 0) << lastFrame;
+
+  const std::vector<long> delays = GifDelays(gif);
+  ASSERT_EQ(static_cast<long>(delays.size()), count);
+  long total = 0;
+  for (const long delay : delays) total += delay;
+  // 500 ticks of 1/18.2065 s; each frame's delay within a tick.
+  EXPECT_NEAR(total, 500 * 100 / 18.2065, 100 / 18.2065);
+  EXPECT_LT(fs::file_size(gif), 1u << 20);
+}
+
+TEST(Tarn, ExpectComparesEveryShotWithItsGolden) {
+  SampleDriveCopy copy;
+  const fs::path golden = copy.drive.Root() / "golden";
+  const std::string options =
+      "--expect " + ShellQuote(golden.string()) + " --script " +
+      ShellQuote(copy.Script(std::string(kToBeos) + "wait 2\nshot beos.png\n").string());
+
+  const auto created = RunCommand(copy.Tarn(options));
+  EXPECT_EQ(created.status, 0) << created.output;
+  EXPECT_NE(created.output.find("beos.png: no golden picture yet; the shot is now "), std::string::npos)
+      << created.output;
+  ASSERT_EQ(ReadFile(golden / "beos.png"), ReadFile(copy.Shots() / "beos.png"));
+
+  const auto passing = RunCommand(copy.Tarn(options));
+  EXPECT_EQ(passing.status, 0) << passing.output;
+  EXPECT_EQ(passing.output.find("beos.png"), std::string::npos) << passing.output;
+  EXPECT_FALSE(fs::exists(copy.Shots() / "beos.diff.png"));
+
+  // 20 x 5 pixels of the golden painted a colour the desktop does not have.
+  ASSERT_EQ(RunCommand("convert " + ShellQuote((golden / "beos.png").string()) +
+                       " -fill '#FF00FF' -draw 'rectangle 300,400 319,404' " +
+                       ShellQuote((golden / "beos.png").string()))
+                .status,
+            0);
+  const auto failing = RunCommand(copy.Tarn(options));
+  EXPECT_EQ(failing.status, 1) << failing.output;
+  EXPECT_NE(failing.output.find("beos.png: 100 pixels differ in (300, 400)-(319, 404)\n"), std::string::npos)
+      << failing.output;
+  EXPECT_EQ(DifferingPixels(copy.Shots() / "beos.actual.png", copy.Shots() / "beos.png"), 0);
+  const auto red = RunCommand("convert " + ShellQuote((copy.Shots() / "beos.diff.png").string()) +
+                              " -format '%[pixel:p{310,402}] %[pixel:p{100,300}]' info:");
+  EXPECT_EQ(red.output.substr(0, red.output.find(' ')), "srgb(255,0,0)") << red.output;
+  EXPECT_NE(red.output.substr(red.output.find(' ') + 1), "srgb(255,0,0)") << "the rest is the dimmed shot";
+
+  const auto strict = RunCommand(
+      copy.Tarn(options + " --expect-strict --expect " + ShellQuote((copy.drive.Root() / "empty").string())));
+  EXPECT_EQ(strict.status, 1) << strict.output;
+  EXPECT_NE(strict.output.find("a missing golden fails the run"), std::string::npos) << strict.output;
 }
 
 }  // namespace

@@ -48,18 +48,37 @@ TEST(HostKeys, KeysTheHostKeepsOrDoesNotKnowGiveNothing) {
   }
 }
 
-TEST(HostKeys, PrintableTextGivesItsKeyAndOtherBytesNothing) {
+TEST(HostKeys, TextBytesGiveTheirKeyAndControlBytesNothing) {
   const struct {
     uint8_t byte;
     std::optional<Key> key;
   } cases[] = {
-      {'a', Key{0x1e, 'a'}}, {'A', Key{0x1e, 'A'}}, {' ', Key{0x39, ' '}},
-      {'~', Key{0x29, '~'}}, {'1', Key{0x02, '1'}}, {31, std::nullopt},
-      {127, std::nullopt},   {0xc3, std::nullopt},  {0, std::nullopt},
+      {'a', Key{0x1e, 'a'}}, {'A', Key{0x1e, 'A'}}, {' ', Key{0x39, ' '}}, {'~', Key{0x29, '~'}},
+      {'1', Key{0x02, '1'}}, {31, std::nullopt},    {127, std::nullopt},   {0x84, Key{0, 0x84}},
+      {0xe1, Key{0, 0xe1}},  {0, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.byte));
     EXPECT_EQ(BiosKeyForText(c.byte), c.key);
+  }
+}
+
+TEST(HostKeys, TypedTextBecomesCodePage437WhereItHasTheCharacter) {
+  const struct {
+    const char* utf8;
+    std::string cp437;
+  } cases[] = {
+      {"zyäö", "zy\x84\x94"},
+      {"üÄÖÜßé", "\x81\x8e\x99\x9a\xe1\x82"},
+      {"£¥ñ½°±²", "\x9c\x9d\xa4\xab\xf8\xf1\xfd"},
+      {"a€b", "ab"},             // no euro sign in code page 437
+      {"☺\t\x7f", ""},           // control bytes and their pictures are not typed
+      {"x\xc3(\xe2\x82", "x("},  // malformed UTF-8 is left out
+      {"\xc0\xafq", "q"},        // an overlong slash too
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(rarido::host::TypedTextToCp437(c.utf8), c.cp437);
   }
 }
 

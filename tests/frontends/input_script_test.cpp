@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/program_end.h"
@@ -11,6 +15,7 @@ namespace rarido::host {
 namespace {
 
 using Kind = ScriptCommand::Kind;
+using platform::PollKind;
 
 struct ParseCase {
   const char* line;
@@ -22,6 +27,9 @@ TEST(InputScriptParse, LinesGiveTheirCommands) {
       {"", {}},
       {"   # a comment", {}},
       {"wait 5", {Kind::Wait}},
+      {"at 120", {Kind::At}},
+      {"at 120 key F6", {Kind::At, Kind::Key}},
+      {"AT 7   click 3 4", {Kind::At, Kind::Move, Kind::Press, Kind::Wait, Kind::Release, Kind::Wait}},
       {"move 10 20", {Kind::Move}},
       {"PRESS Left", {Kind::Press}},
       {"release middle", {Kind::Release}},
@@ -49,9 +57,17 @@ TEST(InputScriptParse, TypeKeepsEveryCharacterAfterOneBlank) {
   EXPECT_EQ(commands[3].key.character, '!');
 }
 
+TEST(InputScriptParse, TypedUtf8GivesTheCodePage437Bytes) {
+  const auto commands = ParseScriptLine("type zäöüÄÖÜßé", 1);
+  std::vector<int> bytes;
+  for (const auto& command : commands) bytes.push_back(command.key.character);
+  EXPECT_EQ(bytes, (std::vector<int>{'z', 0x84, 0x94, 0x81, 0x8E, 0x99, 0x9A, 0xE1, 0x82}));
+}
+
 TEST(InputScriptParse, MalformedLinesNameTheirLine) {
-  const char* const bad[] = {"wait",      "wait x", "wait -1", "move 1",   "press thumb",
-                             "key Hyper", "jump 3", "shot",    "quit now", "click 1 2 3"};
+  const char* const bad[] = {"wait",   "wait x",    "wait -1",  "move 1",      "press thumb",  "key Hyper",
+                             "jump 3", "shot",      "quit now", "click 1 2 3", "at",           "at x",
+                             "at -4",  "at 5 jump", "type 5 €", "type \x01",   "type \xff\xfe"};
   for (const char* line : bad) {
     SCOPED_TRACE(line);
     try {
@@ -64,51 +80,163 @@ TEST(InputScriptParse, MalformedLinesNameTheirLine) {
   }
 }
 
-TEST(ScriptPlayer, OneCommandTakesEffectPerPoll) {
-  testing_support::TestMachine test;
-  platform::Machine& machine = *test.machine;
-  ScriptPlayer player(machine, test.drive.Root());
-  player.Append(ParseScript("move 30 40\npress left\nkey A\n"));
-  player.OnPoll();
-  EXPECT_EQ(machine.mouse().X(), 30);
-  EXPECT_EQ(machine.mouse().Buttons(), 0);
-  player.OnPoll();
-  EXPECT_EQ(machine.mouse().Buttons(), 1);
-  EXPECT_TRUE(machine.keyboard().BufferEmpty());
-  player.OnPoll();
-  EXPECT_EQ(machine.ReadKeyNoWait(), "A");
-  EXPECT_TRUE(player.Idle());
+TEST(InputScriptParse, EveryCommandReadsBackFromItsLine) {
+  for (const char* line :
+       {"wait 3", "at 12", "move 5 6", "press right", "release middle", "key F6", "key Escape", "key Space",
+        "key a", "key #", "type ä", "type ß", "shot a.png", "quit"}) {
+    SCOPED_TRACE(line);
+    const auto commands = ParseScriptLine(line, 1);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(ScriptLine(commands[0]), line);
+  }
 }
 
-TEST(ScriptPlayer, WaitHoldsLaterCommandsUntilTheTicksPassed) {
+// A player on a test machine, and the polls at which its commands took effect.
+struct Played {
   testing_support::TestMachine test;
-  platform::Machine& machine = *test.machine;
-  ScriptPlayer player(machine, test.drive.Root());
-  player.Append(ParseScript("wait 2\nkey B\n"));
-  const uint32_t start = machine.ReadTicks();
-  player.OnPoll();
-  while (machine.keyboard().BufferEmpty()) {
-    ASSERT_LT(machine.ReadTicks() - start, 10u) << "the wait never ended";
-    player.OnPoll();
+  RunClock clock{test.machine->clock()};
+  ScriptPlayer player{*test.machine, clock, test.drive.Root()};
+  std::vector<std::pair<std::string, int>> seen;  // line, poll number
+  int poll = 0;
+
+  explicit Played(const std::string& script) {
+    player.Append(ParseScript(script));
+    player.SetObserver(
+        [this](const ScriptCommand& command, uint32_t) { seen.emplace_back(ScriptLine(command), poll); });
   }
-  EXPECT_GE(machine.ReadTicks() - start, 2u);
+  void Poll(PollKind kind) {
+    test.machine->NotifyPoll(kind);
+    player.OnPoll(kind);
+    ++poll;
+  }
+  // The desktop loop's polls: the mouse, then the keyboard.
+  void Loop(int passes) {
+    for (int i = 0; i < passes; ++i) {
+      Poll(PollKind::Mouse);
+      Poll(PollKind::Keyboard);
+    }
+  }
+};
+
+TEST(ScriptPlayer, PointerCommandsTakeEffectAtMousePollsAndKeysAtKeyboardReads) {
+  struct Case {
+    const char* script;
+    std::vector<std::pair<std::string, int>> seen;  // polls alternate mouse (even) and keyboard (odd)
+  };
+  const Case cases[] = {
+      // The press and the move reach two mouse polls: the drag starts where the press was.
+      {"move 100 60\npress left\nmove 200 160\nrelease left\n",
+       {{"move 100 60", 0}, {"press left", 2}, {"move 200 160", 4}, {"release left", 6}}},
+      {"key F6\nmove 1 2\nkey a\n", {{"key F6", 1}, {"move 1 2", 2}, {"key a", 3}}},
+      {"type ab\n", {{"key a", 1}, {"key b", 3}}},
+      // A shot after a pointer command waits for the next mouse poll, after a key for the next read.
+      {"move 5 5\nshot a.png\nkey b\nshot b.png\n",
+       {{"move 5 5", 0}, {"shot a.png", 2}, {"key b", 3}, {"shot b.png", 5}}},
+      {"shot first.png\n", {{"shot first.png", 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Played played(c.script);
+    played.Loop(5);
+    EXPECT_EQ(played.seen, c.seen);
+  }
 }
 
-TEST(ScriptPlayer, EndsTheRunAfterTheLastCommandOrAtQuit) {
-  testing_support::TestMachine test;
-  ScriptPlayer player(*test.machine, test.drive.Root());
-  player.Append(ParseScript("key A\n"));
-  player.EndWhenDone(true);
-  player.OnPoll();
-  try {
-    player.OnPoll();
-    FAIL() << "the run went on after the script";
-  } catch (const platform::ProgramEnd& end) {
-    EXPECT_EQ(end.Status(), 0);
+TEST(ScriptPlayer, WaitAndAtCountTicksOfTheMachinesClock) {
+  Played played("at 3\nkey a\nwait 2\nkey b\nat 4\nkey c\n");
+  std::vector<uint32_t> ticks;
+  played.player.SetObserver([&](const ScriptCommand&, uint32_t tick) { ticks.push_back(tick); });
+  while (ticks.size() < 3) {
+    ASSERT_LT(played.clock.Ticks(), 20u) << "the commands never took effect";
+    played.Loop(1);
   }
-  ScriptPlayer quitting(*test.machine, test.drive.Root());
-  quitting.Append(ParseScript("quit\nkey B\n"));
-  EXPECT_THROW(quitting.OnPoll(), platform::ProgramEnd);
+  // "at 4" is past when it is reached: c follows b at once.
+  EXPECT_EQ(ticks, (std::vector<uint32_t>{3, 5, 5}));
+}
+
+TEST(ScriptPlayer, AShotTheProgramNeverComesBackForIsTakenTwoTicksLater) {
+  Played played("move 1 1\nshot a.png\n");
+  played.Poll(PollKind::Mouse);
+  const uint32_t moved = played.clock.Ticks();
+  while (played.seen.size() < 2) {
+    ASSERT_LT(played.clock.Ticks(), moved + 5) << "the shot was never taken";
+    played.Poll(PollKind::Keyboard);
+  }
+  EXPECT_EQ(played.clock.Ticks(), moved + 2);
+  EXPECT_TRUE(played.test.drive.Exists("a.png"));
+}
+
+TEST(ScriptPlayer, EndsTheRunAtThePollAfterTheLastCommandOrAtQuit) {
+  Played played("key A\n");
+  played.player.EndWhenDone(true);
+  played.Poll(PollKind::Keyboard);
+  EXPECT_THROW(played.Poll(PollKind::Clock), platform::ProgramEnd);
+
+  Played quitting("quit\nkey B\n");
+  EXPECT_THROW(quitting.Poll(PollKind::Clock), platform::ProgramEnd);
+  EXPECT_EQ(quitting.seen, (std::vector<std::pair<std::string, int>>{{"quit", 0}}));
+}
+
+// What the program's mouse polls see: the buttons and the place at each poll.
+struct Seen {
+  uint16_t buttons;
+  int x, y;
+  bool operator==(const Seen&) const = default;
+};
+
+ScriptCommand Live(Kind kind, int x = 0, int y = 0,
+                   platform::MouseButton button = platform::MouseButton::Left) {
+  ScriptCommand command;
+  command.kind = kind;
+  command.x = x;
+  command.y = y;
+  command.button = button;
+  return command;
+}
+
+std::vector<Seen> MousePolls(Played& played, int polls) {
+  std::vector<Seen> seen;
+  platform::MouseDriver& mouse = played.test.machine->mouse();
+  for (int i = 0; i < polls; ++i) {
+    played.Poll(PollKind::Mouse);
+    seen.push_back({mouse.Buttons(), mouse.X(), mouse.Y()});
+  }
+  return seen;
+}
+
+TEST(LiveInput, ADragBetweenTwoPollsIsSeenStepByStepWhereItHappened) {
+  Played played("");
+  for (const ScriptCommand& command :
+       {Live(Kind::Move, 50, 60), Live(Kind::Move, 100, 60), Live(Kind::Press), Live(Kind::Move, 150, 100),
+        Live(Kind::Move, 200, 160), Live(Kind::Release),
+        Live(Kind::Press, 0, 0, platform::MouseButton::Right),
+        Live(Kind::Release, 0, 0, platform::MouseButton::Right)})
+    played.player.AppendLive(command);
+  EXPECT_EQ(played.test.machine->mouse().Buttons(), 0) << "nothing reaches the driver before a poll";
+  // Moves in a row: only the last place.
+  EXPECT_EQ(MousePolls(played, 7), (std::vector<Seen>{{0, 100, 60},
+                                                      {1, 100, 60},
+                                                      {1, 200, 160},
+                                                      {0, 200, 160},
+                                                      {2, 200, 160},
+                                                      {0, 200, 160},
+                                                      {0, 200, 160}}));
+}
+
+TEST(LiveInput, ClicksWhileTheProgramTakesNoInputAreNotHoardedForLater) {
+  Played played("");
+  for (int i = 0; i < 20; ++i) {
+    played.player.AppendLive(Live(Kind::Press));
+    played.player.AppendLive(Live(Kind::Release));
+  }
+  // Only the last few changes wait; the older ones have taken effect.
+  const auto seen = MousePolls(played, 40);
+  int presses = 0;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    if (seen[i].buttons == 1 && (i == 0 || seen[i - 1].buttons == 0)) ++presses;
+  }
+  EXPECT_EQ(presses, static_cast<int>(ScriptPlayer::kMaxWaitingLive / 2));
+  EXPECT_EQ(seen.back().buttons, 0);
 }
 
 }  // namespace

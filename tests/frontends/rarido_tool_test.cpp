@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -201,6 +203,85 @@ TEST(RaridoTool, TheConsoleEndsAWaitForInputThatCannotCome) {
   const auto left = d.Rarido("run left.txt");
   EXPECT_EQ(left.status, 0);
   EXPECT_EQ(left.output, "warning: 2 queued input commands from line 2 on were never used\n");
+}
+
+TEST(RaridoTool, TheConsoleCapturesItsRunAndComparesItsShots) {
+  PictureDrive d;
+  std::ofstream(d.Out() / "box.txt")
+      << "SetGraphicsMode 19\nDrawLine 10, 10, 100, 60, 4, \"BF\"\nshot box.png\n"
+         "queue wait 3\nqueue shot late.png\nWaitKey 500\n"
+         "DrawLine 10, 10, 100, 60, 2, \"BF\"\nWaitKey 500\n";
+  const std::string run = "run box.txt --capture run.gif --expect golden";
+  const auto first = d.Rarido(run);
+  EXPECT_EQ(first.status, 0) << first.output;
+  EXPECT_NE(first.output.find("box.png: no golden picture yet"), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find("late.png: no golden picture yet"), std::string::npos) << first.output;
+  const auto frames = RunCommand("identify " + ShellQuote((d.Out() / "run.gif").string()));
+  // The red box at the first poll, then the green one.
+  EXPECT_EQ(std::count(frames.output.begin(), frames.output.end(), '\n'), 2) << frames.output;
+
+  ASSERT_EQ(
+      RunCommand("convert " + ShellQuote((d.Out() / "golden" / "late.png").string()) +
+                 " -fill white -draw 'point 50 50' " + ShellQuote((d.Out() / "golden" / "late.png").string()))
+          .status,
+      0);
+  const auto second = d.Rarido(run);
+  EXPECT_EQ(second.status, 1) << second.output;
+  EXPECT_EQ(second.output, "late.png: 1 pixels differ in (50, 50)-(50, 50)\n");
+  EXPECT_TRUE(fs::exists(d.Out() / "late.diff.png"));
+}
+
+// Two host files whose names differ only in case: info and show reach the
+// one spelt as asked, and an empty twin is neither probed nor deleted.
+TEST(RaridoTool, InfoAndShowReachTheFileSpeltAsAsked) {
+  for (const bool emptyTwin : {true, false}) {
+    SCOPED_TRACE(emptyTwin ? "an empty twin" : "a twin of another picture");
+    PictureDrive d;
+    fs::copy(d.C() / "gif87_netpbm.gif", d.C() / "a.gif");
+    if (emptyTwin) {
+      std::ofstream(d.C() / "A.GIF");
+    } else {
+      fs::copy(d.C() / "gif_wide_netpbm.gif", d.C() / "A.GIF");
+    }
+    const auto info = d.Rarido("info a.gif");
+    ASSERT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find("XLEN=33\nYLEN=21"), std::string::npos) << info.output;
+    ASSERT_TRUE(fs::exists(d.C() / "A.GIF"));
+    EXPECT_EQ(fs::file_size(d.C() / "A.GIF"), emptyTwin ? 0u : fs::file_size(d.C() / "gif_wide_netpbm.gif"));
+    ASSERT_EQ(d.Rarido("show a.gif --png twin.png").status, 0);
+    ASSERT_EQ(d.Rarido("show gif87_netpbm.gif --png alone.png").status, 0);
+    EXPECT_EQ(Contents(d.Out() / "twin.png"), Contents(d.Out() / "alone.png"));
+    if (!emptyTwin) {
+      const auto other = d.Rarido("info A.GIF");
+      EXPECT_NE(other.output.find("XLEN=400\nYLEN=300"), std::string::npos) << other.output;
+    }
+  }
+}
+
+// convert writes the picture and its palette before either takes its place,
+// so the palette is never older than its picture; one that is older (a save
+// cut short, another program's) gets a warning from show and info.
+TEST(RaridoTool, APaletteOlderThanItsQbpGetsAWarning) {
+  PictureDrive d;
+  const auto convert = d.Rarido("convert gif87_netpbm.gif T.QBP");
+  ASSERT_EQ(convert.status, 0) << convert.output;
+  const fs::path picture = d.C() / "T.QBP", palette = d.C() / "T.pal";
+  ASSERT_TRUE(fs::exists(picture) && fs::exists(palette));
+  EXPECT_GE(fs::last_write_time(palette), fs::last_write_time(picture));
+  for (const auto& entry : fs::directory_iterator(d.C()))
+    EXPECT_NE(entry.path().filename().string().rfind("~SAV", 0), 0u) << entry.path();
+  const std::string warning = "T.QBP: warning: T.pal is older than the picture";
+  for (const char* command : {"show T.QBP --png t.png", "info T.QBP"}) {
+    const auto fresh = d.Rarido(command);
+    EXPECT_EQ(fresh.status, 0) << fresh.output;
+    EXPECT_EQ(fresh.output.find(warning), std::string::npos) << fresh.output;
+  }
+  fs::last_write_time(palette, fs::last_write_time(picture) - std::chrono::hours(1));
+  for (const char* command : {"show T.QBP --png t.png", "info T.QBP"}) {
+    const auto stale = d.Rarido(command);
+    EXPECT_EQ(stale.status, 0) << stale.output;
+    EXPECT_NE(stale.output.find(warning), std::string::npos) << stale.output;
+  }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/png_reader.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_machine.h"
 
@@ -95,6 +96,7 @@ class Process {
     return Wait(limit);
   }
   std::string Output() const { return ReadText(output_); }
+  pid_t Pid() const { return pid_; }
 
  private:
   fs::path output_;
@@ -417,7 +419,7 @@ TEST(WindowOnASmallDisplay, ScalesTheScreenDownToFitAndSaysSoOnce) {
   EXPECT_GE(geometry->x, 0);
   EXPECT_LE(geometry->x + geometry->width, 600);
   EXPECT_EQ(geometry->y, 0);
-  EXPECT_EQ(tarn.Terminate(kStateLimit), 0);
+  EXPECT_EQ(tarn.Terminate(kStateLimit), 128 + SIGTERM);  // ended by the signal, between frames
   const std::string output = tarn.Output();
   const std::string message = "does not fit the display (600 × 400) even at scale 1";
   const size_t first = output.find(message);
@@ -488,6 +490,13 @@ TEST_F(FormsDemoTest, AQuickClickOnAButtonIsSeen) {
               std::to_string(window->y + 2 * 285) + " click 1");
   EXPECT_TRUE(WaitFor([&] { return demo->Output().find("chosen: QUIT") != std::string::npos; }, kStateLimit))
       << demo->Output();
+}
+
+TEST_F(FormsDemoTest, TheWindowIsTitledByTheProgram) {
+  EXPECT_TRUE(
+      WaitFor([&] { return WindowTitle(display, *window) == "RARIDO forms demo — 640 × 480, 256 colours"; },
+              kStateLimit))
+      << WindowTitle(display, *window);
 }
 
 TEST_F(FormsDemoTest, TheHostPointerIsHiddenOverTheWindow) {
@@ -662,11 +671,49 @@ TEST_F(VirtualDisplayTest, AWindowResizedByHandKeepsItsSizeAndCentresThePicture)
   EXPECT_EQ(EndWithEscape(display, *desktop, tarn), 0) << tarn.Output();
 }
 
+// Nanoseconds the process's threads have run on a CPU.
+uint64_t CpuNanoseconds(pid_t pid) {
+  uint64_t sum = 0;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream in(task.path() / "schedstat");
+    uint64_t ns = 0;
+    if (in >> ns) sum += ns;
+  }
+  return sum;
+}
+
+// On the idle desktop the window waits for the next host event or clock
+// tick instead of polling: a host that busy-waits runs 10 s of CPU in 10 s,
+// one that naps 5 ms at a time some 180 ms; this one about 25 ms.
+// A key still wakes it at once.
+TEST_F(VirtualDisplayTest, AnIdleWindowSleepsAndAKeyStillWakesIt) {
+  constexpr auto kMeasured = 10s;
+  constexpr uint64_t kBoundNanoseconds = 150'000'000;
+  WindowRun run;
+  const fs::path script =
+      run.Script("s.txt", std::string(kToDesktop) + "shot desktop.png\n" + kUntilTheTestEnds);
+  Process tarn(display.Env() + run.Tarn("--window", "window", "--script " + ShellQuote(script.string())),
+               run.Root() / "log");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(run.Root() / "window/desktop.png"); }, kBootLimit))
+      << tarn.Output();
+  const auto window = WindowGeometry(display, "tarn");
+  ASSERT_TRUE(window);
+  const uint64_t before = CpuNanoseconds(tarn.Pid());
+  std::this_thread::sleep_for(kMeasured);
+  const uint64_t spent = CpuNanoseconds(tarn.Pid()) - before;
+  EXPECT_LT(spent, kBoundNanoseconds) << spent / 1'000'000 << " ms of CPU in 10 s";
+  EXPECT_EQ(EndWithEscape(display, *window, tarn), 0) << tarn.Output();
+}
+
 // No real window: tarn ends at once with status 1 and says why.
 TEST(WindowUnavailable, EndsAtOnceWithStatus1AndTheMessage) {
   // A display number no X server listens on.
   int unused = 55;
   while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused))) ++unused;
+  // The loader looks on LD_LIBRARY_PATH first and finds no library there.
+  testing_support::TemporaryDrive noSdl;
+  noSdl.WriteFile("libSDL2-2.0.so.0", "not a library");
   const struct {
     std::string environment;
     const char* reason;
@@ -676,6 +723,8 @@ TEST(WindowUnavailable, EndsAtOnceWithStatus1AndTheMessage) {
       {"env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen",
        "SDL_VIDEODRIVER=offscreen shows nothing"},
       {"env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy", "SDL_VIDEODRIVER=dummy shows nothing"},
+      {"env DISPLAY=:" + std::to_string(unused) + " LD_LIBRARY_PATH=" + ShellQuote(noSdl.Root().string()),
+       "cannot load SDL2: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.environment);
@@ -688,6 +737,105 @@ TEST(WindowUnavailable, EndsAtOnceWithStatus1AndTheMessage) {
     EXPECT_NE(output.find("): use --headless\n"), std::string::npos) << output;
     EXPECT_EQ(output.find("Welcome to Tarn"), std::string::npos) << "the boot must not start\n" << output;
   }
+}
+
+// A program of its own that asked for a window hears about its own choice,
+// not about an option of tarn.
+TEST(WindowUnavailable, AProgramIsToldAboutItsOwnWindowChoice) {
+  WindowRun run;
+  Process demo("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(TARN_FORMS_DEMO) + " --window --drive " +
+                   ShellQuote(run.Root().string()),
+               run.Root() / "log");
+  EXPECT_EQ(demo.Wait(5s), 1);
+  const std::string output = demo.Output();
+  EXPECT_NE(output.find("cannot open a window (DISPLAY is not set): the program asked for one (HostedRun "
+                        "window = true); with window = false it runs headless"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("--headless"), std::string::npos) << output;
+}
+
+// A session in the window under real input, recorded, and the recording
+// played headless.
+class RecordedSessionTest : public VirtualDisplayTest {
+ protected:
+  // Starts tarn in the window, recording; returns once the desktop is there.
+  void Start() {
+    tarn = std::make_unique<Process>(
+        display.Env() +
+            run.Tarn("--window", "window",
+                     "--record " + ShellQuote(Recording().string()) + " --script " +
+                         ShellQuote(run.Script("window.txt", std::string(kToDesktop) + "shot ready.png\n" +
+                                                                 kUntilTheTestEnds)
+                                        .string())),
+        run.Root() / "window.log");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(run.Root() / "window" / "ready.png"); }, kBootLimit))
+        << tarn->Output();
+    window = WindowOnceSized(display, "tarn", 1280, 960);
+    ASSERT_TRUE(window);
+    // Without a window manager the keyboard goes to the window under the pointer.
+    display.Run("xdotool mousemove " + At(600, 400));
+  }
+  std::string At(int x, int y) const {
+    return std::to_string(window->x + 2 * x) + " " + std::to_string(window->y + 2 * y);
+  }
+  fs::path Recording() const { return run.Root() / "session.script"; }
+  WindowRun run;
+  std::unique_ptr<Process> tarn;
+  std::optional<Geometry> window;
+};
+
+TEST_F(RecordedSessionTest, ReplaysHeadlessToTheSameScreenshots) {
+  Start();
+  const fs::path shots = run.Root() / "window";
+  display.Run("xdotool key F6 sleep 0.3 mousemove " + At(100, 60) +
+              " sleep 0.2 mousedown 1 sleep 0.2 mousemove " + At(130, 90) + " sleep 0.1 mousemove " +
+              At(160, 120) + " sleep 0.1 mousemove " + At(200, 160) +
+              " sleep 0.2 mouseup 1 sleep 0.3 key F12");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(shots / "tarn-0001.png"); }, kStateLimit)) << tarn->Output();
+  display.Run("xdotool key F7 sleep 0.3 key F12");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(shots / "tarn-0002.png"); }, kStateLimit)) << tarn->Output();
+  display.Run("xdotool key Escape");
+  ASSERT_EQ(tarn->Wait(kStateLimit), 0) << tarn->Output();
+
+  const std::string script = ReadText(Recording());
+  std::cout << script;
+  for (const char* line : {" key F6\n", " press left\n", " release left\n", " shot tarn-0001.png\n",
+                           " key F7\n", " shot tarn-0002.png\n", " key Escape\n"})
+    EXPECT_NE(script.find(line), std::string::npos) << line << "\n" << script;
+  size_t moves = 0;
+  for (size_t at = script.find(" move "); at != std::string::npos; at = script.find(" move ", at + 1))
+    ++moves;
+  EXPECT_GE(moves, 4u) << "the drag's moves, step by step";
+
+  const auto replay =
+      RunCommand(run.Tarn("--headless", "headless", "--script " + ShellQuote(Recording().string())));
+  ASSERT_EQ(replay.status, 0) << replay.output;
+  for (const char* shot : {"tarn-0001.png", "tarn-0002.png"}) {
+    SCOPED_TRACE(shot);
+    EXPECT_EQ(ReadText(run.Root() / "headless" / shot), ReadText(shots / shot))
+        << "the replay's shot, byte for byte";
+  }
+  // The drag moved the window: the desktop shows where it was.
+  EXPECT_EQ(testing_support::ReadPng(shots / "tarn-0001.png").Index(60, 120), 117);
+}
+
+TEST_F(RecordedSessionTest, TextTypedOnAGermanKeyboardReachesTheProgramAsCodePage437) {
+  ASSERT_EQ(display.Run("setxkbmap de").status, 0) << "setxkbmap (x11-xkb-utils) and xkb-data are needed";
+  Start();
+  display.Run("xdotool type --delay 100 'zyäö€ß'");
+  display.Run("xdotool sleep 0.3 key Escape");
+  ASSERT_EQ(tarn->Wait(kStateLimit), 0) << tarn->Output();
+  std::string typed;
+  std::istringstream lines(ReadText(Recording()));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t key = line.find(" key ");
+    const size_t type = line.find(" type ");
+    if (key != std::string::npos && line.size() == key + 6) typed += line.substr(key + 5);
+    if (type != std::string::npos) typed += line.substr(type + 6);
+  }
+  // The euro sign has no code page 437 byte: it does not reach the program.
+  EXPECT_EQ(typed, "zyäöß") << ReadText(Recording());
 }
 
 }  // namespace

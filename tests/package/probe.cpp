@@ -1,14 +1,18 @@
 // A program outside the tree, built against the library as a package or a
 // subproject: it draws a pixel, saves the screen corner as a picture file,
 // clears it, loads the file back and reports whether the pixel came back.
+// Its own platform/memory.h and library/device/device.h (tests/package/own)
+// are on its include path and must not stand in for the library's.
+
+#include <rarido/rarido.h>
 
 #include <cstdint>
 #include <iostream>
 
 #include "library/device/device.h"
-#include "library/images/images.h"
-#include "library/library.h"
-#include "platform/machine.h"
+#include "platform/memory.h"
+
+static_assert(RARIDO_VERSION_MAJOR == 1, "the package is RARIDO 1");
 
 int main(int argc, char** argv) {
   rarido::platform::MachineSettings settings;
@@ -24,6 +28,7 @@ int main(int argc, char** argv) {
 
   int16_t colour = 0;
   rarido::GetPixel(lib, 5, 7, colour);
-  std::cout << "pixel (5, 7) after the reload: " << colour << '\n';
+  std::cout << "pixel (5, 7) after the reload: " << colour << " (" << own::kMemoryHeader << ", "
+            << own::kDeviceHeader << ", RARIDO " << RARIDO_VERSION_STRING << ")\n";
   return colour == 42 ? 0 : 1;
 }

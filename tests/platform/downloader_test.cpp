@@ -1,102 +1,121 @@
+// The downloader, whatever carries its request: which addresses reach the
+// transport, how they are split for it, what out.dat holds for the
+// transport's answer, and that the machine's getnet uses the host's.
+
 #include "platform/downloader.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_files.h"
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/machine.h"
-#include "tests/support/http_server.h"
 #include "tests/support/test_machine.h"
 
 namespace rarido::platform {
 namespace {
 
-using testing_support::HttpResponse;
-using testing_support::LoopbackHttpServer;
-
-constexpr size_t kOverCap = 1024 * 1024 + 1;
-
-std::map<std::string, HttpResponse> Routes() {
-  return {
-      {"/dorn/inet.txt", HttpResponse{200, "/dorn/inet.txt", {}, false}},
-      {"/empty", HttpResponse{200, "", {}, false}},
-      {"/binary", HttpResponse{200, std::string("a\0b\r\n", 5), {}, false}},
-      {"/missing", HttpResponse{404, "not here", {}, false}},
-      {"/error", HttpResponse{500, "broken", {}, false}},
-      {"/moved", HttpResponse{302, "moved", {{"Location", "http://example.invalid/dorn/inet.txt"}}, false}},
-      {"/large", HttpResponse{200, std::string(kOverCap, 'x'), {}, false}},
-      {"/exact", HttpResponse{200, std::string(kOverCap - 1, 'y'), {}, false}},
-      {"/hangup", HttpResponse{200, "", {}, true}},
+TEST(ParseHttpAddress, SplitsAfterTheHostOrRefuses) {
+  const struct {
+    const char* address;
+    std::optional<std::pair<std::string, std::string>> hostAndPath;
+  } cases[] = {
+      {"http://127.0.0.1:8000/dorn/inet.txt", {{"127.0.0.1:8000", "/dorn/inet.txt"}}},
+      {"HTTP://Example.org/A?b=/c",
+       {{"Example.org", "/A?b=/c"}}},  // the scheme in any case, the rest as given
+      {"http://example.org", {{"example.org", "/"}}},
+      {"http://example.org/", {{"example.org", "/"}}},
+      {"http://", std::nullopt},
+      {"https://example.org/", std::nullopt},
+      {"http:/example.org/", std::nullopt},
+      {"file:///etc/passwd", std::nullopt},
+      {"example.org/dorn/inet.txt", std::nullopt},
+      {"", std::nullopt},
   };
-}
-
-struct Case {
-  const char* name;
-  std::vector<std::string> arguments;  // "HOST" stands for the test server
-  std::string expectedBody;
-  int expectedStatus;
-};
-
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
-
-class Downloader : public ::testing::TestWithParam<Case> {};
-
-TEST_P(Downloader, WritesTheBodyOrAnEmptyFile) {
-  const Case& c = GetParam();
-  LoopbackHttpServer server(Routes());
-  testing_support::TestMachine test;
-  test.drive.WriteFile("system/internet/out.dat", "left from before");
-  test.machine->drive().ChangeDirectory("system\\internet");
-  std::vector<std::string> arguments;
-  for (std::string argument : c.arguments) {
-    if (const size_t at = argument.find("HOST"); at != std::string::npos)
-      argument.replace(at, 4, server.HostAndPort());
-    arguments.push_back(argument);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    const std::optional<HttpAddress> address = ParseHttpAddress(c.address);
+    ASSERT_EQ(address.has_value(), c.hostAndPath.has_value());
+    if (!address) continue;
+    EXPECT_EQ(address->text, c.address);
+    EXPECT_EQ(address->host, c.hostAndPath->first);
+    EXPECT_EQ(address->path, c.hostAndPath->second);
   }
-  EXPECT_EQ(RunDownloader(*test.machine, arguments), c.expectedStatus);
-  EXPECT_EQ(test.drive.ReadFile("system/internet/out.dat"), c.expectedBody);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Downloader,
-    ::testing::Values(
-        Case{"the test document", {"http://HOST/dorn/inet.txt"}, "/dorn/inet.txt", 0},
-        Case{"scheme in capitals", {"HTTP://HOST/dorn/inet.txt"}, "/dorn/inet.txt", 0},
-        Case{"an empty document", {"http://HOST/empty"}, "", 0},
-        Case{"bytes are kept as sent", {"http://HOST/binary"}, std::string("a\0b\r\n", 5), 0},
-        Case{"a body just under the cap", {"http://HOST/exact"}, std::string(kOverCap - 1, 'y'), 0},
-        Case{"a body over the cap", {"http://HOST/large"}, "", 1},
-        Case{"not found", {"http://HOST/missing"}, "", 1}, Case{"server error", {"http://HOST/error"}, "", 1},
-        Case{"a redirect is not followed", {"http://HOST/moved"}, "", 1},
-        Case{"the server hangs up", {"http://HOST/hangup"}, "", 1},
-        Case{"https is refused", {"https://HOST/dorn/inet.txt"}, "", 1},
-        Case{"another scheme", {"file:///etc/passwd"}, "", 1},
-        Case{"no scheme", {"HOST/dorn/inet.txt"}, "", 1}, Case{"no argument", {}, "", 1},
-        Case{"two arguments", {"http://HOST/dorn/inet.txt", "x"}, "", 1}));
+// What the transport below answers, and whether it was asked.
+std::optional<std::string> answer;
+bool asked = false;
 
-TEST(DownloaderConnection, NoServerListeningGivesAnEmptyFile) {
-  uint16_t closedPort = 0;
-  {
-    LoopbackHttpServer gone({});
-    closedPort = gone.Port();
+std::optional<std::string> FakeTransport(const HttpAddress&) {
+  asked = true;
+  return answer;
+}
+
+TEST(RunDownload, WritesWhatTheTransportAnswersWithinTheCap) {
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::optional<std::string> answer;
+    bool asked;
+    std::string outDat;
+    int status;
+  } cases[] = {
+      {"a body", {"http://host/x"}, "body", true, "body", 0},
+      {"an empty body", {"http://host/x"}, "", true, "", 0},
+      {"a body at the cap",
+       {"http://host/x"},
+       std::string(kMaxDownloadBytes, 'y'),
+       true,
+       std::string(kMaxDownloadBytes, 'y'),
+       0},
+      {"a body over the cap", {"http://host/x"}, std::string(kMaxDownloadBytes + 1, 'z'), true, "", 1},
+      {"the transport fails", {"http://host/x"}, std::nullopt, true, "", 1},
+      {"not an http address", {"ftp://host/x"}, "body", false, "", 1},
+      {"no argument", {}, "body", false, "", 1},
+      {"two arguments", {"http://host/x", "http://host/y"}, "body", false, "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TestMachine test;
+    test.drive.WriteFile("out.dat", "left from before");
+    answer = c.answer;
+    asked = false;
+    EXPECT_EQ(RunDownload(*test.machine, c.arguments, FakeTransport), c.status);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(test.drive.ReadFile("out.dat"), c.outDat);
   }
-  testing_support::TestMachine test;
-  EXPECT_EQ(
-      RunDownloader(*test.machine, {"http://127.0.0.1:" + std::to_string(closedPort) + "/dorn/inet.txt"}), 1);
-  EXPECT_EQ(test.drive.ReadFile("out.dat"), "");
 }
 
-TEST(DownloaderCommand, TheDrivesStubRunsItThroughTheCommandInterpreter) {
-  LoopbackHttpServer server(Routes());
-  testing_support::TestMachine test;
-  test.drive.WriteFile("system/internet/getnet.exe", "builtin getnet\r\n");
-  Machine& machine = *test.machine;
-  machine.RunCommand("cd system");
-  machine.RunCommand("cd internet");
-  machine.RunCommand("getnet.exe http://" + server.HostAndPort() + "/dorn/inet.txt");
-  machine.RunCommand("cd ..");
-  machine.RunCommand("cd ..");
-  EXPECT_EQ(test.drive.ReadFile("system/internet/out.dat"), "/dorn/inet.txt");
-  EXPECT_EQ(server.RequestedPaths(), std::vector<std::string>{"/dorn/inet.txt"});
+TEST(MachineDownloader, GetnetFetchesThroughTheHostsTransportOrFails) {
+  const struct {
+    const char* name;
+    bool transport;
+    std::string outDat;
+  } cases[] = {
+      {"the host's transport", true, "body"},
+      {"no transport: no network", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TemporaryDrive drive;
+    drive.WriteFile("getnet.exe", "builtin getnet\r\n");
+    drive.WriteFile("out.dat", "left from before");
+    MachineSettings settings = testing_support::TestSettings(drive.Root());
+    std::vector<std::string> addresses;
+    if (c.transport) {
+      settings.download = [&addresses](const HttpAddress& address) -> std::optional<std::string> {
+        addresses.push_back(address.text);
+        return "body";
+      };
+    }
+    Machine machine(settings);
+    machine.RunCommand("getnet.exe http://host/x");
+    EXPECT_EQ(drive.ReadFile("out.dat"), c.outDat);
+    EXPECT_EQ(addresses,
+              c.transport ? std::vector<std::string>{"http://host/x"} : std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "frontends/host/curl_downloader.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -49,6 +50,7 @@ TEST(SampleDrive, BootsAndShowsTheDesktopInEachTheme) {
   testing_support::LoopbackHttpServer server(InetDocument("/dorn/inet.txt\r\n"));
   rarido::platform::MachineSettings settings = testing_support::TestSettings(drive.Root());
   settings.internetHost = server.HostAndPort();
+  settings.download = rarido::host::CurlFetch;
   rarido::platform::Machine machine(settings);
   std::vector<std::string> log;
   machine.text().SetMirror([&](const std::string& text, uint8_t, bool lineBreak) {

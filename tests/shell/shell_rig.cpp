@@ -3,6 +3,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "frontends/host/curl_downloader.h"
 #include "library/device/device.h"
 #include "platform/command_interpreter.h"
 #include "platform/dos_files.h"
@@ -150,6 +151,7 @@ ShellRig::ShellRig(RigOptions options) : options_(std::move(options)) {
   rarido::platform::MachineSettings settings = testing_support::TestSettings(drive.Root());
   settings.commandTail = options_.commandTail;
   settings.internetHost = options_.internetHost;
+  settings.download = rarido::host::CurlFetch;
   machine = std::make_unique<rarido::platform::Machine>(settings);
   machine->text().SetMirror([this](const std::string& text, uint8_t colour, bool lineBreak) {
     if (lineBreak) log.push_back({text, colour});

@@ -80,7 +80,7 @@ struct RigOptions {
   std::optional<std::string> exeIndex = std::string("edit.exe\r\npaint.exe\r\n");
   std::optional<std::string> appIndex = std::string("notes\r\n");
   // Replaces the downloader by one that writes this into out.dat; nullopt
-  // keeps the machine's own downloader.
+  // keeps the machine's own downloader, with the native hosts' transport.
   std::optional<std::string> fakeDownload = std::string("/dorn/inet.txt\r\n");
 };
 

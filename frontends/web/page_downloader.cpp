@@ -1,4 +1,4 @@
-// The downloader program "getnet" in the browser: the page may only fetch
+// The page's transport of the downloader "getnet": the page may only fetch
 // from the origin it was served from, so an http:// address on the page's
 // own host is fetched by its path through the browser's fetch; any other
 // address, a time-out, an HTTP status other than 2xx, a redirect or a body
@@ -6,7 +6,7 @@
 // The program's stack is unwound while the fetch runs (ASYNCIFY), so the
 // page stays responsive.
 
-#include "platform/downloader.h"
+#include "frontends/web/page_downloader.h"
 
 #include <emscripten.h>
 
@@ -14,8 +14,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-#include "platform/downloader_core.h"
 
 // Fetches a path of the page's own origin. Returns a malloc'ed buffer with
 // the body (its length in *length), or 0 on any failure.
@@ -46,25 +44,17 @@ EM_ASYNC_JS(void*, tarn_fetch_same_origin,
 });
 // clang-format on
 
-namespace rarido::platform {
+namespace rarido::host {
 
-namespace {
-
-std::optional<std::string> Fetch(const HttpAddress& address) {
+std::optional<std::string> FetchSameOrigin(const platform::HttpAddress& address) {
   int length = 0;
   std::unique_ptr<char, decltype(&std::free)> body(
       static_cast<char*>(tarn_fetch_same_origin(address.host.c_str(), address.path.c_str(),
-                                                static_cast<int>(kMaxDownloadBytes),
-                                                kDownloadTimeoutSeconds * 1000, &length)),
+                                                static_cast<int>(platform::kMaxDownloadBytes),
+                                                platform::kDownloadTimeoutSeconds * 1000, &length)),
       std::free);
   if (!body) return std::nullopt;
   return std::string(body.get(), static_cast<size_t>(length));
 }
 
-}  // namespace
-
-int RunDownloader(Machine& machine, const std::vector<std::string>& arguments) {
-  return RunDownload(machine, arguments, Fetch);
-}
-
-}  // namespace rarido::platform
+}  // namespace rarido::host

@@ -1,16 +1,22 @@
-#include "frontends/rarido/picture_check.h"
+// CheckPicture: reads a picture file's header as its format defines it and
+// says what LoadPicture's reader would not draw as the file is, before
+// anything is drawn. A refusal means the reader would draw nothing or the
+// wrong pixels; a warning means it draws part of the picture.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
+#include "library/images/images.h"
 #include "platform/ascii_case.h"
-#include "platform/program_end.h"
+#include "platform/dos_files.h"
 
-namespace rarido::host {
+namespace rarido {
 
 namespace {
 
@@ -38,7 +44,7 @@ std::string Size(long width, long height) { return std::to_string(width) + " x "
 
 PictureCheck Refused(std::string why) {
   PictureCheck check;
-  check.refusal = std::move(why);
+  check.reason = std::move(why);
   return check;
 }
 
@@ -316,11 +322,33 @@ PictureCheck CheckZrp(const Fields& f) {
   return check;
 }
 
-}  // namespace
-
-PictureCheck CheckPicture(const std::string& name, std::span<const uint8_t> bytes) {
-  const Fields fields(bytes);
+// The file's bytes through the drive, creating nothing; a reason when it is
+// missing, a folder, unreadable or empty.
+PictureCheck ReadDriveFile(Library& lib, const std::string& name, std::vector<uint8_t>& bytes) {
+  platform::DosDrive& drive = lib.machine.drive();
+  if (drive.IsDirectory(name)) return Refused("a folder, not a picture file");
+  try {
+    std::unique_ptr<platform::DosFile> file = drive.OpenExisting(name);
+    if (!file) return Refused("no such file on the drive");
+    bytes.resize(static_cast<size_t>(std::max<int64_t>(file->Length(), 0)));
+    bytes.resize(file->ReadAt(0, bytes));
+    file->Close();
+  } catch (const platform::DosError&) {
+    // A path through a missing folder or off the drive, or a file that
+    // cannot be opened or read.
+    if (!drive.Exists(name)) return Refused("no such file on the drive");
+    return Refused("cannot be read");
+  }
   if (bytes.empty()) return Refused("the file is empty");
+  PictureCheck read;
+  read.fileRead = true;
+  return read;
+}
+
+// Checks the bytes of a file named name; the reader is chosen as LoadPicture
+// chooses it, by the last three characters of the name.
+PictureCheck CheckBytes(const std::string& name, std::span<const uint8_t> bytes) {
+  const Fields fields(bytes);
   const std::string kind = platform::AsciiUpper(name.size() > 3 ? name.substr(name.size() - 3) : name);
   if (kind == "BMP") return CheckBmp(fields);
   // The PCX reader hands a file that starts with "B" to the BMP reader.
@@ -332,34 +360,12 @@ PictureCheck CheckPicture(const std::string& name, std::span<const uint8_t> byte
   return Refused("not a kind of picture the library draws (GIF, BMP, PCX, ICO, QBP, ZRP)");
 }
 
-DriveFile ReadDriveFile(platform::DosDrive& drive, const std::string& dosPath) {
-  DriveFile file;
-  std::filesystem::path path;
-  try {
-    path = drive.HostPath(dosPath, true);
-  } catch (const platform::DosError&) {
-    file.refusal = "no such file on the drive";
-    return file;
-  }
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    file.refusal = "a folder, not a picture file";
-    return file;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    file.refusal = "cannot be read";
-    return file;
-  }
-  file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (file.bytes.empty()) file.refusal = "the file is empty";
-  return file;
-}
-
-std::optional<std::string> ScreenRefusal(const PictureCheck& check, int screenBitsPerPixel) {
+// Why a screen of the given depth does not show the picture's pixels right,
+// if it does not.
+std::string ScreenRefusal(const PictureCheck& check, int screenBitsPerPixel) {
   const bool highColour = screenBitsPerPixel == 15 || screenBitsPerPixel == 16;
   if (check.bitsPerPixel == 24 && !highColour) {
-    return "24-bit pixels are drawn on 15- and 16-bit screens only (such as --mode &H111)";
+    return "24-bit pixels are drawn on 15- and 16-bit screens only (such as mode &H111)";
   }
   if ((check.bitsPerPixel == 15 || check.bitsPerPixel == 16) && check.bitsPerPixel != screenBitsPerPixel) {
     return "a " + std::to_string(check.bitsPerPixel) + "-bit picture is drawn right on a " +
@@ -369,19 +375,72 @@ std::optional<std::string> ScreenRefusal(const PictureCheck& check, int screenBi
     return "the GIF reader writes palette indices as colours, which only a 16- or 256-colour screen shows "
            "right";
   }
-  return std::nullopt;
+  return "";
 }
 
-std::optional<std::string> CropWarning(const PictureCheck& check, int x, int y, int screenWidth,
-                                       int screenHeight) {
-  if (check.width <= 0 || check.height <= 0) return std::nullopt;
+// The warning for a picture drawn at (x, y) that does not fit a screen of
+// the given size, if it does not.
+std::string CropWarning(const PictureCheck& check, int x, int y, int screenWidth, int screenHeight) {
+  if (check.width <= 0 || check.height <= 0) return "";
   const long left = long{x} + check.left, top = long{y} + check.top;
   if (left >= 0 && top >= 0 && left + check.width <= screenWidth && top + check.height <= screenHeight) {
-    return std::nullopt;
+    return "";
   }
   return "the " + Size(check.width, check.height) + " picture at (" + std::to_string(left) + ", " +
          std::to_string(top) + ") does not fit the " + Size(screenWidth, screenHeight) +
          " screen: only the part on the screen is drawn";
 }
 
-}  // namespace rarido::host
+struct Position {
+  int x, y;
+};
+
+// A QBP file holds no palette; convert writes it beside the picture as
+// NAME.pal, after the picture. A palette older than its picture is then not
+// the picture's own (a save cut short, or another program's save).
+std::string StalePaletteWarning(platform::DosDrive& drive, const std::string& fileName) {
+  const std::string upper = platform::AsciiUpper(fileName);
+  if (upper.size() < 4 || upper.compare(upper.size() - 4, 4, ".QBP") != 0) return "";
+  const std::string palette = fileName.substr(0, fileName.size() - 4) + ".pal";
+  try {
+    if (!drive.Exists(palette) || drive.IsDirectory(palette)) return "";
+    if (drive.Describe(palette).modified >= drive.Describe(fileName).modified) return "";
+  } catch (const platform::DosError&) {
+    return "";
+  }
+  return palette + " is older than the picture: its colours may not be the picture's";
+}
+
+PictureCheck Check(Library& lib, const std::optional<Position>& at, const std::string& fileName) {
+  std::vector<uint8_t> bytes;
+  const PictureCheck read = ReadDriveFile(lib, fileName, bytes);
+  if (!read.fileRead) return read;
+  PictureCheck check = CheckBytes(fileName, bytes);
+  if (!check.reason.empty()) check = Refused(check.reason);
+  check.fileRead = true;
+  if (const std::string stale = StalePaletteWarning(lib.machine.drive(), fileName); !stale.empty())
+    check.warnings.push_back(stale);
+  // Before a mode is set there is no screen to judge.
+  if (check.reason.empty() && lib.gs.graphicsOn != 0) {
+    check.reason = ScreenRefusal(check, lib.gs.bitsPerPixel);
+    if (check.reason.empty() && at) {
+      const std::string cropped = CropWarning(check, at->x, at->y, lib.gs.screenWidth, lib.gs.screenHeight);
+      if (!cropped.empty()) check.warnings.push_back(cropped);
+    }
+  }
+  check.drawable = check.reason.empty();
+  if (!check.drawable) check.warnings.clear();
+  return check;
+}
+
+}  // namespace
+
+PictureCheck CheckPicture(Library& lib, const std::string& fileName) {
+  return Check(lib, std::nullopt, fileName);
+}
+
+PictureCheck CheckPicture(Library& lib, int16_t x, int16_t y, const std::string& fileName) {
+  return Check(lib, Position{x, y}, fileName);
+}
+
+}  // namespace rarido

@@ -1,7 +1,5 @@
-// The picture check over files made by ImageMagick and netpbm at build time
-// (tests/frontends/make_picture_fixtures.sh) and small hand-made headers.
-
-#include "frontends/rarido/picture_check.h"
+// CheckPicture over files made by ImageMagick and netpbm at build time
+// (make_picture_fixtures.sh) and small hand-made headers, put on a drive.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +11,7 @@
 #include "library/images/images.h"
 #include "tests/support/test_machine.h"
 
-namespace rarido::host {
+namespace rarido {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -89,6 +87,17 @@ Bytes Qbp(const std::string& magic, int16_t depth, int16_t width, int16_t height
   return qbp;
 }
 
+// A library on a test machine that checks pictures written to its drive.
+struct Checker {
+  testing_support::TestMachine test;
+  Library lib{*test.machine};
+
+  PictureCheck Check(const std::string& name, const Bytes& bytes, int x = 0, int y = 0) {
+    test.drive.WriteFile(name, std::string(bytes.begin(), bytes.end()));
+    return CheckPicture(lib, static_cast<int16_t>(x), static_cast<int16_t>(y), name);
+  }
+};
+
 Bytes Patched(Bytes bytes, const std::function<void(Bytes&)>& change) {
   change(bytes);
   return bytes;
@@ -127,6 +136,7 @@ struct CheckCase {
 };
 
 TEST(PictureCheck, NamesWhatTheReaderWouldNotDraw) {
+  Checker checker;
   const CheckCase cases[] = {
       // PCX.
       {"odd width, ImageMagick", "p.pcx", Fixture("pcx_odd_magick.pcx"), "", "", 33, 21, 8},
@@ -211,12 +221,18 @@ TEST(PictureCheck, NamesWhatTheReaderWouldNotDraw) {
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const PictureCheck check = CheckPicture(c.name, c.bytes);
+    const PictureCheck check = checker.Check(c.name, c.bytes);
+    EXPECT_TRUE(check.fileRead || c.bytes.empty());
     if (*c.refusal) {
-      EXPECT_NE(check.refusal.find(c.refusal), std::string::npos) << check.refusal;
+      EXPECT_FALSE(check.drawable);
+      EXPECT_NE(check.reason.find(c.refusal), std::string::npos) << check.reason;
+      EXPECT_TRUE(check.warnings.empty());
+      EXPECT_EQ(check.width, 0);
+      EXPECT_EQ(check.bitsPerPixel, 0);
       continue;
     }
-    EXPECT_EQ(check.refusal, "");
+    EXPECT_TRUE(check.drawable);
+    EXPECT_EQ(check.reason, "");
     if (*c.warning) {
       ASSERT_EQ(check.warnings.size(), 1u);
       EXPECT_NE(check.warnings[0].find(c.warning), std::string::npos) << check.warnings[0];
@@ -230,84 +246,99 @@ TEST(PictureCheck, NamesWhatTheReaderWouldNotDraw) {
 }
 
 TEST(PictureCheck, WarnsWhenThePictureDoesNotFitTheScreen) {
-  PictureCheck check;
-  check.width = 320;
-  check.height = 200;
-  PictureCheck offset = check;
-  offset.left = 1;
+  Checker checker;
+  rarido::SetGraphicsMode(checker.lib, 19);  // 320 x 200
+  const Bytes screenSized = Bmp(320, 200, 8, 0);
+  const Bytes offset = Gif(Image(1, 0, 320, 200));  // the image's own offset moves it right
   const struct {
     const char* what;
-    const PictureCheck& check;
+    const Bytes& bytes;
+    const char* name;
     int x, y;
     bool warns;
   } cases[] = {
-      {"exactly the screen", check, 0, 0, false},
-      {"one column over", check, 1, 0, true},
-      {"one row over", check, 0, 1, true},
-      {"left of the screen", check, -1, 0, true},
-      {"the image's own offset", offset, 0, 0, true},
+      {"exactly the screen", screenSized, "s.bmp", 0, 0, false},
+      {"one column over", screenSized, "s.bmp", 1, 0, true},
+      {"one row over", screenSized, "s.bmp", 0, 1, true},
+      {"left of the screen", screenSized, "s.bmp", -1, 0, true},
+      {"the image's own offset", offset, "o.gif", 0, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(CropWarning(c.check, c.x, c.y, 320, 200).has_value(), c.warns);
+    const PictureCheck check = checker.Check(c.name, c.bytes, c.x, c.y);
+    EXPECT_TRUE(check.drawable) << check.reason;
+    ASSERT_EQ(check.warnings.size(), c.warns ? 1u : 0u);
+    if (c.warns) {
+      EXPECT_NE(check.warnings[0].find("does not fit the 320 x 200 screen"), std::string::npos);
+    }
   }
+  // Without a position there is nothing to fit.
+  checker.Check("s.bmp", screenSized);
+  EXPECT_TRUE(CheckPicture(checker.lib, "s.bmp").warnings.empty());
 }
 
 TEST(PictureCheck, RefusesScreensThatDoNotShowThePixelsRight) {
-  const PictureCheck gif = CheckPicture("g.gif", Fixture("gif87_netpbm.gif"));
-  const PictureCheck paletted = CheckPicture("b.bmp", Fixture("bmp_8_magick.bmp"));
-  const PictureCheck trueColour = CheckPicture("b.bmp", Fixture("bmp_24_netpbm.bmp"));
-  const PictureCheck deep = CheckPicture("q.qbp", Qbp("QBP V1.0", 16, 3, 2, 12));
+  constexpr int16_t kNoMode = -1;
   const struct {
     const char* what;
-    const PictureCheck& check;
-    int screen;
+    const char* name;
+    Bytes bytes;
+    int16_t mode;
     const char* refusal;  // "" when the screen shows the picture
   } cases[] = {
-      {"GIF, 256 colours", gif, 8, ""},
-      {"GIF, 16 colours", gif, 4, ""},
-      {"GIF, 16-bit", gif, 16, "writes palette indices as colours"},
-      {"GIF, 15-bit", gif, 15, "writes palette indices as colours"},
-      {"8-bit BMP, 16-bit", paletted, 16, ""},
-      {"24-bit BMP, 16-bit", trueColour, 16, ""},
-      {"24-bit BMP, 15-bit", trueColour, 15, ""},
-      {"24-bit BMP, 256 colours", trueColour, 8, "24-bit pixels are drawn on 15- and 16-bit screens only"},
-      {"24-bit BMP, 16 colours", trueColour, 4, "24-bit pixels are drawn on 15- and 16-bit screens only"},
-      {"16-bit QBP, 16-bit", deep, 16, ""},
-      {"16-bit QBP, 15-bit", deep, 15, "a 16-bit picture is drawn right on a 16-bit screen only"},
-      {"16-bit QBP, 256 colours", deep, 8, "a 16-bit picture is drawn right on a 16-bit screen only"},
+      {"GIF, no mode yet", "g.gif", Fixture("gif87_netpbm.gif"), kNoMode, ""},
+      {"GIF, 256 colours", "g.gif", Fixture("gif87_netpbm.gif"), 0x101, ""},
+      {"GIF, 16 colours", "g.gif", Fixture("gif87_netpbm.gif"), 18, ""},
+      {"GIF, 16-bit", "g.gif", Fixture("gif87_netpbm.gif"), 0x111, "writes palette indices as colours"},
+      {"GIF, 15-bit", "g.gif", Fixture("gif87_netpbm.gif"), 0x110, "writes palette indices as colours"},
+      {"8-bit BMP, 16-bit", "b.bmp", Fixture("bmp_8_magick.bmp"), 0x111, ""},
+      {"24-bit BMP, no mode yet", "b.bmp", Fixture("bmp_24_netpbm.bmp"), kNoMode, ""},
+      {"24-bit BMP, 16-bit", "b.bmp", Fixture("bmp_24_netpbm.bmp"), 0x111, ""},
+      {"24-bit BMP, 15-bit", "b.bmp", Fixture("bmp_24_netpbm.bmp"), 0x110, ""},
+      {"24-bit BMP, 256 colours", "b.bmp", Fixture("bmp_24_netpbm.bmp"), 0x101,
+       "24-bit pixels are drawn on 15- and 16-bit screens only"},
+      {"24-bit BMP, 16 colours", "b.bmp", Fixture("bmp_24_netpbm.bmp"), 18,
+       "24-bit pixels are drawn on 15- and 16-bit screens only"},
+      {"16-bit QBP, 16-bit", "q.qbp", Qbp("QBP V1.0", 16, 3, 2, 12), 0x111, ""},
+      {"16-bit QBP, 15-bit", "q.qbp", Qbp("QBP V1.0", 16, 3, 2, 12), 0x110,
+       "a 16-bit picture is drawn right on a 16-bit screen only"},
+      {"16-bit QBP, 256 colours", "q.qbp", Qbp("QBP V1.0", 16, 3, 2, 12), 0x101,
+       "a 16-bit picture is drawn right on a 16-bit screen only"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto refusal = ScreenRefusal(c.check, c.screen);
-    if (*c.refusal) {
-      ASSERT_TRUE(refusal.has_value());
-      EXPECT_NE(refusal->find(c.refusal), std::string::npos) << *refusal;
-    } else {
-      EXPECT_FALSE(refusal.has_value()) << *refusal;
-    }
+    Checker checker;
+    if (c.mode != kNoMode) rarido::SetGraphicsMode(checker.lib, c.mode);
+    const PictureCheck check = checker.Check(c.name, c.bytes);
+    EXPECT_TRUE(check.fileRead);
+    EXPECT_EQ(check.drawable, !*c.refusal);
+    EXPECT_NE(check.reason.find(c.refusal), std::string::npos) << check.reason;
+    EXPECT_GT(check.width, 0) << "a picture refused for the screen keeps its size";
   }
 }
 
-TEST(PictureCheck, ReadingADriveFileCreatesNothing) {
-  testing_support::TestMachine test;
-  test.drive.WriteFile("empty.gif", "");
-  test.drive.WriteFile("pics/x.gif/keep", "");
+TEST(PictureCheck, AMissingFolderOrEmptyFileIsNotDrawableAndNothingIsCreatedOrDeleted) {
+  Checker checker;
+  testing_support::TemporaryDrive& drive = checker.test.drive;
+  drive.WriteFile("empty.gif", "");
+  drive.WriteFile("pics/x.gif/keep", "");
   const struct {
     const char* path;
-    const char* refusal;
+    const char* reason;
   } cases[] = {
-      {"missing.gif", "no such file on the drive"},
-      {"nofolder/missing.gif", "no such file on the drive"},
-      {"EMPTY.GIF", "the file is empty"},
+      {"missing.gif", "no such file on the drive"},    {"nofolder/missing.gif", "no such file on the drive"},
+      {"../outside.gif", "no such file on the drive"}, {"EMPTY.GIF", "the file is empty"},
       {"pics/x.gif", "a folder, not a picture file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(ReadDriveFile(test.machine->drive(), c.path).refusal, c.refusal);
+    const PictureCheck check = CheckPicture(checker.lib, c.path);
+    EXPECT_FALSE(check.drawable);
+    EXPECT_FALSE(check.fileRead);
+    EXPECT_EQ(check.reason, c.reason);
   }
-  EXPECT_FALSE(test.drive.Exists("missing.gif"));
-  EXPECT_TRUE(test.drive.Exists("empty.gif"));
+  EXPECT_FALSE(drive.Exists("missing.gif"));
+  EXPECT_TRUE(drive.Exists("empty.gif"));
 }
 
 // A binary PPM as the fixture script writes it.
@@ -341,12 +372,10 @@ TEST(PictureCheck, AcceptedIconAndGifDrawTheSourceAndARefusedIconDoesNot) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.picture);
-    testing_support::TestMachine test;
-    rarido::Library library(*test.machine);
-    const Bytes bytes = Fixture(c.picture);
-    EXPECT_EQ(CheckPicture(c.picture, bytes).refusal.empty(), c.exact);
-    test.drive.WriteFile(c.picture, std::string(bytes.begin(), bytes.end()));
+    Checker checker;
+    Library& library = checker.lib;
     rarido::SetGraphicsMode(library, 0x101);
+    EXPECT_EQ(checker.Check(c.picture, Fixture(c.picture)).drawable, c.exact);
     rarido::LoadPicture(library, 5, 7, c.picture);
     const Ppm source = ReadPpm(c.source);
     int wrong = 0;
@@ -368,4 +397,4 @@ TEST(PictureCheck, AcceptedIconAndGifDrawTheSourceAndARefusedIconDoesNot) {
 }
 
 }  // namespace
-}  // namespace rarido::host
+}  // namespace rarido
