@@ -1,7 +1,8 @@
 // Fuzz target: the command interpreter. The input is a batch file, run with
 // two arguments on a small drive (a few files and folders, a link to the
-// drive's top, 64 KB of room) with a step limit, so loops end soon. Nothing
-// may appear beside the drive.
+// drive's top, host names holding every byte, names that differ only in
+// case, 64 KB of room) with a step limit, so loops end soon. Nothing may
+// appear beside the drive.
 
 #include <stdlib.h>
 
@@ -42,6 +43,16 @@ class FuzzDrive {
     Write("apps/calc/CALC.EXE", "builtin calc\r\n");
     Write("apps/calc/APP.INF", "Calculator\r\n");
     Write("readme.txt", "one\r\ntwo\r\n");
+    Write("README.txt", "");
+    Write("apps/calc/calc.exe", "builtin calc\r\n");
+    // Every byte a host name may hold, eight to a name.
+    fs::create_directories(root_ / "names");
+    for (int first = 1; first < 256; first += 8) {
+      std::string name = "n";
+      for (int byte = first; byte < first + 8 && byte < 256; ++byte)
+        if (byte != '/') name += static_cast<char>(byte);
+      Write("names/" + name + ".EXE", "builtin calc\r\n");
+    }
     fs::create_directory_symlink(".", root_ / "apps" / "top");
     Write("FUZZ.BAT", std::string(reinterpret_cast<const char*>(data), size));
   }

@@ -1,6 +1,7 @@
 // The command interpreter. One Session runs one command line to its end,
 // with the batch files it starts; it counts their steps so an endless batch
-// loop ends, and keeps the echo state of the batch files it runs.
+// loop ends, and keeps the echo state of the batch files it runs. Batch files
+// and "type" read their files through a buffer, a line at a time.
 
 #include "platform/command_interpreter.h"
 
@@ -9,12 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <span>
 
 #include "platform/ascii_case.h"
 #include "platform/command_text.h"
 #include "platform/dos_files.h"
+#include "platform/line_reader.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "platform/text_screen.h"
@@ -28,8 +29,9 @@ constexpr const char* kBlanks = " \t";
 // and equals signs.
 constexpr const char* kBatchDelimiters = " \t,;=";
 
-constexpr int64_t kWholeFile = INT64_MAX;
 constexpr int64_t kStubBytes = 512;
+// The longest batch-file line kept; the rest of a longer line is dropped.
+constexpr size_t kBatchLineBytes = 8192;
 
 // Reads a file, or its first limit bytes.
 std::string ReadFileStart(DosDrive& drive, const std::string& path, int64_t limit) {
@@ -41,6 +43,60 @@ std::string ReadFileStart(DosDrive& drive, const std::string& path, int64_t limi
   file->Close();
   return bytes;
 }
+
+// Where a redirected command's output goes: held up to a buffer's worth, then
+// written, so memory stays bounded however much the command writes. ">"
+// saves the file anew, so the old one stays until the new one is complete
+// (and stays if a write fails); ">>" adds to the file, and a write that fails
+// takes back what it added.
+class RedirectedOutput {
+ public:
+  static constexpr size_t kBufferBytes = 64 * 1024;
+
+  RedirectedOutput(DosDrive& drive, const std::string& target, bool append) {
+    if (append) {
+      append_ = drive.OpenOutput(target, true);
+      file_ = append_.get();
+      position_ = file_->Length();
+    } else {
+      save_ = drive.BeginSave(target, SaveStart::Empty);
+      file_ = save_.get();
+    }
+  }
+
+  void Add(const std::string& text) {
+    pending_ += text;
+    if (pending_.size() >= kBufferBytes) Flush();
+  }
+  // Writes what is left and puts a saved file in place; nothing after a
+  // write that failed.
+  void Finish() {
+    if (failed_) return;
+    Flush();
+    if (save_) save_->Commit();
+    file_->Close();
+  }
+
+ private:
+  void Flush() {
+    if (failed_ || pending_.empty()) return;
+    try {
+      file_->WriteAt(position_, {reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size()});
+    } catch (const DosError&) {
+      failed_ = true;
+      throw;
+    }
+    position_ += static_cast<int64_t>(pending_.size());
+    pending_.clear();
+  }
+
+  std::unique_ptr<DosSaveFile> save_;  // for ">"
+  std::unique_ptr<DosFile> append_;    // for ">>"
+  DosFile* file_ = nullptr;            // the one of them in use
+  int64_t position_ = 0;
+  std::string pending_;
+  bool failed_ = false;
+};
 
 }  // namespace
 
@@ -55,19 +111,27 @@ class CommandInterpreter::Session {
   enum class Channel { Screen, Capture, Discard };
   struct Sink {
     Channel channel = Channel::Screen;
-    std::string* capture = nullptr;
+    RedirectedOutput* capture = nullptr;
   };
   struct Batch {
     std::vector<std::string> arguments;  // %0 .. %9
-    std::vector<std::string> lines;
-    size_t next = 0;
+    LineReader* lines = nullptr;
     bool ended = false;
   };
 
   void Emit(const Sink& sink, const std::string& text) {
     if (sink.channel == Channel::Screen) machine_.text().Print(text);
-    if (sink.channel == Channel::Capture) *sink.capture += text + "\r\n";
+    if (sink.channel == Channel::Capture) sink.capture->Add(text + "\r\n");
   }
+  // Output that does not end its line.
+  void EmitInline(const Sink& sink, const std::string& text) {
+    if (sink.channel == Channel::Screen) machine_.text().PrintInline(text);
+    if (sink.channel == Channel::Capture) sink.capture->Add(text);
+  }
+  // The messages of the interpreter about a batch file itself (and a folder
+  // it cannot read) reach the screen also from a window of its own, as they
+  // are the only word of why the batch file's work is missing.
+  void Report(const std::string& text) { machine_.text().Print(text); }
 
   std::string Prompt() const { return "C:" + drive_.CurrentDirectory() + ">"; }
 
@@ -108,22 +172,6 @@ class CommandInterpreter::Session {
     bool isNul = false;
   };
 
-  // Writes a command's output to its target. ">" saves the file anew, so the
-  // old one stays until the new one is complete; ">>" adds to the file,
-  // and a write that fails takes back what it added.
-  void Store(const Redirection& target, const std::string& text) {
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    if (target.append) {
-      std::unique_ptr<DosFile> file = drive_.OpenOutput(target.target, true);
-      file->WriteAt(file->Length(), bytes);
-      file->Close();
-      return;
-    }
-    std::unique_ptr<DosSaveFile> file = drive_.BeginSave(target.target, SaveStart::Empty);
-    file->WriteAt(0, bytes);
-    file->Commit();
-  }
-
   // An "if" first decides whether its command runs at all; a redirection
   // belongs to the command that runs, so a false condition creates no file.
   int RunLine(const std::string& line, Batch* batch, Sink out, Sink err) {
@@ -163,7 +211,7 @@ class CommandInterpreter::Session {
         const Redirection& target = redirections[k];
         if (target.isNul) continue;
         if (k + 1 < redirections.size() && !target.append) {
-          Store(target, "");
+          RedirectedOutput(drive_, target.target, false).Finish();
         } else if (!drive_.Exists(target.target)) {
           drive_.OpenOutput(target.target, true)->Close();
         }
@@ -172,15 +220,15 @@ class CommandInterpreter::Session {
       if (last.isNul) return Dispatch(command, batch, Sink{Channel::Discard, nullptr}, err);
       // The target gets what the command wrote also when the command fails,
       // as it would writing in place.
-      std::string captured;
+      RedirectedOutput output(drive_, last.target, last.append);
       int status = 0;
       try {
-        status = Dispatch(command, batch, Sink{Channel::Capture, &captured}, err);
+        status = Dispatch(command, batch, Sink{Channel::Capture, &output}, err);
       } catch (const DosError&) {
-        Store(last, captured);
+        output.Finish();
         throw;
       }
-      Store(last, captured);
+      output.Finish();
       return status;
     } catch (const DosError& error) {
       Emit(err, error.what());
@@ -216,7 +264,7 @@ class CommandInterpreter::Session {
     if (IsInternal(upper, "DIR", "/")) return Directory(rest(3), out, err);
     if (IsInternal(upper, "START", "")) return Start(rest(5));
     if (IsInternal(upper, "CALL", "")) return RunProgram(rest(4), batch, true, out, err);
-    if (IsInternal(upper, "GOTO", "")) return Goto(rest(4), batch, err);
+    if (IsInternal(upper, "GOTO", "")) return Goto(rest(4), batch);
     if (IsInternal(upper, "CLS", "")) {
       if (out.channel == Channel::Screen) machine_.text().Clear();
       return 0;
@@ -419,8 +467,7 @@ class CommandInterpreter::Session {
     int shown = 0;
     try {
       if (subfolders) {
-        std::set<FolderIdentity> visited;
-        ListTree(folder, mask, bare, out, shown, visited);
+        ListTree(folder, mask, bare, out, shown);
       } else {
         if (!bare) Emit(out, " Directory of " + FullPath(folder));
         ListFolder(drive_.ListEntries(folder.empty() ? "." : folder), mask, bare, "", out, shown);
@@ -452,23 +499,15 @@ class CommandInterpreter::Session {
     }
   }
 
-  using FolderIdentity = std::pair<uint64_t, uint64_t>;  // device, inode
-
-  // Lists a folder and the folders below it. Each folder is visited once, and
-  // a link to a folder is listed but not entered, so links that lead back up
-  // cannot make the walk go round.
-  void ListTree(const std::string& folder, const std::string& mask, bool bare, Sink out, int& shown,
-                std::set<FolderIdentity>& visited) {
-    const DosEntry self = drive_.Describe(folder.empty() ? "." : folder);
-    if (!visited.insert({self.device, self.inode}).second) return;
-    const std::string full = FullPath(folder);
-    const std::string prefix = full.back() == '\\' ? full : full + "\\";
-    if (!bare) Emit(out, " Directory of " + full);
-    const std::vector<DosEntry> entries = drive_.ListEntries(folder.empty() ? "." : folder);
-    ListFolder(entries, mask, bare, prefix, out, shown);
-    for (const DosEntry& entry : entries)
-      if (entry.isDirectory && !entry.isLink)
-        ListTree(folder + entry.name + "\\", mask, bare, out, shown, visited);
+  // Lists a folder and the folders below it (DosDrive::WalkTree).
+  void ListTree(const std::string& folder, const std::string& mask, bool bare, Sink out, int& shown) {
+    drive_.WalkTree(
+        folder.empty() ? "." : folder,
+        [&](const std::string& path, const std::vector<DosEntry>& entries) {
+          if (!bare) Emit(out, " Directory of " + path);
+          ListFolder(entries, mask, bare, path.back() == '\\' ? path : path + "\\", out, shown);
+        },
+        [&](const std::string& path) { Report("Path not found - " + path); });
   }
 
   int Start(const std::string& rest) {
@@ -489,7 +528,7 @@ class CommandInterpreter::Session {
     return Execute(text, nullptr, hidden, hidden);
   }
 
-  int Goto(const std::string& rest, Batch* batch, Sink err) {
+  int Goto(const std::string& rest, Batch* batch) {
     if (!batch) return 0;
     std::string text = rest;
     std::string label = AsciiUpper(TakeWord(text));
@@ -498,16 +537,16 @@ class CommandInterpreter::Session {
       batch->ended = true;
       return 0;
     }
-    for (size_t i = 0; i < batch->lines.size(); ++i) {
-      std::string line = TrimLeft(batch->lines[i]);
+    // As DOS does, the search starts at the top of the file; the next line
+    // read is the one after the label.
+    batch->lines->Rewind();
+    while (const std::optional<std::string> read = batch->lines->NextLine(kBatchLineBytes)) {
+      std::string line = TrimLeft(*read);
       if (line.empty() || line[0] != ':') continue;
       line.erase(0, 1);
-      if (AsciiUpper(TakeWord(line)) == label) {
-        batch->next = i + 1;
-        return 0;
-      }
+      if (AsciiUpper(TakeWord(line)) == label) return 0;
     }
-    Emit(err, "Label not found");
+    Report("Label not found");
     batch->ended = true;
     return 1;
   }
@@ -516,7 +555,16 @@ class CommandInterpreter::Session {
     const std::string path = Unquote(Trim(rest));
     if (path.empty()) throw DosError(DosErrorCode::BadFileName);
     if (!drive_.Exists(path) || drive_.IsDirectory(path)) throw DosError(DosErrorCode::FileNotFound);
-    for (const std::string& line : SplitLines(ReadFileStart(drive_, path, kWholeFile))) Emit(out, line);
+    std::unique_ptr<DosFile> file = drive_.OpenExisting(path);
+    if (!file) throw DosError(DosErrorCode::FileNotFound);
+    LineReader lines(*file);
+    while (const std::optional<LineReader::Piece> piece = lines.Next()) {
+      if (piece->endsLine) {
+        Emit(out, piece->text);
+      } else {
+        EmitInline(out, piece->text);
+      }
+    }
     return 0;
   }
 
@@ -588,20 +636,25 @@ class CommandInterpreter::Session {
   int RunBatch(const std::string& path, const std::string& name, const std::vector<std::string>& words,
                Sink out, Sink err) {
     if (nesting_ >= kMaxBatchNesting) {
-      Emit(err, "Batch files nested too deeply");
+      Report("Batch files nested too deeply");
       return 1;
     }
+    std::unique_ptr<DosFile> file = drive_.OpenExisting(path);
+    if (!file) throw DosError(DosErrorCode::FileNotFound);
+    LineReader lines(*file);
     Batch batch;
     batch.arguments.push_back(name);
     batch.arguments.insert(batch.arguments.end(), words.begin(), words.end());
-    batch.lines = SplitLines(ReadFileStart(drive_, path, kWholeFile));
+    batch.lines = &lines;
     ++nesting_;
     int status = 0;
-    while (!stopped_ && !batch.ended && batch.next < batch.lines.size()) {
-      const std::string& line = batch.lines[batch.next++];
+    while (!stopped_ && !batch.ended) {
+      const std::optional<std::string> read = lines.NextLine(kBatchLineBytes);
+      if (!read) break;
+      const std::string& line = *read;
       if (++steps_ > interpreter_.stepLimit_) {
-        Emit(err,
-             "Batch file stopped after " + std::to_string(interpreter_.stepLimit_) + " steps: endless loop?");
+        Report("Batch file stopped after " + std::to_string(interpreter_.stepLimit_) +
+               " steps: endless loop?");
         stopped_ = true;
         status = 1;
         break;

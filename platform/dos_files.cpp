@@ -2,9 +2,12 @@
 // component at a time against what the host folder holds, matching names
 // without regard to case, so "SYSTEM\INI\GFX.INI" finds system/ini/gfx.ini.
 // Every step is checked to stay inside the root, symbolic links included.
+// Folders are read through their descriptor (readdir, fstatat), so listing
+// costs the same however deep the folder is.
 
 #include "platform/dos_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,8 +17,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <set>
 
 #include "platform/ascii_case.h"
+#include "platform/atomic_write.h"
 #include "platform/dos_input_file.h"
 
 namespace rarido::platform {
@@ -39,10 +44,11 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Characters DOS does not allow in a file name.
+// Characters DOS does not allow in a file name (besides the separators).
 bool IsBadNameCharacter(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return byte < 32 || c == '<' || c == '>' || c == '|' || c == '"' || c == '*' || c == '?' || c == ':';
+  return byte < 32 || byte == 127 || c == '<' || c == '>' || c == '|' || c == '"' || c == '*' || c == '?' ||
+         c == ':';
 }
 
 bool Within(const fs::path& path, const fs::path& root) {
@@ -101,6 +107,39 @@ uint64_t BytesBelow(const fs::path& root) {
 
 }  // namespace
 
+bool IsDosVisibleName(std::string_view name) {
+  return !name.empty() &&
+         std::none_of(name.begin(), name.end(), [](char c) { return c == '\\' || IsBadNameCharacter(c); });
+}
+
+bool IsLeftoverSaveName(std::string_view name) {
+  auto isHex = [](char c) {
+    return (c >= '0' && c <= '9') || (AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'F');
+  };
+  auto isNameCharacter = [](char c) {
+    return (c >= '0' && c <= '9') || (AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'Z');
+  };
+  if (name.size() < 10 || name.size() > 12 || AsciiUpper(std::string(name.substr(0, 4))) != "~SAV" ||
+      name[8] != '.')
+    return false;
+  return std::all_of(name.begin() + 4, name.begin() + 8, isHex) &&
+         std::all_of(name.begin() + 9, name.end(), isNameCharacter);
+}
+
+void RemoveLeftoverSaves(const fs::path& root) {
+  std::error_code error;
+  std::vector<fs::path> leftovers;
+  for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+       !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    std::error_code ignored;
+    if ((IsLeftoverSaveName(name) || IsAtomicWriteTemporary(name)) && it->is_regular_file(ignored) &&
+        !it->is_symlink(ignored))
+      leftovers.push_back(it->path());
+  }
+  for (const fs::path& leftover : leftovers) fs::remove(leftover, error);
+}
+
 // The drive's capacity and the bytes its files hold, kept up to date by every
 // write, truncation and removal made through the drive. The files are counted
 // when the first write needs the figure, so a drive that is only read is
@@ -111,6 +150,9 @@ struct DriveSpace {
   bool measured = false;
   uint64_t capacity = 0;
   uint64_t used = 0;
+  // The temporary files of saves in progress: not part of the drive yet, so
+  // listings leave them out (a "dir > FILE" does not list its own save).
+  std::set<fs::path> savesInProgress;
 
   void Measure() {
     if (measured) return;
@@ -234,6 +276,7 @@ class HostSaveFile : public DosSaveFile {
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) throw DosError(CodeForErrno(errno));
     file_->Close();
     space_->Give(replaced);
+    space_->savesInProgress.erase(temporary_);
     done_ = true;
   }
 
@@ -244,6 +287,7 @@ class HostSaveFile : public DosSaveFile {
     const uint64_t held = FileBytes(temporary_);
     file_->Close();
     if (::unlink(temporary_.c_str()) == 0) space_->Give(held);
+    space_->savesInProgress.erase(temporary_);
   }
 
   std::unique_ptr<HostFile> file_;
@@ -354,7 +398,7 @@ std::optional<std::string> DosDrive::MatchName(const fs::path& folder, const std
   for (fs::directory_iterator it(root_ / folder, error), end; !error && it != end; it.increment(error)) {
     const std::string candidate = it->path().filename().string();
     if (candidate == name) return candidate;
-    if (!found && SameNameIgnoringCase(candidate, name)) found = candidate;
+    if (SameNameIgnoringCase(candidate, name) && (!found || candidate < *found)) found = candidate;
   }
   return found;
 }
@@ -403,6 +447,7 @@ std::unique_ptr<DosSaveFile> DosDrive::BeginSave(const std::string& dosPath, Sav
   if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
     throw DosError(CodeForErrno(errno));
   auto [fd, temporary] = CreateTemporaryFile(target.parent_path());
+  space_->savesInProgress.insert(temporary);
   if (replacing) ::fchmod(fd, old.st_mode & 07777);
   auto save =
       std::make_unique<HostSaveFile>(std::make_unique<HostFile>(fd, space_), space_, temporary, target);
@@ -491,6 +536,10 @@ void DosDrive::ChangeDirectory(const std::string& dosPath) {
 
 namespace {
 
+int64_t ModifiedNanoseconds(const struct stat& info) {
+  return static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
 // What is at a host path (following a link), or nothing when it cannot be
 // reached.
 std::optional<DosEntry> EntryAt(const fs::path& path, std::string name) {
@@ -504,7 +553,50 @@ std::optional<DosEntry> EntryAt(const fs::path& path, std::string name) {
   entry.size = S_ISREG(info.st_mode) ? info.st_size : 0;
   entry.device = info.st_dev;
   entry.inode = info.st_ino;
+  entry.modified = ModifiedNanoseconds(info);
   return entry;
+}
+
+// The entries of a host folder that the DOS side sees, in the listing's
+// order: names it cannot hold are left out, and of names that differ only in
+// letter case the first in byte order is kept; the hidden files are left out.
+// Nothing when the folder cannot be read.
+std::optional<std::vector<DosEntry>> ReadFolder(const fs::path& folder, const fs::path& root,
+                                                const std::set<fs::path>& hidden) {
+  DIR* directory = ::opendir(folder.c_str());
+  if (directory == nullptr) return std::nullopt;
+  std::vector<DosEntry> entries;
+  const int fd = ::dirfd(directory);
+  while (const dirent* item = ::readdir(directory)) {
+    const std::string name = item->d_name;
+    if (name == "." || name == ".." || !IsDosVisibleName(name)) continue;
+    if (!hidden.empty() && hidden.count(folder / name) != 0) continue;
+    struct stat link {};
+    if (::fstatat(fd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    struct stat info = link;
+    if (S_ISLNK(link.st_mode)) {
+      // A link that leads out of the drive or nowhere is left out, as
+      // nothing can be done with it.
+      if (!Within(LinkTarget(folder / name), root) || ::fstatat(fd, name.c_str(), &info, 0) != 0) continue;
+    }
+    DosEntry entry;
+    entry.name = name;
+    entry.isDirectory = S_ISDIR(info.st_mode);
+    entry.isLink = S_ISLNK(link.st_mode);
+    entry.size = S_ISREG(info.st_mode) ? info.st_size : 0;
+    entry.device = info.st_dev;
+    entry.inode = info.st_ino;
+    entry.modified = ModifiedNanoseconds(info);
+    entries.push_back(std::move(entry));
+  }
+  ::closedir(directory);
+  std::sort(entries.begin(), entries.end(),
+            [](const DosEntry& a, const DosEntry& b) { return LessIgnoringCase(a.name, b.name); });
+  entries.erase(
+      std::unique(entries.begin(), entries.end(),
+                  [](const DosEntry& a, const DosEntry& b) { return SameNameIgnoringCase(a.name, b.name); }),
+      entries.end());
+  return entries;
 }
 
 }  // namespace
@@ -512,18 +604,50 @@ std::optional<DosEntry> EntryAt(const fs::path& path, std::string name) {
 std::vector<DosEntry> DosDrive::ListEntries(const std::string& dosPath) const {
   const Resolved resolved = Resolve(dosPath);
   if (!resolved.exists || !resolved.isDirectory) throw DosError(DosErrorCode::PathNotFound);
-  std::vector<DosEntry> entries;
-  std::error_code error;
-  for (fs::directory_iterator it(root_ / resolved.relative, error), end; !error && it != end;
-       it.increment(error)) {
-    const fs::path& path = it->path();
-    std::error_code ignored;
-    if (fs::is_symlink(fs::symlink_status(path, ignored)) && !Within(LinkTarget(path), root_)) continue;
-    if (std::optional<DosEntry> entry = EntryAt(path, path.filename().string())) entries.push_back(*entry);
+  return ReadFolder(root_ / resolved.relative, root_, space_->savesInProgress)
+      .value_or(std::vector<DosEntry>{});
+}
+
+std::string DosDrive::FullDosPath(const fs::path& relative) {
+  std::string text = "C:";
+  for (const fs::path& part : relative) {
+    text += '\\';
+    text += part.string();
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const DosEntry& a, const DosEntry& b) { return LessIgnoringCase(a.name, b.name); });
-  return entries;
+  return text == "C:" ? "C:\\" : text;
+}
+
+void DosDrive::WalkTree(const std::string& dosPath, const FolderVisit& visit,
+                        const UnreadableFolder& unreadable) const {
+  const Resolved start = Resolve(dosPath);
+  if (!start.exists || !start.isDirectory) throw DosError(DosErrorCode::PathNotFound);
+  struct stat info {};
+  if (::stat((root_ / start.relative).c_str(), &info) != 0) throw DosError(DosErrorCode::PathNotFound);
+  std::set<std::pair<uint64_t, uint64_t>> visited{{info.st_dev, info.st_ino}};
+  // Folders still to visit, the next one last; the paths grow by one name a
+  // step, never resolved again from the root.
+  struct Folder {
+    fs::path relative;
+    std::string path;
+  };
+  std::vector<Folder> pending{{start.relative, FullDosPath(start.relative)}};
+  while (!pending.empty()) {
+    const Folder folder = std::move(pending.back());
+    pending.pop_back();
+    const std::optional<std::vector<DosEntry>> entries =
+        ReadFolder(root_ / folder.relative, root_, space_->savesInProgress);
+    if (!entries) {
+      unreadable(folder.path);
+      continue;
+    }
+    visit(folder.path, *entries);
+    const std::string prefix = folder.path.back() == '\\' ? folder.path : folder.path + '\\';
+    for (auto entry = entries->rbegin(); entry != entries->rend(); ++entry) {
+      if (!entry->isDirectory || entry->isLink || !visited.insert({entry->device, entry->inode}).second)
+        continue;
+      pending.push_back({folder.relative / entry->name, prefix + entry->name});
+    }
+  }
 }
 
 DosEntry DosDrive::Describe(const std::string& dosPath) const {

@@ -4,7 +4,11 @@
 // DOS paths use backslash or slash, any letter case, and an optional "C:".
 // They are resolved against the drive's current directory; every component is
 // matched case-insensitively against what exists (a new name is created as
-// written). Resolution never leaves the root: ".." above it, an absolute host
+// written). When several host names differ only in letter case, the exact
+// spelling asked for wins; otherwise the first of them in byte order, for
+// every operation alike (a listing shows that one only). Host names a DOS
+// name cannot hold (control characters, \ * ? : < > | ") are not seen from
+// the DOS side at all. Resolution never leaves the root: ".." above it, an absolute host
 // path and a symbolic link that leads out are refused with "Path not found".
 // Errors are thrown as DosError with the standard messages.
 //
@@ -13,10 +17,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/program_end.h"
@@ -59,6 +65,7 @@ struct DosEntry {
   int64_t size = 0;     // of a file
   uint64_t device = 0;
   uint64_t inode = 0;
+  int64_t modified = 0;  // the last write, in nanoseconds since 1970
 };
 
 // A file opened for sequential input, with the field rules the system's
@@ -87,6 +94,24 @@ class DosInputFile {
   virtual std::string ReadLine() = 0;
   virtual void Close() = 0;
 };
+
+// Whether a host file name can be seen from the DOS side.
+bool IsDosVisibleName(std::string_view name);
+
+// Whether a file name is one a save in progress gives its temporary file
+// ("~SAVxxxx.TMP", or with the target's ending for a tool's save).
+bool IsLeftoverSaveName(std::string_view name);
+
+// Removes from the drive below root the temporary files that saves cut short
+// (by a kill) left behind: only names of our own temporary patterns. Only a
+// run holding the drive's lock may do this, as no other save is then going on.
+void RemoveLeftoverSaves(const std::filesystem::path& root);
+
+// A folder met by DosDrive::WalkTree: its full DOS path ("C:\APPS\CALC")
+// and its entries.
+using FolderVisit = std::function<void(const std::string& path, const std::vector<DosEntry>& entries)>;
+// A folder WalkTree could not read (its host path too long, no permission).
+using UnreadableFolder = std::function<void(const std::string& path)>;
 
 // The free space a drive gets when no capacity is given: its capacity is what
 // it holds when it is first written and this much more.
@@ -137,16 +162,25 @@ class DosDrive {
   std::vector<DosEntry> ListEntries(const std::string& dosPath) const;
   // What an existing file or folder is (its name is the last component).
   DosEntry Describe(const std::string& dosPath) const;
+  // Visits the folder a DOS path names and every folder below it, parents
+  // before their folders and these in the listing's order. Each folder is
+  // visited once and no link to a folder is entered, so links that lead back
+  // up cannot make the walk go round; the work grows with the entries only,
+  // however deep the tree.
+  void WalkTree(const std::string& dosPath, const FolderVisit& visit,
+                const UnreadableFolder& unreadable) const;
 
  private:
   struct Resolved;
   // Resolves a DOS path component by component; throws "Bad file name" and
   // "Path not found". The last component need not exist.
   Resolved Resolve(const std::string& dosPath) const;
-  // The host name in the folder that matches name without regard to case,
-  // preferring an exact match.
+  // The host name in the folder that matches name without regard to case:
+  // the exact spelling, else the first match in byte order.
   std::optional<std::string> MatchName(const std::filesystem::path& folder, const std::string& name) const;
   static std::string LastComponent(const std::string& dosPath);
+  // The full DOS path of a folder below the root ("C:\" for the root).
+  static std::string FullDosPath(const std::filesystem::path& relative);
 
   std::filesystem::path root_;         // canonical
   std::filesystem::path current_;      // relative to root_

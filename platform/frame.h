@@ -29,8 +29,9 @@ struct Frame {
 };
 
 // Writes the frame as a PNG: paletted frames as an 8-bit paletted PNG whose
-// entries are the DAC colours, others as RGB. Throws std::runtime_error on a
-// host error.
+// entries are the DAC colours, others as RGB, whole or not at all (an old file
+// stays as it was until the new one is complete). Throws std::runtime_error on
+// a host error.
 void WritePng(const Frame& frame, const std::filesystem::path& path);
 
 uint8_t ScaleDacValue(uint8_t sixBit);  // 0..63 to 0..255, rounded

@@ -7,6 +7,7 @@
 #include "platform/command_interpreter.h"
 #include "platform/dos_files.h"
 #include "platform/downloader.h"
+#include "platform/end_signals.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/program_end.h"
@@ -112,6 +113,7 @@ void Machine::Out(uint16_t port, uint8_t value) {
 
 void Machine::NotifyPoll(PollKind kind) {
   clock_->Poll();
+  EndIfSignalled();
   if (pollHook_) pollHook_(kind);
 }
 

@@ -134,7 +134,8 @@ class Machine {
   void Out(uint16_t port, uint8_t value);
 
   // Every poll of an input device (and of the clock and the retrace bit)
-  // advances virtual time by one step and then runs the host's poll hook.
+  // advances virtual time by one step and then runs the host's poll hook; a
+  // pending SIGINT or SIGTERM ends the program there (end_signals.h).
   void SetPollHook(std::function<void(PollKind)> hook) { pollHook_ = std::move(hook); }
   void NotifyPoll(PollKind kind);
 

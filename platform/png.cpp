@@ -1,6 +1,7 @@
 // PNG screenshots through libpng. Paletted frames become 8-bit paletted PNGs
 // with all 256 DAC colours as the palette, so a pixel's DAC index can be read
-// back; direct-colour frames become 8-bit RGB.
+// back; direct-colour frames become 8-bit RGB. The file is written whole or
+// not at all (WriteAtomically).
 
 #include <png.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/atomic_write.h"
 #include "platform/frame.h"
 
 namespace rarido::platform {
@@ -51,12 +53,11 @@ bool WriteImage(png_structp png, png_infop info, std::FILE* file, const Frame& f
   return true;
 }
 
-}  // namespace
-
-void WritePng(const Frame& frame, const std::filesystem::path& path) {
-  CheckFrame(frame);
+// Writes the PNG file at path, in place; errors name the file target.
+void WritePngFile(const Frame& frame, const std::filesystem::path& path,
+                  const std::filesystem::path& target) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw std::runtime_error("cannot create " + path.string());
+  if (!file) throw std::runtime_error("cannot create " + target.string());
 
   std::string error;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
@@ -77,8 +78,16 @@ void WritePng(const Frame& frame, const std::filesystem::path& path) {
 
   const bool written = WriteImage(png, info, file.get(), frame, palette.data(), rows.data());
   png_destroy_write_struct(&png, &info);
-  if (!written) throw std::runtime_error("PNG: cannot write " + path.string() + ": " + error);
-  if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot write " + path.string());
+  if (!written) throw std::runtime_error("PNG: cannot write " + target.string() + ": " + error);
+  if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot write " + target.string());
+}
+
+}  // namespace
+
+void WritePng(const Frame& frame, const std::filesystem::path& path) {
+  CheckFrame(frame);
+  WriteAtomically(path,
+                  [&](const std::filesystem::path& temporary) { WritePngFile(frame, temporary, path); });
 }
 
 }  // namespace rarido::platform

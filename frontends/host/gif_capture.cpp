@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/atomic_write.h"
 #include "platform/clock.h"
 
 namespace rarido::host {
@@ -203,24 +204,12 @@ std::vector<uint8_t> GifCapture::Bytes() const {
 }
 
 void WriteWholeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  fs::path temporary = path;
-  temporary += ".part";
-  {
+  platform::WriteAtomically(path, [&](const fs::path& temporary) {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      throw std::runtime_error("cannot write " + path.string());
-    }
-  }
-  std::error_code error;
-  fs::rename(temporary, path, error);
-  if (error) {
-    fs::remove(temporary, error);
-    throw std::runtime_error("cannot write " + path.string());
-  }
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+  });
 }
 
 }  // namespace rarido::host

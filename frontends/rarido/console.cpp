@@ -225,17 +225,26 @@ void ProcedureConsole::RunScript(const std::string& text) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back({line, ++lineNumber});
   }
-  // Match every repeat with its end before anything runs.
-  std::vector<const Line*> open;
-  for (const Line& line : lines) {
-    const std::string word = SplitWord(line.text).first;
-    if (word == "repeat") open.push_back(&line);
+  // Match every repeat with its end before anything runs; nesting past the
+  // limit is refused at the line that passes it.
+  std::vector<size_t> open;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const std::string word = SplitWord(lines[k].text).first;
+    if (word == "repeat") {
+      if (static_cast<int>(open.size()) == kDeepestRepeat) {
+        throw ScriptError(lines[k].number,
+                          "repeat blocks nest deeper than " + std::to_string(kDeepestRepeat));
+      }
+      open.push_back(k);
+    }
+    if (word == "until" && !open.empty()) lines[open.back()].pollLoop = true;
     if (word == "end") {
-      if (open.empty()) throw ScriptError(line.number, "end without repeat");
+      if (open.empty()) throw ScriptError(lines[k].number, "end without repeat");
+      lines[open.back()].end = k;
       open.pop_back();
     }
   }
-  if (!open.empty()) throw ScriptError(open.back()->number, "repeat without end");
+  if (!open.empty()) throw ScriptError(lines[open.back()].number, "repeat without end");
   RunLines(lines, 0, lines.size(), 0);
 }
 
@@ -255,19 +264,10 @@ bool ProcedureConsole::RunLines(const std::vector<Line>& lines, size_t first, si
       RunLine(lines[k].text, lines[k].number);
       continue;
     }
-    if (depth == kDeepestRepeat) {
-      throw ScriptError(lines[k].number, "repeat blocks nest deeper than " + std::to_string(kDeepestRepeat));
-    }
     // The body runs to the matching end; an until of its own makes it a
     // poll loop, waiting for input across its calls.
-    size_t end = k + 1;
-    bool pollLoop = false;
-    for (int nesting = 0;; ++end) {
-      const std::string inner = SplitWord(lines[end].text).first;
-      if (inner == "end" && nesting-- == 0) break;
-      if (inner == "repeat") ++nesting;
-      if (inner == "until" && nesting == 0) pollLoop = true;
-    }
+    const size_t end = lines[k].end;
+    const bool pollLoop = lines[k].pollLoop;
     long times = 0;
     try {
       const auto count = ParseArguments(rest);

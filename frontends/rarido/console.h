@@ -76,6 +76,8 @@ class ProcedureConsole {
   struct Line {
     std::string text;
     int number;
+    size_t end = 0;         // of a repeat: the index of its end
+    bool pollLoop = false;  // of a repeat: an until of its own waits for input
   };
   // Runs lines [first, last); true when an until ended the innermost repeat.
   bool RunLines(const std::vector<Line>& lines, size_t first, size_t last, int depth);

@@ -1,10 +1,14 @@
 // rarido: the library as a tool. Shows and converts picture files, answers
-// picture information, and runs the procedure console.
+// picture information, and runs the procedure console. Commands that write
+// to the drive (convert, run) hold its lock while they run; SIGINT and
+// SIGTERM end a command between writes with status 128 + signal.
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -20,6 +24,9 @@
 #include "library/images/images.h"
 #include "library/library.h"
 #include "platform/ascii_case.h"
+#include "platform/dos_files.h"
+#include "platform/drive_lock.h"
+#include "platform/end_signals.h"
 #include "platform/frame.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
@@ -48,6 +55,24 @@ int ParseMode(const std::string& text) {
   return static_cast<int>(*mode);
 }
 
+fs::path DriveFolder(const rarido::host::MachineOptions& options) {
+  return options.drive ? fs::path(*options.drive) : fs::current_path();
+}
+
+// How long a command that writes waits for another tarn or rarido to let go
+// of the drive.
+constexpr std::chrono::seconds kDriveLockWait{5};
+
+// The drive's lock for a command that writes to it; the leftovers of saves
+// that a kill cut short are removed once the lock is held.
+std::unique_ptr<rarido::platform::DriveLock> LockDrive(const rarido::host::MachineOptions& options) {
+  const fs::path drive = DriveFolder(options);
+  if (!fs::is_directory(drive)) return nullptr;  // the Tool reports it
+  auto lock = std::make_unique<rarido::platform::DriveLock>(drive, kDriveLockWait);
+  rarido::platform::RemoveLeftoverSaves(drive);
+  return lock;
+}
+
 struct Tool {
   explicit Tool(const rarido::host::MachineOptions& options) : machine(Settings(options)), library(machine) {
     rarido::host::MirrorTextScreen(machine, rarido::host::ResolveLogMode(options));
@@ -55,7 +80,7 @@ struct Tool {
 
   static rarido::platform::MachineSettings Settings(const rarido::host::MachineOptions& options) {
     rarido::platform::MachineSettings settings;
-    settings.driveRoot = options.drive ? fs::path(*options.drive) : fs::current_path();
+    settings.driveRoot = DriveFolder(options);
     if (!fs::is_directory(settings.driveRoot)) {
       throw UsageError("the drive folder " + settings.driveRoot.string() + " does not exist");
     }
@@ -105,48 +130,62 @@ void ReportWarnings(const std::string& file, const rarido::PictureCheck& check) 
   for (const std::string& warning : check.warnings) Report(file, "warning: " + warning);
 }
 
-// Writes a host file under a temporary name beside it and renames it into
-// place, so that a failure leaves no empty or partial file.
-template <typename Write>
-void WriteHostFileSafely(const fs::path& target, Write write) {
-  const fs::path temporary = fs::path(target).concat(".rarido-" + std::to_string(::getpid()) + ".tmp");
-  try {
-    write(temporary);
-    fs::rename(temporary, target);
-  } catch (...) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw;
+// A file of the drive written by a library procedure, first under a
+// temporary DOS name in the target's folder with the target's ending, so that
+// a failure or a kill leaves the target as it was.
+class DriveSave {
+ public:
+  template <typename Save>
+  DriveSave(rarido::platform::DosDrive& drive, std::string target, Save save)
+      : drive_(drive), target_(std::move(target)) {
+    const size_t folderEnd = target_.find_last_of("/\\:");
+    char name[16];
+    // The temporary name of a save (IsLeftoverSaveName), told apart from the
+    // drive's own by the target's ending.
+    std::snprintf(name, sizeof name, "~SAV%04X", static_cast<unsigned>(::getpid()) & 0xFFFF);
+    temporary_ = (folderEnd == std::string::npos ? "" : target_.substr(0, folderEnd + 1)) + name +
+                 fs::path(target_).extension().string();
+    try {
+      save(temporary_);
+      if (fs::file_size(drive_.HostPath(temporary_, true)) == 0)
+        throw std::runtime_error("the writer wrote nothing");
+    } catch (...) {
+      Discard();
+      throw;
+    }
   }
-}
+  ~DriveSave() { Discard(); }
+  DriveSave(const DriveSave&) = delete;
+  DriveSave& operator=(const DriveSave&) = delete;
 
-// The same for a file of the drive written by a library procedure: the
-// procedure writes a temporary DOS name in the target's folder with the
-// target's ending, which is then renamed over the target.
-template <typename Save>
-void SaveOnDriveSafely(rarido::platform::DosDrive& drive, const std::string& target, Save save) {
-  const size_t folderEnd = target.find_last_of("/\\:");
-  const std::string folder = folderEnd == std::string::npos ? "" : target.substr(0, folderEnd + 1);
-  const std::string temporary =
-      folder + "~rarido-" + std::to_string(::getpid()) + fs::path(target).extension().string();
-  try {
-    save(temporary);
-    const fs::path written = drive.HostPath(temporary, true);
-    if (fs::file_size(written) == 0) throw std::runtime_error("the writer wrote nothing");
-    fs::rename(written, drive.HostPath(target, false));
-  } catch (...) {
-    std::error_code ignored;
-    if (drive.Exists(temporary)) fs::remove(drive.HostPath(temporary, true), ignored);
-    throw;
+  // Puts the file in the target's place.
+  void Commit() {
+    fs::rename(drive_.HostPath(temporary_, true), drive_.HostPath(target_, false));
+    temporary_.clear();
   }
-}
+
+ private:
+  void Discard() {
+    std::error_code ignored;
+    if (!temporary_.empty() && drive_.Exists(temporary_))
+      fs::remove(drive_.HostPath(temporary_, true), ignored);
+    temporary_.clear();
+  }
+
+  rarido::platform::DosDrive& drive_;
+  std::string target_;
+  std::string temporary_;
+};
+
+// The palette file convert writes beside a QBP file.
+std::string PaletteBeside(const std::string& qbp) { return qbp.substr(0, qbp.size() - 4) + ".pal"; }
 
 // Draws a checked picture. A QBP file holds no palette: the palette that
 // convert writes beside it (NAME.pal) is loaded first when it is there.
 void DrawPicture(Tool& tool, const std::string& file, int x, int y) {
   const std::string extension = rarido::platform::AsciiLower(fs::path(file).extension().string());
   if (extension == ".qbp") {
-    const std::string palette = file.substr(0, file.size() - extension.size()) + ".pal";
+    const std::string palette = PaletteBeside(file);
     if (tool.machine.drive().Exists(palette) && !tool.machine.drive().IsDirectory(palette)) {
       rarido::LoadPaletteFile(tool.library, palette);
       std::cout << file << ": its colours are taken from " << palette << '\n';
@@ -177,9 +216,9 @@ int Show(const std::vector<std::string>& arguments, const rarido::host::MachineO
   }
   if (files.empty()) throw UsageError("show needs at least one picture file");
   Tool tool(machineOptions);
-  bool readable = true;
-  for (const std::string& file : files) readable = CheckedPicture(tool, file).has_value() && readable;
-  if (!readable) return 1;
+  bool allDrawable = true;
+  for (const std::string& file : files) allDrawable = CheckedPicture(tool, file).has_value() && allDrawable;
+  if (!allDrawable) return 1;
   rarido::SetGraphicsMode(tool.library, static_cast<int16_t>(mode));
   // Checked again on the screen: its depth, and whether the pictures fit.
   std::vector<rarido::PictureCheck> checks;
@@ -191,9 +230,7 @@ int Show(const std::vector<std::string>& arguments, const rarido::host::MachineO
     ReportWarnings(files[k], checks[k]);
     DrawPicture(tool, files[k], x, y);
   }
-  WriteHostFileSafely(png, [&](const fs::path& path) {
-    rarido::platform::WritePng(tool.machine.video().RenderVisiblePage(), path);
-  });
+  rarido::platform::WritePng(tool.machine.video().RenderVisiblePage(), png);
   return 0;
 }
 
@@ -272,6 +309,7 @@ int Convert(const std::vector<std::string>& arguments, const rarido::host::Machi
   if (extension != ".png" && extension != ".bmp" && extension != ".qbp") {
     throw UsageError("OUT must end in .png, .bmp or .qbp");
   }
+  const auto lock = LockDrive(machineOptions);
   Tool tool(machineOptions);
   const std::optional<rarido::PictureCheck> check = CheckedPicture(tool, in);
   if (!check) return 1;
@@ -293,22 +331,25 @@ int Convert(const std::vector<std::string>& arguments, const rarido::host::Machi
   const int shownWidth = std::min<int>(check->left + check->width, tool.library.gs.screenWidth);
   const int shownHeight = std::min<int>(check->top + check->height, tool.library.gs.screenHeight);
   if (extension == ".png") {
-    WriteHostFileSafely(out, [&](const fs::path& path) {
-      rarido::platform::WritePng(Crop(tool.machine.video().RenderVisiblePage(), shownWidth, shownHeight),
-                                 path);
-    });
+    rarido::platform::WritePng(Crop(tool.machine.video().RenderVisiblePage(), shownWidth, shownHeight), out);
     return 0;
   }
-  SaveOnDriveSafely(tool.machine.drive(), out, [&](const std::string& name) {
+  DriveSave picture(tool.machine.drive(), out, [&](const std::string& name) {
     rarido::SavePicture(tool.library, 0, 0, static_cast<int16_t>(shownWidth - 1),
                         static_cast<int16_t>(shownHeight - 1), name);
   });
   if (extension == ".qbp" && tool.library.gs.bitsPerPixel <= 8) {
-    const std::string palette = out.substr(0, out.size() - extension.size()) + ".pal";
-    SaveOnDriveSafely(tool.machine.drive(), palette,
+    // Both files are complete before either takes its place, the palette
+    // first: a picture is never newer than a palette that is not its own.
+    const std::string palette = PaletteBeside(out);
+    DriveSave colours(tool.machine.drive(), palette,
                       [&](const std::string& name) { rarido::SavePaletteFile(tool.library, name); });
+    colours.Commit();
+    picture.Commit();
     std::cout << out << ": QBP holds no palette; its colours are in " << palette << '\n';
+    return 0;
   }
+  picture.Commit();
   return 0;
 }
 
@@ -335,6 +376,7 @@ int RunConsole(const std::vector<std::string>& arguments,
   if (!script) throw UsageError("run needs one script file");
   if (strict && !expect) throw UsageError("--expect-strict needs --expect DIR");
   const std::string text = rarido::host::ReadScriptFile(*script);
+  const auto lock = LockDrive(machineOptions);
   Tool tool(machineOptions);
   const fs::path shots = fs::current_path();
   rarido::host::ProcedureConsole console(tool.library, std::cout, shots);
@@ -366,9 +408,24 @@ int RunConsole(const std::vector<std::string>& arguments,
   return golden && golden->Failed() ? 1 : 0;
 }
 
+// The command's status.
+int RunCommand(const std::string& command, const std::vector<std::string>& rest,
+               const rarido::host::MachineOptions& machineOptions) {
+  if (command == "show") return Show(rest, machineOptions);
+  if (command == "info") return InfoCommand(rest, machineOptions);
+  if (command == "convert") return Convert(rest, machineOptions);
+  if (command == "run") return RunConsole(rest, machineOptions);
+  if (command == "--help" || command == "-h") {
+    std::cout << kUsage;
+    return 0;
+  }
+  throw UsageError("unknown command \"" + command + "\"");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  rarido::platform::CatchEndSignals();
   const std::vector<std::string> all(argv + 1, argv + argc);
   try {
     // Machine options may stand before and after the command word.
@@ -384,15 +441,7 @@ int main(int argc, char** argv) {
       }
     }
     if (!command) throw UsageError("no command given");
-    if (*command == "show") return Show(rest, machineOptions);
-    if (*command == "info") return InfoCommand(rest, machineOptions);
-    if (*command == "convert") return Convert(rest, machineOptions);
-    if (*command == "run") return RunConsole(rest, machineOptions);
-    if (*command == "--help" || *command == "-h") {
-      std::cout << kUsage;
-      return 0;
-    }
-    throw UsageError("unknown command \"" + *command + "\"");
+    return rarido::platform::StatusAfterSignals(RunCommand(*command, rest, machineOptions));
   } catch (const UsageError& error) {
     std::cerr << "rarido: " << error.what() << '\n' << kUsage;
     return 2;
@@ -402,7 +451,7 @@ int main(int argc, char** argv) {
   } catch (const rarido::platform::ProgramEnd& end) {
     // The library's messages are code page 437 text.
     if (*end.what()) std::cerr << rarido::host::Cp437ToUtf8(end.what()) << '\n';
-    return end.Status();
+    return rarido::platform::StatusAfterSignals(end.Status());
   } catch (const std::exception& error) {
     std::cerr << "rarido: " << error.what() << '\n';
     return 1;

@@ -1,6 +1,9 @@
 // tarn: boots the shell on a drive, in an SDL2 window or headless, driven by
 // an input script, writing PNG screenshots and mirroring the text screen.
+// The drive is locked for the run, so a second tarn on it refuses at once;
+// SIGINT and SIGTERM end the run between writes with status 128 + signal.
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +17,9 @@
 #include "frontends/host/sample_drive.h"
 #include "frontends/host/sdl_window.h"
 #include "library/library.h"
+#include "platform/dos_files.h"
+#include "platform/drive_lock.h"
+#include "platform/end_signals.h"
 #include "shell/shell.h"
 
 namespace {
@@ -109,8 +115,23 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
 
 int Run(const TarnOptions& options) {
   rarido::host::HostedRun run;
-  run.machine.driveRoot = options.machine.drive ? fs::path(*options.machine.drive)
-                                                : rarido::host::WritableDrive(options.freshDrive, std::cerr);
+  constexpr std::chrono::milliseconds kNoWait{0};
+  std::optional<rarido::platform::DriveLock> lock;
+  if (options.machine.drive) {
+    run.machine.driveRoot = *options.machine.drive;
+  } else {
+    // Locked before a fresh copy may replace it, so a drive in use is never
+    // replaced; a new copy is locked in its turn below.
+    const fs::path writable = rarido::host::WritableDrivePath();
+    if (fs::is_directory(writable)) lock.emplace(writable, kNoWait);
+    run.machine.driveRoot = rarido::host::WritableDrive(options.freshDrive, std::cerr);
+    lock.reset();
+  }
+  // A missing drive folder is reported by the run.
+  if (fs::is_directory(run.machine.driveRoot)) {
+    lock.emplace(run.machine.driveRoot, kNoWait);
+    rarido::platform::RemoveLeftoverSaves(run.machine.driveRoot);
+  }
   run.machine.commandTail = options.commandTail;
   run.machine.video = options.machine.video;
   run.machine.driveCapacity = options.machine.driveCapacity;
@@ -131,15 +152,16 @@ int Run(const TarnOptions& options) {
   // A tarn script ends the run with status 0 when it is done.
   run.scriptEndsRun = true;
   run.title = "Tarn";
-  return rarido::host::RunHosted(run, [](rarido::Library& library) {
+  return rarido::platform::StatusAfterSignals(rarido::host::RunHosted(run, [](rarido::Library& library) {
     tarn::Shell shell(library);
     shell.ShellMain();
-  });
+  }));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  rarido::platform::CatchEndSignals();
   try {
     const TarnOptions options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     return Run(options);

@@ -1,10 +1,14 @@
 // MsgBox: a modal message box in the middle of the screen with a title, one
 // line of text, a row of push buttons chosen by the type and a close button.
-// The screen under it is parked in "t~e~m~p~.qbp" while it is shown.
+// The screen under it is parked in "t~e~m~p~.qbp" while it is shown; when a
+// file of that name is there already (a user's), in the first free name of
+// the same pattern ("t~e~m~p1.qbp", ...), so the user's file is left alone.
 
 #include <algorithm>
 #include <array>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "library/device/device.h"
 #include "library/forms/drawing_steps.h"
@@ -21,7 +25,44 @@ using forms_detail::Saturate16;
 
 namespace {
 
-constexpr const char* kScreenFile = "t~e~m~p~.qbp";
+// The last character of the screen file's name: "~", then a digit or letter.
+constexpr std::string_view kScreenFileMarks = "~123456789abcdefghijklmnopqrstuvwxyz";
+
+// A name for the screen file that no file has; "File already exists" when
+// every name of the pattern is taken.
+std::string FreeScreenFile(platform::DosDrive& drive) {
+  for (const char mark : kScreenFileMarks) {
+    std::string name = std::string("t~e~m~p") + mark + ".qbp";
+    if (!drive.Exists(name)) return name;
+  }
+  throw platform::DosError(platform::DosErrorCode::FileAlreadyExists);
+}
+
+// Removes the screen file when the box is done with it, also when the
+// program ends while the box is shown. Only the box's own file: its name was
+// free when the box opened.
+class ScreenFile {
+ public:
+  explicit ScreenFile(platform::DosDrive& drive) : drive_(drive), name_(FreeScreenFile(drive)) {}
+  ~ScreenFile() {
+    try {
+      Remove();
+    } catch (const platform::DosError&) {
+      // The program is ending already; the file stays.
+    }
+  }
+  // Without a graphics mode nothing was saved, so there may be no file.
+  void Remove() {
+    if (drive_.Exists(name_)) drive_.Delete(name_);
+  }
+  ScreenFile(const ScreenFile&) = delete;
+  ScreenFile& operator=(const ScreenFile&) = delete;
+  const std::string& Name() const { return name_; }
+
+ private:
+  platform::DosDrive& drive_;
+  std::string name_;
+};
 constexpr const char* kPollCommand = "CTRL._MSGBOX_";
 
 struct Button {
@@ -154,8 +195,10 @@ void MsgBox(Library& lib, const std::string& title, const std::string& text, int
   const int top = cy - 30;
   const int bottom = cy + 55;
 
+  ScreenFile screenFile(lib.machine.drive());
   const bool hidden = forms_detail::HideCursor(lib);
-  SavePicture(lib, Saturate16(left), Saturate16(top), Saturate16(right), Saturate16(bottom), kScreenFile);
+  SavePicture(lib, Saturate16(left), Saturate16(top), Saturate16(right), Saturate16(bottom),
+              screenFile.Name());
   DrawFrame(lib, left, right, top, bottom, cy);
   DrawTexts(lib, left, cy, title, text);
   forms_detail::ShowCursor(lib, hidden);
@@ -168,10 +211,9 @@ void MsgBox(Library& lib, const std::string& title, const std::string& text, int
   result = RunModalLoop(lib);
 
   const bool hiddenForRestore = forms_detail::HideCursor(lib);
-  LoadPicture(lib, Saturate16(left), Saturate16(top), kScreenFile);
+  LoadPicture(lib, Saturate16(left), Saturate16(top), screenFile.Name());
   forms_detail::ShowCursor(lib, hiddenForRestore);
-  // Without a graphics mode nothing was saved, so there may be no file.
-  if (lib.machine.drive().Exists(kScreenFile)) lib.machine.drive().Delete(kScreenFile);
+  screenFile.Remove();
 
   CtrlCommand(lib, "KILL", "BOX_X");
   for (const Button& button : boxType.buttons) CtrlCommand(lib, "KILL", button.name);

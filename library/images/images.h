@@ -39,7 +39,7 @@ struct PictureCheck {
   bool fileRead = false;
   /// The area drawn, relative to the drawing position, and the depth of the
   /// drawn pixels (8 for every paletted kind); 0 when the file does not say
-  /// (ZRP) or was not drawable.
+  /// (ZRP) or is refused for what it holds.
   int left = 0, top = 0, width = 0, height = 0;
   int bitsPerPixel = 0;
   /// A GIF: pixel values are palette indices, right on 16- and 256-colour screens only.

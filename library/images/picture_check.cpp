@@ -327,18 +327,18 @@ PictureCheck CheckZrp(const Fields& f) {
 PictureCheck ReadDriveFile(Library& lib, const std::string& name, std::vector<uint8_t>& bytes) {
   platform::DosDrive& drive = lib.machine.drive();
   if (drive.IsDirectory(name)) return Refused("a folder, not a picture file");
-  std::unique_ptr<platform::DosFile> file;
   try {
-    file = drive.OpenExisting(name);
+    std::unique_ptr<platform::DosFile> file = drive.OpenExisting(name);
+    if (!file) return Refused("no such file on the drive");
+    bytes.resize(static_cast<size_t>(std::max<int64_t>(file->Length(), 0)));
+    bytes.resize(file->ReadAt(0, bytes));
+    file->Close();
   } catch (const platform::DosError&) {
-    // A path through a missing folder, or one that leads off the drive.
+    // A path through a missing folder or off the drive, or a file that
+    // cannot be opened or read.
     if (!drive.Exists(name)) return Refused("no such file on the drive");
     return Refused("cannot be read");
   }
-  if (!file) return Refused("no such file on the drive");
-  bytes.resize(static_cast<size_t>(std::max<int64_t>(file->Length(), 0)));
-  bytes.resize(file->ReadAt(0, bytes));
-  file->Close();
   if (bytes.empty()) return Refused("the file is empty");
   PictureCheck read;
   read.fileRead = true;
@@ -395,12 +395,31 @@ struct Position {
   int x, y;
 };
 
+// A QBP file holds no palette; convert writes it beside the picture as
+// NAME.pal, after the picture. A palette older than its picture is then not
+// the picture's own (a save cut short, or another program's save).
+std::string StalePaletteWarning(platform::DosDrive& drive, const std::string& fileName) {
+  const std::string upper = platform::AsciiUpper(fileName);
+  if (upper.size() < 4 || upper.compare(upper.size() - 4, 4, ".QBP") != 0) return "";
+  const std::string palette = fileName.substr(0, fileName.size() - 4) + ".pal";
+  try {
+    if (!drive.Exists(palette) || drive.IsDirectory(palette)) return "";
+    if (drive.Describe(palette).modified >= drive.Describe(fileName).modified) return "";
+  } catch (const platform::DosError&) {
+    return "";
+  }
+  return palette + " is older than the picture: its colours may not be the picture's";
+}
+
 PictureCheck Check(Library& lib, const std::optional<Position>& at, const std::string& fileName) {
   std::vector<uint8_t> bytes;
   const PictureCheck read = ReadDriveFile(lib, fileName, bytes);
   if (!read.fileRead) return read;
   PictureCheck check = CheckBytes(fileName, bytes);
+  if (!check.reason.empty()) check = Refused(check.reason);
   check.fileRead = true;
+  if (const std::string stale = StalePaletteWarning(lib.machine.drive(), fileName); !stale.empty())
+    check.warnings.push_back(stale);
   // Before a mode is set there is no screen to judge.
   if (check.reason.empty() && lib.gs.graphicsOn != 0) {
     check.reason = ScreenRefusal(check, lib.gs.bitsPerPixel);
@@ -410,10 +429,7 @@ PictureCheck Check(Library& lib, const std::optional<Position>& at, const std::s
     }
   }
   check.drawable = check.reason.empty();
-  if (!check.drawable) {
-    check.warnings.clear();
-    check.left = check.top = check.width = check.height = 0;
-  }
+  if (!check.drawable) check.warnings.clear();
   return check;
 }
 

@@ -117,17 +117,21 @@ void Answer(PictureFile& file, const Field& field, std::string& text, double& nu
 
 void PictureInfo(Library& lib, const std::string& key, const std::string& query, std::string& text,
                  double& number) {
-  std::string upperKey = platform::TrimSpaces(platform::AsciiUpper(key));
+  const std::string trimmedKey = platform::TrimSpaces(key);
   std::string upperQuery = platform::TrimSpaces(platform::AsciiUpper(query));
-  if (upperKey.rfind("PIC.", 0) != 0) return;
-  std::string fileName = platform::TrimSpaces(upperKey.substr(4));
+  if (platform::AsciiUpper(trimmedKey.substr(0, 4)) != "PIC.") return;
+  // The file is opened as it is spelt, so of two host files whose names
+  // differ only in case the one asked for is probed; the kind is compared in
+  // capitals.
+  const std::string fileName = platform::TrimSpaces(trimmedKey.substr(4));
 
   std::unique_ptr<platform::DosFile> file = OpenPresentFile(lib, fileName);
   if (!file) {
     number = kNoFile;
     return;
   }
-  std::string kind = fileName.size() > 4 ? fileName.substr(fileName.size() - 4) : fileName;
+  const std::string kind =
+      platform::AsciiUpper(fileName.size() > 4 ? fileName.substr(fileName.size() - 4) : fileName);
   for (const KindEntry& entry : kKinds) {
     if (entry.kind != kind) continue;
     PictureFile picture(*file);

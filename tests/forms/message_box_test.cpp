@@ -318,14 +318,52 @@ TEST(MsgBoxMouse, WithTheCursorOffOnlyTheKeyboardCloses) {
   EXPECT_TRUE(box.ranOut);  // the click did nothing; Escape after the steps closed it
 }
 
-TEST(MsgBox, AnExistingTemporaryFileIsOverwrittenAndDeleted) {
+// A user's files of the box's temporary name (in any case) stay as they were:
+// the box parks the screen under the first free name of the pattern, and its
+// picture and answer are those of a box on a clean drive.
+struct UsersFilesCase {
+  const char* name;
+  std::vector<std::string> usersFiles;
+  const char* parkedIn;  // the name the box saves the screen under
+};
+
+class MsgBoxBesideUsersFiles : public ::testing::TestWithParam<UsersFilesCase> {};
+
+TEST_P(MsgBoxBesideUsersFiles, KeepsThemAndParksTheScreenElsewhere) {
+  // The box on a clean drive, for what it shows.
+  Box reference;
+  std::vector<uint8_t> referenceShown;
+  reference.Run("Frage", "Weiter?", 0, {[&] {
+                  referenceShown = reference.f.Screen();
+                  reference.Key("Enter")();
+                }});
+
   Box box;
-  box.f.test.drive.WriteFile(kScreenFile, "an older file of this name");
+  for (const std::string& file : GetParam().usersFiles)
+    box.f.test.drive.WriteFile(file, "the user's " + file);
   const std::vector<uint8_t> before = box.f.Screen();
-  EXPECT_EQ(box.Run("", "", 0, {box.Key("Enter")}), "BOX_OK");
+  bool parked = false;
+  std::vector<uint8_t> shown;
+  EXPECT_EQ(box.Run("Frage", "Weiter?", 0, {[&] {
+                      parked = box.f.test.drive.Exists(GetParam().parkedIn);
+                      shown = box.f.Screen();
+                      box.Key("Enter")();
+                    }}),
+            "BOX_OK");
+  EXPECT_TRUE(parked);
+  EXPECT_EQ(shown, referenceShown);
   EXPECT_EQ(box.f.Screen(), before);
-  EXPECT_FALSE(box.f.test.drive.Exists(kScreenFile));
+  EXPECT_FALSE(box.f.test.drive.Exists(GetParam().parkedIn));
+  for (const std::string& file : GetParam().usersFiles)
+    EXPECT_EQ(box.f.test.drive.ReadFile(file), "the user's " + file);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, MsgBoxBesideUsersFiles,
+    ::testing::Values(UsersFilesCase{"LowerCase", {"t~e~m~p~.qbp"}, "t~e~m~p1.qbp"},
+                      UsersFilesCase{"UpperCase", {"T~E~M~P~.QBP"}, "t~e~m~p1.qbp"},
+                      UsersFilesCase{"TwoTaken", {"T~e~M~p~.qbp", "t~e~m~p1.QBP"}, "t~e~m~p2.qbp"}),
+    [](const testing::TestParamInfo<UsersFilesCase>& info) { return std::string(info.param.name); });
 
 // The screen area under the box comes back pixel for pixel in every kind of
 // mode: 16-colour planar, 320 x 200, and VESA modes of 8, 15 and 16 bits.

@@ -87,9 +87,15 @@ TEST(ProcedureConsole, RepeatRunsItsLinesAndUntilEndsTheInnermost) {
   }
 }
 
+std::string Repeated(const std::string& line, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += line;
+  return text;
+}
+
 TEST(ProcedureConsole, MalformedBlocksNameTheirLine) {
   const struct {
-    const char* script;
+    std::string script;
     const char* error;
   } cases[] = {
       {"print 1\nend\n", "line 2: end without repeat"},
@@ -101,9 +107,16 @@ TEST(ProcedureConsole, MalformedBlocksNameTheirLine) {
       {"repeat 1\nuntil $v == \"a\"\nend\n", "line 2: until compares a string with a number"},
       // Nothing runs when the blocks do not match.
       {"print 1\nrepeat 1\n", "line 2: repeat without end"},
+      // Nesting past the limit is refused at the line that passes it, before
+      // the rest is read and whether or not the block would run.
+      {Repeated("repeat 1\n", 257), "line 257: repeat blocks nest deeper than 256"},
+      {"repeat 0\n" + Repeated("repeat 1\n", 256) + Repeated("end\n", 257),
+       "line 257: repeat blocks nest deeper than 256"},
+      {Repeated("repeat 1\n", 256) + "print 1\n" + Repeated("end\n", 256) + "end\n",
+       "line 514: end without repeat"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.script);
+    SCOPED_TRACE(c.script.substr(0, 40));
     ConsoleFixture f;
     try {
       f.console.RunScript(c.script);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -228,6 +229,59 @@ TEST(RaridoTool, TheConsoleCapturesItsRunAndComparesItsShots) {
   EXPECT_EQ(second.status, 1) << second.output;
   EXPECT_EQ(second.output, "late.png: 1 pixels differ in (50, 50)-(50, 50)\n");
   EXPECT_TRUE(fs::exists(d.Out() / "late.diff.png"));
+}
+
+// Two host files whose names differ only in case: info and show reach the
+// one spelt as asked, and an empty twin is neither probed nor deleted.
+TEST(RaridoTool, InfoAndShowReachTheFileSpeltAsAsked) {
+  for (const bool emptyTwin : {true, false}) {
+    SCOPED_TRACE(emptyTwin ? "an empty twin" : "a twin of another picture");
+    PictureDrive d;
+    fs::copy(d.C() / "gif87_netpbm.gif", d.C() / "a.gif");
+    if (emptyTwin) {
+      std::ofstream(d.C() / "A.GIF");
+    } else {
+      fs::copy(d.C() / "gif_wide_netpbm.gif", d.C() / "A.GIF");
+    }
+    const auto info = d.Rarido("info a.gif");
+    ASSERT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find("XLEN=33\nYLEN=21"), std::string::npos) << info.output;
+    ASSERT_TRUE(fs::exists(d.C() / "A.GIF"));
+    EXPECT_EQ(fs::file_size(d.C() / "A.GIF"), emptyTwin ? 0u : fs::file_size(d.C() / "gif_wide_netpbm.gif"));
+    ASSERT_EQ(d.Rarido("show a.gif --png twin.png").status, 0);
+    ASSERT_EQ(d.Rarido("show gif87_netpbm.gif --png alone.png").status, 0);
+    EXPECT_EQ(Contents(d.Out() / "twin.png"), Contents(d.Out() / "alone.png"));
+    if (!emptyTwin) {
+      const auto other = d.Rarido("info A.GIF");
+      EXPECT_NE(other.output.find("XLEN=400\nYLEN=300"), std::string::npos) << other.output;
+    }
+  }
+}
+
+// convert writes the picture and its palette before either takes its place,
+// so the palette is never older than its picture; one that is older (a save
+// cut short, another program's) gets a warning from show and info.
+TEST(RaridoTool, APaletteOlderThanItsQbpGetsAWarning) {
+  PictureDrive d;
+  const auto convert = d.Rarido("convert gif87_netpbm.gif T.QBP");
+  ASSERT_EQ(convert.status, 0) << convert.output;
+  const fs::path picture = d.C() / "T.QBP", palette = d.C() / "T.pal";
+  ASSERT_TRUE(fs::exists(picture) && fs::exists(palette));
+  EXPECT_GE(fs::last_write_time(palette), fs::last_write_time(picture));
+  for (const auto& entry : fs::directory_iterator(d.C()))
+    EXPECT_NE(entry.path().filename().string().rfind("~SAV", 0), 0u) << entry.path();
+  const std::string warning = "T.QBP: warning: T.pal is older than the picture";
+  for (const char* command : {"show T.QBP --png t.png", "info T.QBP"}) {
+    const auto fresh = d.Rarido(command);
+    EXPECT_EQ(fresh.status, 0) << fresh.output;
+    EXPECT_EQ(fresh.output.find(warning), std::string::npos) << fresh.output;
+  }
+  fs::last_write_time(palette, fs::last_write_time(picture) - std::chrono::hours(1));
+  for (const char* command : {"show T.QBP --png t.png", "info T.QBP"}) {
+    const auto stale = d.Rarido(command);
+    EXPECT_EQ(stale.status, 0) << stale.output;
+    EXPECT_NE(stale.output.find(warning), std::string::npos) << stale.output;
+  }
 }
 
 }  // namespace

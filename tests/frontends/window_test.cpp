@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/png_reader.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_machine.h"
 
@@ -418,7 +419,7 @@ TEST(WindowOnASmallDisplay, ScalesTheScreenDownToFitAndSaysSoOnce) {
   EXPECT_GE(geometry->x, 0);
   EXPECT_LE(geometry->x + geometry->width, 600);
   EXPECT_EQ(geometry->y, 0);
-  EXPECT_EQ(tarn.Terminate(kStateLimit), 0);
+  EXPECT_EQ(tarn.Terminate(kStateLimit), 128 + SIGTERM);  // ended by the signal, between frames
   const std::string output = tarn.Output();
   const std::string message = "does not fit the display (600 × 400) even at scale 1";
   const size_t first = output.find(message);
@@ -752,6 +753,89 @@ TEST(WindowUnavailable, AProgramIsToldAboutItsOwnWindowChoice) {
             std::string::npos)
       << output;
   EXPECT_EQ(output.find("--headless"), std::string::npos) << output;
+}
+
+// A session in the window under real input, recorded, and the recording
+// played headless.
+class RecordedSessionTest : public VirtualDisplayTest {
+ protected:
+  // Starts tarn in the window, recording; returns once the desktop is there.
+  void Start() {
+    tarn = std::make_unique<Process>(
+        display.Env() +
+            run.Tarn("--window", "window",
+                     "--record " + ShellQuote(Recording().string()) + " --script " +
+                         ShellQuote(run.Script("window.txt", std::string(kToDesktop) + "shot ready.png\n" +
+                                                                 kUntilTheTestEnds)
+                                        .string())),
+        run.Root() / "window.log");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(run.Root() / "window" / "ready.png"); }, kBootLimit))
+        << tarn->Output();
+    window = WindowOnceSized(display, "tarn", 1280, 960);
+    ASSERT_TRUE(window);
+    // Without a window manager the keyboard goes to the window under the pointer.
+    display.Run("xdotool mousemove " + At(600, 400));
+  }
+  std::string At(int x, int y) const {
+    return std::to_string(window->x + 2 * x) + " " + std::to_string(window->y + 2 * y);
+  }
+  fs::path Recording() const { return run.Root() / "session.script"; }
+  WindowRun run;
+  std::unique_ptr<Process> tarn;
+  std::optional<Geometry> window;
+};
+
+TEST_F(RecordedSessionTest, ReplaysHeadlessToTheSameScreenshots) {
+  Start();
+  const fs::path shots = run.Root() / "window";
+  display.Run("xdotool key F6 sleep 0.3 mousemove " + At(100, 60) +
+              " sleep 0.2 mousedown 1 sleep 0.2 mousemove " + At(130, 90) + " sleep 0.1 mousemove " +
+              At(160, 120) + " sleep 0.1 mousemove " + At(200, 160) +
+              " sleep 0.2 mouseup 1 sleep 0.3 key F12");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(shots / "tarn-0001.png"); }, kStateLimit)) << tarn->Output();
+  display.Run("xdotool key F7 sleep 0.3 key F12");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(shots / "tarn-0002.png"); }, kStateLimit)) << tarn->Output();
+  display.Run("xdotool key Escape");
+  ASSERT_EQ(tarn->Wait(kStateLimit), 0) << tarn->Output();
+
+  const std::string script = ReadText(Recording());
+  std::cout << script;
+  for (const char* line : {" key F6\n", " press left\n", " release left\n", " shot tarn-0001.png\n",
+                           " key F7\n", " shot tarn-0002.png\n", " key Escape\n"})
+    EXPECT_NE(script.find(line), std::string::npos) << line << "\n" << script;
+  size_t moves = 0;
+  for (size_t at = script.find(" move "); at != std::string::npos; at = script.find(" move ", at + 1))
+    ++moves;
+  EXPECT_GE(moves, 4u) << "the drag's moves, step by step";
+
+  const auto replay =
+      RunCommand(run.Tarn("--headless", "headless", "--script " + ShellQuote(Recording().string())));
+  ASSERT_EQ(replay.status, 0) << replay.output;
+  for (const char* shot : {"tarn-0001.png", "tarn-0002.png"}) {
+    SCOPED_TRACE(shot);
+    EXPECT_EQ(ReadText(run.Root() / "headless" / shot), ReadText(shots / shot))
+        << "the replay's shot, byte for byte";
+  }
+  // The drag moved the window: the desktop shows where it was.
+  EXPECT_EQ(testing_support::ReadPng(shots / "tarn-0001.png").Index(60, 120), 117);
+}
+
+TEST_F(RecordedSessionTest, TextTypedOnAGermanKeyboardReachesTheProgramAsCodePage437) {
+  ASSERT_EQ(display.Run("setxkbmap de").status, 0) << "setxkbmap (x11-xkb-utils) and xkb-data are needed";
+  Start();
+  display.Run("xdotool type --delay 100 'zyäö€ß'");
+  display.Run("xdotool sleep 0.3 key Escape");
+  ASSERT_EQ(tarn->Wait(kStateLimit), 0) << tarn->Output();
+  std::string typed;
+  std::istringstream lines(ReadText(Recording()));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t key = line.find(" key ");
+    const size_t type = line.find(" type ");
+    if (key != std::string::npos && line.size() == key + 6) typed += line.substr(key + 5);
+    if (type != std::string::npos) typed += line.substr(type + 6);
+  }
+  // The euro sign has no code page 437 byte: it does not reach the program.
+  EXPECT_EQ(typed, "zyäöß") << ReadText(Recording());
 }
 
 }  // namespace

@@ -227,6 +227,8 @@ TEST(PictureCheck, NamesWhatTheReaderWouldNotDraw) {
       EXPECT_FALSE(check.drawable);
       EXPECT_NE(check.reason.find(c.refusal), std::string::npos) << check.reason;
       EXPECT_TRUE(check.warnings.empty());
+      EXPECT_EQ(check.width, 0);
+      EXPECT_EQ(check.bitsPerPixel, 0);
       continue;
     }
     EXPECT_TRUE(check.drawable);
@@ -311,6 +313,7 @@ TEST(PictureCheck, RefusesScreensThatDoNotShowThePixelsRight) {
     EXPECT_TRUE(check.fileRead);
     EXPECT_EQ(check.drawable, !*c.refusal);
     EXPECT_NE(check.reason.find(c.refusal), std::string::npos) << check.reason;
+    EXPECT_GT(check.width, 0) << "a picture refused for the screen keeps its size";
   }
 }
 

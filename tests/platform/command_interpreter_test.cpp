@@ -241,6 +241,12 @@ class HostileDrive : public ::testing::TestWithParam<HostileCase> {};
 
 const std::string kLongName(200, 'a');
 const std::string kBlock(4096, 'x');
+// About 300 KB of numbered lines.
+const std::string kLines = [] {
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}();
 
 TEST_P(HostileDrive, EndsWithItsOutput) {
   const HostileCase& c = GetParam();
@@ -319,7 +325,29 @@ INSTANTIATE_TEST_SUITE_P(
             1024,
             "w",
             {{"old.txt", "old bytes\r\n"}},
-            {"Disk full"}}));
+            {"Disk full"}},
+        // Output longer than the interpreter's buffer is written as it comes.
+        HostileCase{"a redirected type longer than the buffer arrives whole",
+                    {{"big.txt", kLines}},
+                    {},
+                    std::nullopt,
+                    "type big.txt > out.txt",
+                    {{"out.txt", kLines}},
+                    {}},
+        HostileCase{"a long append arrives whole after what was there",
+                    {{"big.txt", kLines}, {"log.txt", "first\r\n"}},
+                    {},
+                    std::nullopt,
+                    "type big.txt >> log.txt",
+                    {{"log.txt", "first\r\n" + kLines}},
+                    {}},
+        HostileCase{"a long > that fills the drive part of the way keeps the old file",
+                    {{"big.txt", kLines}, {"old.txt", "old bytes\r\n"}},
+                    {},
+                    100 * 1024,
+                    "type big.txt > old.txt",
+                    {{"old.txt", "old bytes\r\n"}},
+                    {"Disk full"}}));
 
 TEST(InterpreterLimits, AnEndlessBatchLoopStopsWithAClearMessage) {
   testing_support::TestMachine test;
@@ -335,6 +363,73 @@ TEST(InterpreterLimits, ABatchFileCallingItselfStopsAtTheNestingLimit) {
   test.machine->text().Clear();
   test.machine->RunCommand("self");
   EXPECT_EQ(test.machine->text().RowText(0), "Batch files nested too deeply");
+}
+
+// Of two host files whose names differ only in case, del reaches the one
+// spelt as asked, else the first in byte order; the other stays.
+TEST(InterpreterNames, DelReachesTheExactSpellingElseTheFirstInByteOrder) {
+  const struct {
+    const char* command;
+    const char* removed;
+    const char* kept;
+  } cases[] = {{"del a.txt", "a.txt", "A.TXT"},
+               {"del A.TXT", "A.TXT", "a.txt"},
+               {"del a.TXT", "A.TXT", "a.txt"},
+               {"del *.txt", "A.TXT", "a.txt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    testing_support::TestMachine test;
+    test.drive.WriteFile("a.txt", "lower");
+    test.drive.WriteFile("A.TXT", "");
+    test.machine->RunCommand(c.command);
+    EXPECT_FALSE(test.drive.Exists(c.removed));
+    EXPECT_TRUE(test.drive.Exists(c.kept));
+  }
+}
+
+// A batch file's own messages reach the screen also from a window of its own
+// ("start"), where everything else it prints is not seen.
+TEST(InterpreterLimits, ABatchFilesOwnMessagesReachTheScreenFromAWindowOfItsOwn) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"self.bat", "@echo hidden\r\n@call self\r\n", "Batch files nested too deeply"},
+      {"loop.bat", "@echo off\r\n:top\r\necho hidden\r\ngoto top\r\n",
+       "Batch file stopped after 100000 steps: endless loop?"},
+      {"jump.bat", "@echo hidden\r\n@goto nowhere\r\n", "Label not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    testing_support::TestMachine test;
+    test.drive.WriteFile(c.file, c.text);
+    test.machine->text().Clear();
+    test.machine->RunCommand(std::string("start /MIN /WAIT ") + c.file);
+    EXPECT_EQ(test.machine->text().RowText(0), c.message);
+    EXPECT_EQ(test.machine->text().RowText(1), "");
+  }
+}
+
+TEST(InterpreterLimits, DirSReportsAFolderTooDeepForAHostPathOnceAndListsTheRest) {
+  testing_support::TestMachine test;
+  test.drive.WriteFile("top/a.EXE", "");
+  // 30 folders of 200-letter names: their host paths pass PATH_MAX part of
+  // the way down.
+  const std::string name(200, 'n');
+  test.drive.MakeDeepFolders("top", name, 30);
+  std::vector<std::string> printed;
+  test.machine->text().SetMirror([&](const std::string& text, uint8_t, bool) { printed.push_back(text); });
+  // From a window of its own too, the report reaches the screen.
+  for (const char* command : {"dir /b /s *.EXE > list.txt", "start /MIN /WAIT dir /b /s *.EXE"}) {
+    SCOPED_TRACE(command);
+    printed.clear();
+    test.machine->RunCommand(command);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rfind("Path not found - C:\\top\\" + name + "\\" + name, 0), 0u) << printed[0];
+  }
+  EXPECT_EQ(test.drive.ReadFile("list.txt"), "C:\\top\\a.EXE\r\n");
 }
 
 TEST(InterpreterStatus, ProgramsReturnTheirStatusAndIfErrorlevelSeesIt) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 
 #include "tests/support/test_machine.h"
@@ -363,6 +364,123 @@ TEST_F(DosFilesTest, EntriesTellFoldersLinksAndSizesAndLeaveOutLinksThatLeadOut)
   const DosEntry system = dosDrive.Describe("SYSTEM");
   EXPECT_EQ(std::pair(system.device, system.inode), std::pair(entries[0].device, entries[0].inode));
   EXPECT_EQ(ErrorOf([&] { dosDrive.Describe("none"); }), "File not found");
+}
+
+// Several host names that fold to one DOS name: the exact spelling asked for
+// wins, otherwise the first in byte order, and every operation reaches the
+// same file; a listing shows that one only.
+struct FoldedCase {
+  const char* asked;
+  const char* reached;
+};
+
+void PrintTo(const FoldedCase& c, std::ostream* out) { *out << c.asked; }
+
+class FoldedNames : public ::testing::TestWithParam<FoldedCase> {
+ protected:
+  FoldedNames() : dosDrive(drive.Root()) {
+    for (const char* name : {"b.TXT", "B.txt", "b.txt"}) drive.WriteFile(std::string("f/") + name, name);
+  }
+  TemporaryDrive drive;
+  DosDrive dosDrive;
+};
+
+TEST_P(FoldedNames, EveryOperationReachesTheSameHostFile) {
+  const std::string asked = std::string("f\\") + GetParam().asked;
+  const std::string reached = GetParam().reached;
+  EXPECT_EQ(dosDrive.HostPath(asked, true), dosDrive.Root() / "f" / reached);
+  std::unique_ptr<DosFile> file = dosDrive.OpenExisting(asked);
+  std::string bytes(static_cast<size_t>(file->Length()), '\0');
+  file->ReadAt(0, {reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()});
+  file->Close();
+  EXPECT_EQ(bytes, reached);
+  EXPECT_EQ(dosDrive.Describe(asked).name, reached);
+  dosDrive.Rename(asked, "f\\moved.txt");
+  EXPECT_EQ(drive.ReadFile("f/moved.txt"), reached);
+  fs::rename(drive.Root() / "f/moved.txt", drive.Root() / "f" / reached);
+  dosDrive.Delete(asked);
+  for (const char* name : {"b.TXT", "B.txt", "b.txt"})
+    EXPECT_EQ(drive.Exists(std::string("f/") + name), name != reached) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, FoldedNames,
+                         ::testing::Values(FoldedCase{"b.txt", "b.txt"}, FoldedCase{"b.TXT", "b.TXT"},
+                                           FoldedCase{"B.txt", "B.txt"}, FoldedCase{"B.TXT", "B.txt"},
+                                           FoldedCase{"b.Txt", "B.txt"}));
+
+TEST_F(FoldedNames, AListingShowsTheFirstInByteOrderOnly) {
+  drive.WriteFile("f/c.txt", "");
+  EXPECT_EQ(NamesIn(dosDrive, "f"), (std::vector<std::string>{"B.txt", "c.txt"}));
+}
+
+TEST_F(DosFilesTest, HostNamesADosNameCannotHoldAreNotSeen) {
+  const std::string unseen[] = {"cr\r.EXE", "a\\b.EXE",  "st*r.EXE",    "q?.EXE",    "co:lon.EXE", "lt<.EXE",
+                                "gt>.EXE",  "pi|pe.EXE", "quo\"te.EXE", "tab\t.EXE", "del\x7f.EXE"};
+  for (const std::string& name : unseen) drive.WriteFile("programs/" + name, "builtin calc\r\n");
+  drive.WriteFile("programs/ok.EXE", "builtin calc\r\n");
+  EXPECT_EQ(NamesIn(dosDrive, "programs"), std::vector<std::string>{"ok.EXE"});
+  std::vector<std::string> walked;
+  dosDrive.WalkTree(
+      "programs",
+      [&](const std::string&, const std::vector<DosEntry>& entries) {
+        for (const DosEntry& entry : entries) walked.push_back(entry.name);
+      },
+      [](const std::string& path) { ADD_FAILURE() << path; });
+  EXPECT_EQ(walked, std::vector<std::string>{"ok.EXE"});
+  for (const std::string& name : unseen)
+    EXPECT_TRUE(IsDosVisibleName("ok.EXE") && !IsDosVisibleName(name)) << name;
+}
+
+TEST(WalkTree, VisitsEveryFolderOfADeepTreeOnceInListingOrder) {
+  TemporaryDrive drive;
+  constexpr int kLevels = 1000;
+  drive.MakeDeepFolders("deep", "d", kLevels);
+  drive.WriteFile("deep/a/y.EXE", "");
+  const DosDrive dosDrive(drive.Root());
+  std::vector<std::string> paths;
+  dosDrive.WalkTree(
+      "deep", [&](const std::string& path, const std::vector<DosEntry>&) { paths.push_back(path); },
+      [](const std::string& path) { ADD_FAILURE() << path; });
+  ASSERT_EQ(paths.size(), static_cast<size_t>(kLevels + 2));
+  EXPECT_EQ(paths[0], "C:\\deep");
+  EXPECT_EQ(paths[1], "C:\\deep\\a");
+  std::string deepest = "C:\\deep";
+  for (int level = 0; level < kLevels; ++level) deepest += "\\d";
+  EXPECT_EQ(paths.back(), deepest);
+}
+
+TEST(WalkTree, AFolderWhoseHostPathIsTooLongIsReportedOnceAndTheRestListed) {
+  TemporaryDrive drive;
+  // Folders of 200-letter names, deep enough that their host path passes
+  // PATH_MAX.
+  constexpr int kLevels = 30;
+  drive.MakeDeepFolders("long", std::string(200, 'n'), kLevels);
+  const DosDrive dosDrive(drive.Root());
+  int visited = 0;
+  std::vector<std::string> unreadable;
+  dosDrive.WalkTree(
+      "long", [&](const std::string&, const std::vector<DosEntry>&) { ++visited; },
+      [&](const std::string& path) { unreadable.push_back(path); });
+  ASSERT_EQ(unreadable.size(), 1u);
+  EXPECT_GT(unreadable[0].size(), static_cast<size_t>(PATH_MAX) - drive.Root().string().size());
+  EXPECT_GT(visited, 10);
+  EXPECT_LT(visited, kLevels + 1);
+}
+
+TEST(LeftoverSaves, OnlyOurOwnTemporaryNamesAreRemoved) {
+  TemporaryDrive drive;
+  const char* const leftovers[] = {"~SAV1A2B.TMP", "system/~sav00ff.qbp", "pics/a.png.tarn-123.tmp",
+                                   "system/ini/~SAVBEEF.PAL"};
+  const char* const kept[] = {"~SAV12.TMP", "~SAVXYZW.TMP",       "~SAV1234.TMPX",
+                              "user.tmp",   "a.tarn-.tmp",        "a.tarn-12x.tmp",
+                              "~SAVE.TXT",  "system/ini/gfx.ini", ".tarn-123.tmp"};
+  for (const char* name : leftovers) drive.WriteFile(name, "left");
+  for (const char* name : kept) drive.WriteFile(name, "kept");
+  fs::create_directories(drive.Root() / "~SAV9999.TMP");
+  RemoveLeftoverSaves(drive.Root());
+  for (const char* name : leftovers) EXPECT_FALSE(drive.Exists(name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(drive.Exists(name)) << name;
+  EXPECT_TRUE(fs::is_directory(drive.Root() / "~SAV9999.TMP"));
 }
 
 TEST(DosErrors, StandardMessages) {

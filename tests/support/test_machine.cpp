@@ -1,8 +1,11 @@
 #include "tests/support/test_machine.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -28,8 +31,25 @@ TemporaryDrive::TemporaryDrive() {
 }
 
 TemporaryDrive::~TemporaryDrive() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
+  std::error_code error;
+  fs::remove_all(root_, error);
+  // Paths longer than the host takes are beyond std::filesystem; rm walks by
+  // descriptor.
+  if (error && std::system(("rm -rf '" + root_.string() + "'").c_str()) != 0) return;
+}
+
+void TemporaryDrive::MakeDeepFolders(const std::string& top, const std::string& name, int levels) const {
+  fs::create_directories(root_ / top);
+  int fd = ::open((root_ / top).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 0; fd >= 0 && level < levels; ++level) {
+    const int next = ::mkdirat(fd, name.c_str(), 0755) == 0
+                         ? ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                         : -1;
+    ::close(fd);
+    fd = next;
+  }
+  if (fd < 0) throw std::runtime_error("cannot make the folders below " + top);
+  ::close(fd);
 }
 
 void TemporaryDrive::WriteFile(const std::string& relativePath, const std::string& bytes) const {

@@ -22,6 +22,10 @@ class TemporaryDrive {
   void WriteFile(const std::string& relativePath, const std::string& bytes) const;
   std::string ReadFile(const std::string& relativePath) const;
   bool Exists(const std::string& relativePath) const;
+  // Makes levels folders of the name one below the other in top (made as
+  // needed), through their descriptors: their host path may be longer than
+  // the host takes.
+  void MakeDeepFolders(const std::string& top, const std::string& name, int levels) const;
 
  private:
   std::filesystem::path root_;
