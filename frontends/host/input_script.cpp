@@ -71,12 +71,14 @@ std::string ButtonName(platform::MouseButton button) {
   return "left";
 }
 
-// A key as the script names it: by the name the hosts pass it under, else by
-// its character (printable ASCII by "key", others by "type" in UTF-8).
+// A key as the script names it: by its name (those the hosts pass and the
+// others a script may give), else by its character (printable ASCII by
+// "key", others by "type" in UTF-8).
 std::string KeyLine(const platform::Key& key) {
-  if (key == platform::KeyByName("Space")) return "key Space";
-  for (const std::string_view name : HostKeyNames()) {
-    if (BiosKeyForHostKey(name) == key) return "key " + std::string(name);
+  std::vector<std::string_view> names = HostKeyNames();
+  names.insert(names.end(), {"Space", "F12", "Home", "End", "PageUp", "PageDown", "Insert", "Delete"});
+  for (const std::string_view name : names) {
+    if (platform::KeyByName(std::string(name)) == key) return "key " + std::string(name);
   }
   if (key.character > 32 && key.character < 127)
     return std::string("key ") + static_cast<char>(key.character);
@@ -270,6 +272,9 @@ ScriptPlayer::ScriptPlayer(platform::Machine& machine, const RunClock& clock,
     : machine_(machine), clock_(clock), shotsFolder_(std::move(shotsFolder)) {}
 
 void ScriptPlayer::Append(const std::vector<ScriptCommand>& commands) {
+  // Commands given to an empty queue (the console's, one line at a time) are
+  // reached now: a wait among them counts from here.
+  if (pending_.empty()) earliest_ = std::max(earliest_, clock_.Ticks());
   pending_.insert(pending_.end(), commands.begin(), commands.end());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Input scripts: one command a line, "#" starts a comment.
 //   wait N                      the next command no earlier than N ticks after the previous one
+//                               (or, for a command queued later, after it was queued)
 //   at T [COMMAND]              the next command (or this one) no earlier than tick T of the run
 //   move X Y                    the pointer moves to screen pixel (X, Y)
 //   press|release left|right|middle

@@ -83,7 +83,7 @@ TEST(InputScriptParse, MalformedLinesNameTheirLine) {
 TEST(InputScriptParse, EveryCommandReadsBackFromItsLine) {
   for (const char* line :
        {"wait 3", "at 12", "move 5 6", "press right", "release middle", "key F6", "key Escape", "key Space",
-        "key a", "key #", "type ä", "type ß", "shot a.png", "quit"}) {
+        "key F12", "key Delete", "key a", "key #", "type ä", "type ß", "shot a.png", "quit"}) {
     SCOPED_TRACE(line);
     const auto commands = ParseScriptLine(line, 1);
     ASSERT_EQ(commands.size(), 1u);
@@ -152,6 +152,17 @@ TEST(ScriptPlayer, WaitAndAtCountTicksOfTheMachinesClock) {
   }
   // "at 4" is past when it is reached: c follows b at once.
   EXPECT_EQ(ticks, (std::vector<uint32_t>{3, 5, 5}));
+}
+
+TEST(ScriptPlayer, AWaitQueuedLaterCountsFromWhenItWasQueued) {
+  Played played("key a\n");
+  played.Loop(1);
+  while (played.clock.Ticks() < 50) played.Poll(PollKind::Clock);
+  std::vector<uint32_t> ticks;
+  played.player.SetObserver([&](const ScriptCommand&, uint32_t tick) { ticks.push_back(tick); });
+  played.player.Append(ParseScript("wait 3\nkey b\n"));
+  while (ticks.empty() && played.clock.Ticks() < 60) played.Loop(1);
+  EXPECT_EQ(ticks, (std::vector<uint32_t>{53}));
 }
 
 TEST(ScriptPlayer, AShotTheProgramNeverComesBackForIsTakenTwoTicksLater) {
