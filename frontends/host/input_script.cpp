@@ -7,6 +7,7 @@
 
 #include "frontends/host/host_keys.h"
 #include "frontends/host/machine_options.h"
+#include "frontends/host/same_page.h"
 #include "platform/ascii_case.h"
 #include "platform/clock.h"
 #include "platform/frame.h"
@@ -294,7 +295,20 @@ void ScriptPlayer::AppendLive(const ScriptCommand& command) {
 
 bool ScriptPlayer::Idle() const { return pending_.empty() && clock_.Ticks() >= earliest_; }
 
-bool ScriptPlayer::TakesEffectAt(const ScriptCommand& command, platform::PollKind kind, uint32_t tick) const {
+bool ScriptPlayer::Settled(platform::PollKind kind, uint32_t tick) {
+  if (!lastInputPoll_) return true;
+  if (!settlingSince_) settlingSince_ = tick;
+  // The program stopped polling the last input's kind: any poll takes the shot.
+  if (kind != *lastInputPoll_) return tick >= *settlingSince_ + 2;
+  settlingSince_ = tick;
+  platform::Frame page = machine_.video().RenderVisiblePage();
+  const bool same = settlingPage_ && SamePage(page, *settlingPage_);
+  settlingPage_ = std::move(page);
+  // A page that never stops changing (an animation) gets its shot all the same.
+  return same || ++settlingPolls_ >= kMaxSettlingPolls;
+}
+
+bool ScriptPlayer::TakesEffectAt(const ScriptCommand& command, platform::PollKind kind, uint32_t tick) {
   if (tick < earliest_) return false;
   switch (command.kind) {
     case ScriptCommand::Kind::Move:
@@ -304,7 +318,7 @@ bool ScriptPlayer::TakesEffectAt(const ScriptCommand& command, platform::PollKin
     case ScriptCommand::Kind::Key:
       return kind == platform::PollKind::Keyboard;
     case ScriptCommand::Kind::Shot:
-      return !lastInputPoll_ || kind == *lastInputPoll_ || tick >= lastInputTick_ + 2;
+      return Settled(kind, tick);
     default:
       return true;
   }
@@ -362,6 +376,9 @@ void ScriptPlayer::Execute(const ScriptCommand& command, std::optional<platform:
       break;
     case ScriptCommand::Kind::Shot:
       seen.file = Shot(command.file);
+      settlingSince_.reset();
+      settlingPage_.reset();
+      settlingPolls_ = 0;
       break;
     case ScriptCommand::Kind::Quit:
       if (observer_) observer_(command, tick);
@@ -372,7 +389,6 @@ void ScriptPlayer::Execute(const ScriptCommand& command, std::optional<platform:
   if (command.kind != ScriptCommand::Kind::Shot) {
     lastInputPoll_ = kind.value_or(command.kind == ScriptCommand::Kind::Key ? platform::PollKind::Keyboard
                                                                             : platform::PollKind::Mouse);
-    lastInputTick_ = tick;
   }
   if (observer_) observer_(seen, tick);
 }
