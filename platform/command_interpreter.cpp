@@ -44,6 +44,60 @@ std::string ReadFileStart(DosDrive& drive, const std::string& path, int64_t limi
   return bytes;
 }
 
+// Where a redirected command's output goes: held up to a buffer's worth, then
+// written, so memory stays bounded however much the command writes. ">"
+// saves the file anew, so the old one stays until the new one is complete
+// (and stays if a write fails); ">>" adds to the file, and a write that fails
+// takes back what it added (what earlier writes of a long output added stays).
+class RedirectedOutput {
+ public:
+  static constexpr size_t kBufferBytes = 64 * 1024;
+
+  RedirectedOutput(DosDrive& drive, const std::string& target, bool append) {
+    if (append) {
+      append_ = drive.OpenOutput(target, true);
+      file_ = append_.get();
+      position_ = file_->Length();
+    } else {
+      save_ = drive.BeginSave(target, SaveStart::Empty);
+      file_ = save_.get();
+    }
+  }
+
+  void Add(const std::string& text) {
+    pending_ += text;
+    if (pending_.size() >= kBufferBytes) Flush();
+  }
+  // Writes what is left and puts a saved file in place; nothing after a
+  // write that failed.
+  void Finish() {
+    if (failed_) return;
+    Flush();
+    if (save_) save_->Commit();
+    file_->Close();
+  }
+
+ private:
+  void Flush() {
+    if (failed_ || pending_.empty()) return;
+    try {
+      file_->WriteAt(position_, {reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size()});
+    } catch (const DosError&) {
+      failed_ = true;
+      throw;
+    }
+    position_ += static_cast<int64_t>(pending_.size());
+    pending_.clear();
+  }
+
+  std::unique_ptr<DosSaveFile> save_;  // for ">"
+  std::unique_ptr<DosFile> append_;    // for ">>"
+  DosFile* file_ = nullptr;            // the one of them in use
+  int64_t position_ = 0;
+  std::string pending_;
+  bool failed_ = false;
+};
+
 }  // namespace
 
 class CommandInterpreter::Session {
@@ -57,7 +111,7 @@ class CommandInterpreter::Session {
   enum class Channel { Screen, Capture, Discard };
   struct Sink {
     Channel channel = Channel::Screen;
-    std::string* capture = nullptr;
+    RedirectedOutput* capture = nullptr;
   };
   struct Batch {
     std::vector<std::string> arguments;  // %0 .. %9
@@ -67,12 +121,12 @@ class CommandInterpreter::Session {
 
   void Emit(const Sink& sink, const std::string& text) {
     if (sink.channel == Channel::Screen) machine_.text().Print(text);
-    if (sink.channel == Channel::Capture) *sink.capture += text + "\r\n";
+    if (sink.channel == Channel::Capture) sink.capture->Add(text + "\r\n");
   }
   // Output that does not end its line.
   void EmitInline(const Sink& sink, const std::string& text) {
     if (sink.channel == Channel::Screen) machine_.text().PrintInline(text);
-    if (sink.channel == Channel::Capture) *sink.capture += text;
+    if (sink.channel == Channel::Capture) sink.capture->Add(text);
   }
   // The messages of the interpreter about a batch file itself (and a folder
   // it cannot read) reach the screen also from a window of its own, as they
@@ -118,22 +172,6 @@ class CommandInterpreter::Session {
     bool isNul = false;
   };
 
-  // Writes a command's output to its target. ">" saves the file anew, so the
-  // old one stays until the new one is complete; ">>" adds to the file,
-  // and a write that fails takes back what it added.
-  void Store(const Redirection& target, const std::string& text) {
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    if (target.append) {
-      std::unique_ptr<DosFile> file = drive_.OpenOutput(target.target, true);
-      file->WriteAt(file->Length(), bytes);
-      file->Close();
-      return;
-    }
-    std::unique_ptr<DosSaveFile> file = drive_.BeginSave(target.target, SaveStart::Empty);
-    file->WriteAt(0, bytes);
-    file->Commit();
-  }
-
   // An "if" first decides whether its command runs at all; a redirection
   // belongs to the command that runs, so a false condition creates no file.
   int RunLine(const std::string& line, Batch* batch, Sink out, Sink err) {
@@ -173,7 +211,7 @@ class CommandInterpreter::Session {
         const Redirection& target = redirections[k];
         if (target.isNul) continue;
         if (k + 1 < redirections.size() && !target.append) {
-          Store(target, "");
+          RedirectedOutput(drive_, target.target, false).Finish();
         } else if (!drive_.Exists(target.target)) {
           drive_.OpenOutput(target.target, true)->Close();
         }
@@ -182,15 +220,15 @@ class CommandInterpreter::Session {
       if (last.isNul) return Dispatch(command, batch, Sink{Channel::Discard, nullptr}, err);
       // The target gets what the command wrote also when the command fails,
       // as it would writing in place.
-      std::string captured;
+      RedirectedOutput output(drive_, last.target, last.append);
       int status = 0;
       try {
-        status = Dispatch(command, batch, Sink{Channel::Capture, &captured}, err);
+        status = Dispatch(command, batch, Sink{Channel::Capture, &output}, err);
       } catch (const DosError&) {
-        Store(last, captured);
+        output.Finish();
         throw;
       }
-      Store(last, captured);
+      output.Finish();
       return status;
     } catch (const DosError& error) {
       Emit(err, error.what());
@@ -519,7 +557,8 @@ class CommandInterpreter::Session {
     if (!drive_.Exists(path) || drive_.IsDirectory(path)) throw DosError(DosErrorCode::FileNotFound);
     std::unique_ptr<DosFile> file = drive_.OpenExisting(path);
     if (!file) throw DosError(DosErrorCode::FileNotFound);
-    LineReader lines(*file);
+    // The file as it is now: "type F >> F" ends.
+    LineReader lines(*file, file->Length());
     while (const std::optional<LineReader::Piece> piece = lines.Next()) {
       if (piece->endsLine) {
         Emit(out, piece->text);

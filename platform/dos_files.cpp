@@ -150,6 +150,9 @@ struct DriveSpace {
   bool measured = false;
   uint64_t capacity = 0;
   uint64_t used = 0;
+  // The temporary files of saves in progress: not part of the drive yet, so
+  // listings leave them out (a "dir > FILE" does not list its own save).
+  std::set<fs::path> savesInProgress;
 
   void Measure() {
     if (measured) return;
@@ -273,6 +276,7 @@ class HostSaveFile : public DosSaveFile {
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) throw DosError(CodeForErrno(errno));
     file_->Close();
     space_->Give(replaced);
+    space_->savesInProgress.erase(temporary_);
     done_ = true;
   }
 
@@ -283,6 +287,7 @@ class HostSaveFile : public DosSaveFile {
     const uint64_t held = FileBytes(temporary_);
     file_->Close();
     if (::unlink(temporary_.c_str()) == 0) space_->Give(held);
+    space_->savesInProgress.erase(temporary_);
   }
 
   std::unique_ptr<HostFile> file_;
@@ -442,6 +447,7 @@ std::unique_ptr<DosSaveFile> DosDrive::BeginSave(const std::string& dosPath, Sav
   if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
     throw DosError(CodeForErrno(errno));
   auto [fd, temporary] = CreateTemporaryFile(target.parent_path());
+  space_->savesInProgress.insert(temporary);
   if (replacing) ::fchmod(fd, old.st_mode & 07777);
   auto save =
       std::make_unique<HostSaveFile>(std::make_unique<HostFile>(fd, space_), space_, temporary, target);
@@ -508,14 +514,7 @@ std::string DosDrive::LastComponent(const std::string& dosPath) {
   return cut == std::string::npos ? dosPath : dosPath.substr(cut + 1);
 }
 
-std::string DosDrive::CurrentDirectory() const {
-  std::string text;
-  for (const fs::path& part : current_) {
-    text += '\\';
-    text += part.string();
-  }
-  return text.empty() ? "\\" : text;
-}
+std::string DosDrive::CurrentDirectory() const { return FullDosPath(current_).substr(2); }
 
 void DosDrive::ChangeDirectory(const std::string& dosPath) {
   Resolved resolved;
@@ -530,8 +529,17 @@ void DosDrive::ChangeDirectory(const std::string& dosPath) {
 
 namespace {
 
-int64_t ModifiedNanoseconds(const struct stat& info) {
-  return static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+// An entry from what stat and lstat said of it.
+DosEntry MakeEntry(std::string name, const struct stat& info, bool isLink) {
+  DosEntry entry;
+  entry.name = std::move(name);
+  entry.isDirectory = S_ISDIR(info.st_mode);
+  entry.isLink = isLink;
+  entry.size = S_ISREG(info.st_mode) ? info.st_size : 0;
+  entry.device = info.st_dev;
+  entry.inode = info.st_ino;
+  entry.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  return entry;
 }
 
 // What is at a host path (following a link), or nothing when it cannot be
@@ -540,22 +548,15 @@ std::optional<DosEntry> EntryAt(const fs::path& path, std::string name) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
   struct stat link {};
-  DosEntry entry;
-  entry.name = std::move(name);
-  entry.isDirectory = S_ISDIR(info.st_mode);
-  entry.isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-  entry.size = S_ISREG(info.st_mode) ? info.st_size : 0;
-  entry.device = info.st_dev;
-  entry.inode = info.st_ino;
-  entry.modified = ModifiedNanoseconds(info);
-  return entry;
+  return MakeEntry(std::move(name), info, ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode));
 }
 
 // The entries of a host folder that the DOS side sees, in the listing's
 // order: names it cannot hold are left out, and of names that differ only in
-// letter case the first in byte order is kept. Nothing when the folder cannot
-// be read.
-std::optional<std::vector<DosEntry>> ReadFolder(const fs::path& folder, const fs::path& root) {
+// letter case the first in byte order is kept; the hidden files are left out.
+// Nothing when the folder cannot be read.
+std::optional<std::vector<DosEntry>> ReadFolder(const fs::path& folder, const fs::path& root,
+                                                const std::set<fs::path>& hidden) {
   DIR* directory = ::opendir(folder.c_str());
   if (directory == nullptr) return std::nullopt;
   std::vector<DosEntry> entries;
@@ -563,6 +564,7 @@ std::optional<std::vector<DosEntry>> ReadFolder(const fs::path& folder, const fs
   while (const dirent* item = ::readdir(directory)) {
     const std::string name = item->d_name;
     if (name == "." || name == ".." || !IsDosVisibleName(name)) continue;
+    if (!hidden.empty() && hidden.count(folder / name) != 0) continue;
     struct stat link {};
     if (::fstatat(fd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) continue;
     struct stat info = link;
@@ -571,15 +573,7 @@ std::optional<std::vector<DosEntry>> ReadFolder(const fs::path& folder, const fs
       // nothing can be done with it.
       if (!Within(LinkTarget(folder / name), root) || ::fstatat(fd, name.c_str(), &info, 0) != 0) continue;
     }
-    DosEntry entry;
-    entry.name = name;
-    entry.isDirectory = S_ISDIR(info.st_mode);
-    entry.isLink = S_ISLNK(link.st_mode);
-    entry.size = S_ISREG(info.st_mode) ? info.st_size : 0;
-    entry.device = info.st_dev;
-    entry.inode = info.st_ino;
-    entry.modified = ModifiedNanoseconds(info);
-    entries.push_back(std::move(entry));
+    entries.push_back(MakeEntry(name, info, S_ISLNK(link.st_mode)));
   }
   ::closedir(directory);
   std::sort(entries.begin(), entries.end(),
@@ -596,7 +590,8 @@ std::optional<std::vector<DosEntry>> ReadFolder(const fs::path& folder, const fs
 std::vector<DosEntry> DosDrive::ListEntries(const std::string& dosPath) const {
   const Resolved resolved = Resolve(dosPath);
   if (!resolved.exists || !resolved.isDirectory) throw DosError(DosErrorCode::PathNotFound);
-  return ReadFolder(root_ / resolved.relative, root_).value_or(std::vector<DosEntry>{});
+  return ReadFolder(root_ / resolved.relative, root_, space_->savesInProgress)
+      .value_or(std::vector<DosEntry>{});
 }
 
 std::string DosDrive::FullDosPath(const fs::path& relative) {
@@ -625,7 +620,8 @@ void DosDrive::WalkTree(const std::string& dosPath, const FolderVisit& visit,
   while (!pending.empty()) {
     const Folder folder = std::move(pending.back());
     pending.pop_back();
-    const std::optional<std::vector<DosEntry>> entries = ReadFolder(root_ / folder.relative, root_);
+    const std::optional<std::vector<DosEntry>> entries =
+        ReadFolder(root_ / folder.relative, root_, space_->savesInProgress);
     if (!entries) {
       unreadable(folder.path);
       continue;

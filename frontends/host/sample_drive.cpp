@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/atomic_write.h"
+
 namespace rarido::host {
 
 namespace fs = std::filesystem;
@@ -48,7 +50,7 @@ void CopySample(const fs::path& drive) {
   fs::copy(sample, fresh, fs::copy_options::recursive);
   fs::remove_all(drive);
   fs::rename(fresh, drive);
-  std::ofstream(SourceRecord(drive)) << DriveFingerprint(sample) << '\n';
+  platform::WriteAtomically(SourceRecord(drive), DriveFingerprint(sample) + '\n');
 }
 
 }  // namespace
@@ -89,7 +91,7 @@ std::string DriveFingerprint(const fs::path& drive) {
   return text;
 }
 
-fs::path WritableDrive(bool fresh, std::ostream& notes) {
+fs::path WritableDrivePath() {
   fs::path base;
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
     base = data;
@@ -98,7 +100,11 @@ fs::path WritableDrive(bool fresh, std::ostream& notes) {
   } else {
     throw std::runtime_error("neither XDG_DATA_HOME nor HOME is set: give the drive with --drive DIR");
   }
-  const fs::path drive = base / "tarn" / "drive";
+  return base / "tarn" / "drive";
+}
+
+fs::path WritableDrive(bool fresh, std::ostream& notes) {
+  const fs::path drive = WritableDrivePath();
   if (!fs::exists(drive)) {
     CopySample(drive);
     notes << "the drive is " << drive.string() << ", a copy of the sample drive; it keeps your changes\n";

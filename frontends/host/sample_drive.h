@@ -18,7 +18,11 @@ std::filesystem::path SampleDrive();
 // changes when any of them does.
 std::string DriveFingerprint(const std::filesystem::path& drive);
 
-// The writable copy ($XDG_DATA_HOME/tarn/drive, else ~/.local/share/tarn/drive):
+// Where the writable copy is: $XDG_DATA_HOME/tarn/drive, else
+// ~/.local/share/tarn/drive.
+std::filesystem::path WritableDrivePath();
+
+// The writable copy (WritableDrivePath()):
 // made from the sample drive when it is missing, or anew when fresh is set,
 // and otherwise kept as the user left it. Writes to notes where a new copy
 // went, or that the sample drive changed since the copy was made.

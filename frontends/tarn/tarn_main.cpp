@@ -115,12 +115,21 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
 
 int Run(const TarnOptions& options) {
   rarido::host::HostedRun run;
-  run.machine.driveRoot = options.machine.drive ? fs::path(*options.machine.drive)
-                                                : rarido::host::WritableDrive(options.freshDrive, std::cerr);
-  // A missing drive folder is reported by the run.
+  constexpr std::chrono::milliseconds kNoWait{0};
   std::optional<rarido::platform::DriveLock> lock;
+  if (options.machine.drive) {
+    run.machine.driveRoot = *options.machine.drive;
+  } else {
+    // Locked before a fresh copy may replace it, so a drive in use is never
+    // replaced; a new copy is locked in its turn below.
+    const fs::path writable = rarido::host::WritableDrivePath();
+    if (fs::is_directory(writable)) lock.emplace(writable, kNoWait);
+    run.machine.driveRoot = rarido::host::WritableDrive(options.freshDrive, std::cerr);
+    lock.reset();
+  }
+  // A missing drive folder is reported by the run.
   if (fs::is_directory(run.machine.driveRoot)) {
-    lock.emplace(run.machine.driveRoot, std::chrono::milliseconds(0));
+    lock.emplace(run.machine.driveRoot, kNoWait);
     rarido::platform::RemoveLeftoverSaves(run.machine.driveRoot);
   }
   run.machine.commandTail = options.commandTail;

@@ -72,17 +72,20 @@ class Background {
     }
   }
   ~Background() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      Wait();
-    }
+    if (!ended_) Signal(SIGKILL);
   }
   pid_t Pid() const { return pid_; }
   // Sends the signal and gives the exit status, or 128 + the signal that
   // ended the process without one.
   int Signal(int signal) {
+    if (ended_) return status_;
     ::kill(pid_, signal);
     return Wait();
+  }
+  bool Ended() {
+    int status = 0;
+    if (!ended_ && ::waitpid(pid_, &status, WNOHANG) == pid_) Keep(status);
+    return ended_;
   }
   std::string Output() const { return Contents(output_); }
 
@@ -90,16 +93,23 @@ class Background {
   int Wait() {
     int status = 0;
     ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    Keep(status);
+    return status_;
+  }
+  void Keep(int status) {
+    ended_ = true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   fs::path output_;
   pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = -1;
 };
 
-// Waits for a file to appear (the run got that far), for at most a minute.
-bool Appears(const fs::path& path) {
-  for (int i = 0; i < 600; ++i) {
+// Waits for a file to appear (the run got that far), for at most a minute
+// and while the run goes on.
+bool Appears(const fs::path& path, Background& run) {
+  for (int i = 0; i < 600 && !run.Ended(); ++i) {
     if (fs::exists(path)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -125,7 +135,7 @@ TEST_P(SignalDuringAShotLoop, LeavesTheLastPictureWholeAndNoTemporaryFile) {
   Drive d;
   Background tarn(d.Tarn("--script " + ShellQuote(d.Script(ShotLoop("a.png")).string())),
                   d.temp.Root() / "tarn.log");
-  ASSERT_TRUE(Appears(d.Shots() / "a.png")) << tarn.Output();
+  ASSERT_TRUE(Appears(d.Shots() / "a.png", tarn)) << tarn.Output();
   EXPECT_EQ(tarn.Signal(GetParam().signal), 128 + GetParam().signal) << tarn.Output();
   EXPECT_EQ(NetpbmSize(d.Shots() / "a.png"), " 640 by 480");
   std::vector<std::string> left;
@@ -152,7 +162,7 @@ TEST(OneDriveOneShell, ASecondTarnRefusesAtOnceAndTheFirstBootsRight) {
   Drive d;
   Background first(d.Tarn("--script " + ShellQuote(d.Script(ShotLoop("ready.png")).string())),
                    d.temp.Root() / "first.log");
-  ASSERT_TRUE(Appears(d.Shots() / "ready.png")) << first.Output();
+  ASSERT_TRUE(Appears(d.Shots() / "ready.png", first)) << first.Output();
   const auto second = RunCommand(d.Tarn());
   EXPECT_EQ(second.status, 1);
   EXPECT_EQ(second.output, "tarn: " + InUse(d, first.Pid()) + "\n");
@@ -162,6 +172,28 @@ TEST(OneDriveOneShell, ASecondTarnRefusesAtOnceAndTheFirstBootsRight) {
   // Once the first has ended, the drive is free.
   const auto later = RunCommand(d.Tarn());
   EXPECT_EQ(later.status, 0) << later.output;
+}
+
+TEST(OneDriveOneShell, AFreshCopyNeverReplacesTheWritableDriveInUse) {
+  Drive d;
+  const fs::path data = d.temp.Root() / "data";
+  const std::string tarn = "env XDG_DATA_HOME=" + ShellQuote(data.string()) +
+                           " TARN_SAMPLE_DRIVE=" + ShellQuote(TARN_BUILT_DRIVE) + " " + TARN_EXECUTABLE +
+                           " --headless --shots " + ShellQuote(d.Shots().string()) +
+                           " --internet-host 127.0.0.1:9 ";
+  Background first(tarn + "--script " + ShellQuote(d.Script(ShotLoop("ready.png")).string()),
+                   d.temp.Root() / "first.log");
+  ASSERT_TRUE(Appears(d.Shots() / "ready.png", first)) << first.Output();
+  const fs::path writable = data / "tarn" / "drive";
+  d.temp.WriteFile("data/tarn/drive/mine.txt", "kept");
+  const auto fresh = RunCommand(tarn + "--fresh-drive");
+  EXPECT_EQ(fresh.status, 1);
+  EXPECT_NE(fresh.output.find("the drive " + writable.string() + " is in use by another tarn (process " +
+                              std::to_string(first.Pid()) + ")"),
+            std::string::npos)
+      << fresh.output;
+  EXPECT_TRUE(fs::exists(writable / "mine.txt"));
+  EXPECT_EQ(first.Signal(SIGTERM), 128 + SIGTERM);
 }
 
 TEST(OneDriveOneShell, RaridoWaitsForTheDriveAndThenRefusesWithTheSameMessage) {
@@ -180,7 +212,7 @@ TEST(OneDriveOneShell, AKilledRunHoldsNoLockAndItsLeftoversGoAtTheNextStart) {
   Drive d;
   Background killed(d.Tarn("--script " + ShellQuote(d.Script(ShotLoop("ready.png")).string())),
                     d.temp.Root() / "killed.log");
-  ASSERT_TRUE(Appears(d.Shots() / "ready.png")) << killed.Output();
+  ASSERT_TRUE(Appears(d.Shots() / "ready.png", killed)) << killed.Output();
   EXPECT_EQ(killed.Signal(SIGKILL), 128 + SIGKILL);
   const char* const leftovers[] = {"~SAV1A2B.TMP", "system/~SAVBEEF.QBP", "system/~SAVBEEF.PAL"};
   const char* const kept[] = {"~SAVE.TXT", "system/~SAV.TMP", "system/palette.pal"};

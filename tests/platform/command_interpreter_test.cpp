@@ -241,6 +241,12 @@ class HostileDrive : public ::testing::TestWithParam<HostileCase> {};
 
 const std::string kLongName(200, 'a');
 const std::string kBlock(4096, 'x');
+// About 300 KB of numbered lines.
+const std::string kLines = [] {
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}();
 
 TEST_P(HostileDrive, EndsWithItsOutput) {
   const HostileCase& c = GetParam();
@@ -319,7 +325,36 @@ INSTANTIATE_TEST_SUITE_P(
             1024,
             "w",
             {{"old.txt", "old bytes\r\n"}},
-            {"Disk full"}}));
+            {"Disk full"}},
+        // Output longer than the interpreter's buffer is written as it comes.
+        HostileCase{"a redirected type longer than the buffer arrives whole",
+                    {{"big.txt", kLines}},
+                    {},
+                    std::nullopt,
+                    "type big.txt > out.txt",
+                    {{"out.txt", kLines}},
+                    {}},
+        HostileCase{"a long append arrives whole after what was there",
+                    {{"big.txt", kLines}, {"log.txt", "first\r\n"}},
+                    {},
+                    std::nullopt,
+                    "type big.txt >> log.txt",
+                    {{"log.txt", "first\r\n" + kLines}},
+                    {}},
+        HostileCase{"type of a long file appended to itself ends",
+                    {{"a.txt", kLines}},
+                    {},
+                    std::nullopt,
+                    "type a.txt >> a.txt",
+                    {{"a.txt", kLines + kLines}},
+                    {}},
+        HostileCase{"a long > that fills the drive part of the way keeps the old file",
+                    {{"big.txt", kLines}, {"old.txt", "old bytes\r\n"}},
+                    {},
+                    100 * 1024,
+                    "type big.txt > old.txt",
+                    {{"old.txt", "old bytes\r\n"}},
+                    {"Disk full"}}));
 
 TEST(InterpreterLimits, AnEndlessBatchLoopStopsWithAClearMessage) {
   testing_support::TestMachine test;
