@@ -48,7 +48,7 @@ std::string ReadFileStart(DosDrive& drive, const std::string& path, int64_t limi
 // written, so memory stays bounded however much the command writes. ">"
 // saves the file anew, so the old one stays until the new one is complete
 // (and stays if a write fails); ">>" adds to the file, and a write that fails
-// takes back what it added.
+// takes back what it added (what earlier writes of a long output added stays).
 class RedirectedOutput {
  public:
   static constexpr size_t kBufferBytes = 64 * 1024;
@@ -557,7 +557,8 @@ class CommandInterpreter::Session {
     if (!drive_.Exists(path) || drive_.IsDirectory(path)) throw DosError(DosErrorCode::FileNotFound);
     std::unique_ptr<DosFile> file = drive_.OpenExisting(path);
     if (!file) throw DosError(DosErrorCode::FileNotFound);
-    LineReader lines(*file);
+    // The file as it is now: "type F >> F" ends.
+    LineReader lines(*file, file->Length());
     while (const std::optional<LineReader::Piece> piece = lines.Next()) {
       if (piece->endsLine) {
         Emit(out, piece->text);

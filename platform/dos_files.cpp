@@ -514,14 +514,7 @@ std::string DosDrive::LastComponent(const std::string& dosPath) {
   return cut == std::string::npos ? dosPath : dosPath.substr(cut + 1);
 }
 
-std::string DosDrive::CurrentDirectory() const {
-  std::string text;
-  for (const fs::path& part : current_) {
-    text += '\\';
-    text += part.string();
-  }
-  return text.empty() ? "\\" : text;
-}
+std::string DosDrive::CurrentDirectory() const { return FullDosPath(current_).substr(2); }
 
 void DosDrive::ChangeDirectory(const std::string& dosPath) {
   Resolved resolved;
@@ -536,8 +529,17 @@ void DosDrive::ChangeDirectory(const std::string& dosPath) {
 
 namespace {
 
-int64_t ModifiedNanoseconds(const struct stat& info) {
-  return static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+// An entry from what stat and lstat said of it.
+DosEntry MakeEntry(std::string name, const struct stat& info, bool isLink) {
+  DosEntry entry;
+  entry.name = std::move(name);
+  entry.isDirectory = S_ISDIR(info.st_mode);
+  entry.isLink = isLink;
+  entry.size = S_ISREG(info.st_mode) ? info.st_size : 0;
+  entry.device = info.st_dev;
+  entry.inode = info.st_ino;
+  entry.modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  return entry;
 }
 
 // What is at a host path (following a link), or nothing when it cannot be
@@ -546,15 +548,7 @@ std::optional<DosEntry> EntryAt(const fs::path& path, std::string name) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
   struct stat link {};
-  DosEntry entry;
-  entry.name = std::move(name);
-  entry.isDirectory = S_ISDIR(info.st_mode);
-  entry.isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-  entry.size = S_ISREG(info.st_mode) ? info.st_size : 0;
-  entry.device = info.st_dev;
-  entry.inode = info.st_ino;
-  entry.modified = ModifiedNanoseconds(info);
-  return entry;
+  return MakeEntry(std::move(name), info, ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode));
 }
 
 // The entries of a host folder that the DOS side sees, in the listing's
@@ -579,15 +573,7 @@ std::optional<std::vector<DosEntry>> ReadFolder(const fs::path& folder, const fs
       // nothing can be done with it.
       if (!Within(LinkTarget(folder / name), root) || ::fstatat(fd, name.c_str(), &info, 0) != 0) continue;
     }
-    DosEntry entry;
-    entry.name = name;
-    entry.isDirectory = S_ISDIR(info.st_mode);
-    entry.isLink = S_ISLNK(link.st_mode);
-    entry.size = S_ISREG(info.st_mode) ? info.st_size : 0;
-    entry.device = info.st_dev;
-    entry.inode = info.st_ino;
-    entry.modified = ModifiedNanoseconds(info);
-    entries.push_back(std::move(entry));
+    entries.push_back(MakeEntry(name, info, S_ISLNK(link.st_mode)));
   }
   ::closedir(directory);
   std::sort(entries.begin(), entries.end(),

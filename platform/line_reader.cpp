@@ -1,5 +1,7 @@
 #include "platform/line_reader.h"
 
+#include <algorithm>
+
 #include "platform/dos_files.h"
 
 namespace rarido::platform {
@@ -12,7 +14,7 @@ constexpr char kEndOfFileMark = 0x1A;
 }  // namespace
 
 bool LineReader::Fill() {
-  buffer_.resize(kBufferBytes);
+  buffer_.resize(static_cast<size_t>(std::clamp<int64_t>(end_ - position_, 0, kBufferBytes)));
   buffer_.resize(file_.ReadAt(position_, buffer_));
   position_ += static_cast<int64_t>(buffer_.size());
   at_ = 0;

@@ -18,7 +18,8 @@ class LineReader {
  public:
   static constexpr size_t kPieceBytes = 64 * 1024;
 
-  explicit LineReader(DosFile& file) : file_(file) {}
+  // Reads no further than end (the file as it was, when it grows while read).
+  explicit LineReader(DosFile& file, int64_t end = INT64_MAX) : file_(file), end_(end) {}
 
   struct Piece {
     std::string text;
@@ -35,6 +36,7 @@ class LineReader {
  private:
   bool Fill();
   DosFile& file_;
+  int64_t end_;
   std::vector<uint8_t> buffer_;
   size_t at_ = 0;
   int64_t position_ = 0;     // of the byte after the buffer
