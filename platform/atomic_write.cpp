@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 
 namespace rarido::platform {
@@ -29,6 +31,15 @@ void WriteAtomically(const fs::path& target, const HostFileWriter& write) {
     fs::remove(temporary, ignored);
     throw;
   }
+}
+
+void WriteAtomically(const fs::path& target, std::string_view bytes) {
+  WriteAtomically(target, [&](const fs::path& temporary) {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + target.string());
+  });
 }
 
 bool IsAtomicWriteTemporary(std::string_view name) {

@@ -14,6 +14,9 @@ namespace rarido::platform {
 using HostFileWriter = std::function<void(const std::filesystem::path& temporary)>;
 
 void WriteAtomically(const std::filesystem::path& target, const HostFileWriter& write);
+// Writes the bytes as the whole file; throws std::runtime_error naming the
+// target when they cannot be written.
+void WriteAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 // Whether a file name is one WriteAtomically gives its temporary files.
 bool IsAtomicWriteTemporary(std::string_view name);

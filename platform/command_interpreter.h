@@ -18,7 +18,10 @@
 // stop after kMaxBatchSteps commands, which ends an endless loop, and at a
 // "Disk full", which the next writes would only repeat. "dir /s" enters each
 // folder once and no link to a folder, so the drive's links cannot make it go
-// round.
+// round, and reports a folder it cannot read. Files are read and redirected
+// output written through buffers, so memory does not grow with their size.
+// The interpreter's messages about a batch file itself (nesting, the step
+// limit, a missing label) reach the screen also from a "start" window.
 
 #include <functional>
 #include <map>

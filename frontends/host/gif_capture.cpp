@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/atomic_write.h"
@@ -204,12 +203,8 @@ std::vector<uint8_t> GifCapture::Bytes() const {
 }
 
 void WriteWholeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  platform::WriteAtomically(path, [&](const fs::path& temporary) {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-  });
+  platform::WriteAtomically(path,
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace rarido::host

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/atomic_write.h"
+
 namespace rarido::host {
 
 namespace fs = std::filesystem;
@@ -48,7 +50,7 @@ void CopySample(const fs::path& drive) {
   fs::copy(sample, fresh, fs::copy_options::recursive);
   fs::remove_all(drive);
   fs::rename(fresh, drive);
-  std::ofstream(SourceRecord(drive)) << DriveFingerprint(sample) << '\n';
+  platform::WriteAtomically(SourceRecord(drive), DriveFingerprint(sample) + '\n');
 }
 
 }  // namespace
