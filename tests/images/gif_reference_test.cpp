@@ -97,6 +97,38 @@ std::vector<Input> Inputs() {
     inputs.push_back({"bench " + std::to_string(width) + " x " + std::to_string(height), ReadFile(path)});
   }
   fs::remove_all(folder);
+  // Code streams as no encoder writes them: codes of every entry the table
+  // has and the one it makes next, clear codes, and after a clear first codes
+  // that name entries of the table before it, whose chains then lead
+  // anywhere.
+  uint32_t random = 88172645u;
+  auto next = [&random](uint32_t below) {
+    random ^= random << 13;
+    random ^= random >> 17;
+    random ^= random << 5;
+    return random % below;
+  };
+  for (int stream = 0; stream < 200; ++stream) {
+    const int minimum = 2 + stream % 3;
+    GifCodes codes(minimum);
+    codes.Clear();
+    codes.Code(static_cast<int>(next(1u << minimum)));
+    for (int k = 0; k < 700; ++k) {
+      if (next(40) == 0) {
+        codes.Clear();
+        codes.Code(static_cast<int>(next(2) ? next(4096) : next(1u << minimum)));
+      } else {
+        int code = static_cast<int>(next(static_cast<uint32_t>(codes.NextCode() + 1)));
+        if (code == codes.ClearCode() || code == codes.EndCode()) code = 0;
+        codes.Code(code);
+      }
+    }
+    codes.End();
+    const std::string data = std::string(1, static_cast<char>(minimum)) + codes.SubBlocks();
+    inputs.push_back({"code stream " + std::to_string(stream),
+                      GifHeader(minimum, TestColours(1 << minimum)) +
+                          GifImage(0, 0, 37 + stream % 50, 23, stream % 4 == 0, data) + ";"});
+  }
   return inputs;
 }
 
@@ -127,6 +159,7 @@ std::vector<std::pair<std::string, std::string>> Cases() {
   std::vector<std::pair<std::string, std::string>> cases;
   for (const Input& input : Inputs()) {
     cases.emplace_back(input.name + ", whole", input.bytes);
+    if (input.name.rfind("code stream", 0) == 0) continue;
     // The benchmarks' pictures are large: fewer damaged forms of them.
     const bool large = input.bytes.size() > 10000;
     for (auto& [name, bytes] : Damaged(input.bytes, large ? 10 : 30, large ? 6 : 60))

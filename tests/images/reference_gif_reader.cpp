@@ -1,7 +1,8 @@
-// The GIF87a reader as it was before its decoding was made faster, kept
-// only to check the library's reader against: the fast reader must draw the
-// same pixels and print the same messages for every file, damaged or not.
-// It draws each pixel with PutPixel, the rule PutPixels keeps.
+// The GIF87a reader as it was when PutPixels began to store runs, kept only
+// to check the library's reader against: however that is made faster, it
+// must draw the same pixels and print the same messages for every file,
+// damaged or not. This one draws each pixel with PutPixel, the rule
+// PutPixels keeps.
 
 #include "tests/images/reference_gif_reader.h"
 
