@@ -289,6 +289,8 @@ void ScriptPlayer::AppendLive(const ScriptCommand& command) {
 
 bool ScriptPlayer::Idle() const { return pending_.empty() && clock_.Ticks() >= earliest_; }
 
+bool ScriptPlayer::CommandDue() const { return !pending_.empty() && clock_.Ticks() >= earliest_; }
+
 bool ScriptPlayer::TakesEffectAt(const ScriptCommand& command, platform::PollKind kind, uint32_t tick) const {
   if (tick < earliest_) return false;
   switch (command.kind) {
