@@ -1,7 +1,6 @@
 # The public libraries, Rarido::rarido and Rarido::host: their one include
 # directory (build/include, installed PREFIX/include), the version in their
 # file names, and in a shared build only the names under rarido:: exported.
-include_guard(GLOBAL)
 
 # The libraries from outside the tree that the targets link, directly or
 # through other targets of the tree.
