@@ -15,6 +15,8 @@ const progress = document.getElementById("progress");
 const log = document.getElementById("log");
 const restartButton = document.getElementById("restart");
 const shotButton = document.getElementById("shot");
+const recordButton = document.getElementById("record");
+const captureButton = document.getElementById("capture");
 const fullscreenButton = document.getElementById("fullscreen");
 const keysButton = document.getElementById("show-keys");
 const dockToggle = document.getElementById("dock-toggle");
@@ -103,6 +105,11 @@ function showState(state, message) {
   restartButton.disabled = !(state === "ended" || (state === "error" && Boolean(tarn?.module)));
   shotButton.disabled = state === "loading" || (state === "error" && !tarn?.module);
   for (const button of keyButtons) button.disabled = !running;
+  // A recording or capture still going at the end is offered as it stands.
+  for (const toggle of [recordButton, captureButton]) {
+    if (!running && toggle.getAttribute("aria-pressed") === "true") toggle.click();
+    toggle.disabled = !running;
+  }
   // What needs the user's attention shows even when the controls are tucked away.
   if (state === "ended" || state === "error") openDock(true);
 }
@@ -145,6 +152,23 @@ function wireControls(drivePanel) {
     const name = "tarn-" + String(++shotNumber).padStart(4, "0") + ".png";
     saveFile(name, await tarn.screenshot());
   });
+  // Record and Capture GIF start and stop; a stop downloads what was taken.
+  const toggle = (button, start, stop, name, [label, stopLabel]) => {
+    button.addEventListener("click", async () => {
+      const on = button.getAttribute("aria-pressed") !== "true";
+      button.setAttribute("aria-pressed", String(on));
+      button.textContent = on ? stopLabel : label;
+      if (on) {
+        start();
+      } else {
+        const blob = await stop();
+        if (blob) saveFile(name, blob);
+      }
+      if (tarn.running) focusScreen();
+    });
+  };
+  toggle(recordButton, () => tarn.startRecording(), () => tarn.stopRecording(), "tarn-session.script", ["Record", "Stop recording"]);
+  toggle(captureButton, () => tarn.startCapture(), () => tarn.stopCapture(), "tarn-capture.gif", ["Capture GIF", "Stop capture"]);
   fullscreenButton.addEventListener("click", () => {
     if (document.fullscreenElement) {
       document.exitFullscreen();

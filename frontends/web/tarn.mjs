@@ -462,8 +462,36 @@ class Tarn {
     const fs = this.module?.FS;
     if (!fs || this.currentState === "loading") throw new Error("nothing on the screen yet");
     let file = "/ended.png";
-    if (this.running && this.module.ccall("tarn_screenshot", "number", ["string"], ["/shot.png"])) file = "/shot.png";
+    if (this.running && this.module._tarn_screenshot()) file = "/shot.png";
     return new Blob([fs.readFile(file)], {type: "image/png"});
+  }
+
+  // A recording of what the user does, as an input script that
+  // tarn --headless --script replays to the same screens; and an animated
+  // GIF of the screen's changes. Each stop gives what was taken as a Blob
+  // (also after the program's end), or null when nothing was started.
+  startRecording() {
+    if (this.running) this.module._tarn_record_start();
+  }
+
+  async stopRecording() {
+    return this.taken("_tarn_record_stop", "text/plain");
+  }
+
+  startCapture() {
+    if (this.running) this.module._tarn_capture_start();
+  }
+
+  async stopCapture() {
+    return this.taken("_tarn_capture_stop", "image/gif");
+  }
+
+  taken(stop, type) {
+    if (!this.module?.[stop]) return null;
+    const length = this.module[stop]();
+    if (!length) return null;
+    const at = this.module._tarn_taken_bytes();
+    return new Blob([this.module.HEAPU8.slice(at, at + length)], {type});
   }
 
   // Ends the running program (as after Escape) and waits for its end.

@@ -11,8 +11,8 @@
 //   tarn_taken_bytes()    where the bytes of the last stop are, in the heap,
 //                         until the next stop
 // A stop without its start gives 0; a stop after the shell ended gives what
-// was taken until then. Its screenshot button calls tarn_screenshot(path),
-// which writes a PNG of the visible page as tarn --headless does; after the
+// was taken until then. Its screenshots call tarn_screenshot(), which writes
+// a PNG of the visible page to kShotFile as tarn --headless does; after the
 // end the last picture is in kEndShot.
 
 #include <emscripten.h>
@@ -52,6 +52,7 @@ constexpr const char* kFontFolder = "/fonts";
 constexpr const char* kShotsFolder = "/shots";
 constexpr const char* kSettingsFile = "/drive/system/ini/gfx.ini";
 constexpr const char* kRecordingFile = "/session.script";
+constexpr const char* kShotFile = "/shot.png";
 constexpr const char* kEndShot = "/ended.png";
 // How often a script's screenshots are looked for, to be offered as downloads.
 constexpr double kShotCheckIntervalMs = 100;
@@ -242,10 +243,10 @@ EMSCRIPTEN_KEEPALIVE int tarn_capture_stop() {
 EMSCRIPTEN_KEEPALIVE const uint8_t* tarn_taken_bytes() { return Session().taken.data(); }
 
 // Gives 0 when the shell has ended.
-EMSCRIPTEN_KEEPALIVE int tarn_screenshot(const char* path) {
+EMSCRIPTEN_KEEPALIVE int tarn_screenshot() {
   const PageSession& page = Session();
   if (!page.machine) return 0;
-  rarido::platform::WritePng(page.machine->video().RenderVisiblePage(), path);
+  rarido::platform::WritePng(page.machine->video().RenderVisiblePage(), kShotFile);
   return 1;
 }
 

@@ -501,6 +501,45 @@ export function pageTests(kind) {
       });
     });
 
+    describe("recording and capture", () => {
+      test("Record gives a script that replays natively to the page's screen; Capture GIF an animated GIF of it",
+           async () => {
+             const page = await openPage(browser, server.url + "?scale=1&persist=off");
+             await waitForState(page, "desktop");
+             await page.click("#record");
+             await page.click("#capture");
+             await page.keyboard.press("F6");
+             await pause(300);
+             await page.mouse.move(120, 59);
+             await pause();
+             await page.mouse.down();
+             await pause();
+             await page.mouse.move(250, 150);
+             await pause();
+             await page.mouse.up();
+             await pause();
+             await page.click("#capture");
+             await page.click("#record");
+             await page.click("#shot");
+             const shot = await pageDownload(page, "tarn-0001.png", downloads);
+             const recorded = fs.readFileSync(await pageDownload(page, "tarn-session.script", downloads), "utf8");
+             assert.match(recorded, /key F6/);
+             assert.match(recorded, /press left/);
+             // The recorded script, played from the boot, ends on the same screen.
+             const replayed = nativeShots({script: recorded + "wait 2\nshot replayed.png\n"});
+             assert.equal(differingPixels(path.join(replayed, "replayed.png"), shot), 0);
+
+             const gif = await pageDownload(page, "tarn-capture.gif", downloads);
+             assert.equal(fs.readFileSync(gif).subarray(0, 6).toString("latin1"), "GIF89a");
+             const frames = execFileSync("identify", [gif], {encoding: "utf8"}).trim().split("\n").length;
+             assert.ok(frames > 1, `${frames} frames`);
+             const last = path.join(temporaryFolder("gif"), "last.png");
+             execFileSync("convert", [gif, "-coalesce", "-delete", "0--2", "+repage", last]);
+             assert.equal(differingPixels(last, shot), 0);
+             await page.close();
+           });
+    });
+
     describe("the README's drag, and a drag without waits", () => {
       // Pointer commands take effect at mouse polls, one a poll, in the page
       // as natively: both drags move the window to the same place.
