@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "frontends/host/same_page.h"
 #include "platform/atomic_write.h"
 #include "platform/clock.h"
 
@@ -24,11 +25,6 @@ std::vector<platform::Rgb> Colours(const platform::Frame& page) {
                                : platform::Rgb{page.rgb[i * 3], page.rgb[i * 3 + 1], page.rgb[i * 3 + 2]};
   }
   return colours;
-}
-
-bool SamePage(const platform::Frame& a, const platform::Frame& b) {
-  return a.width == b.width && a.height == b.height && a.paletted == b.paletted && a.indices == b.indices &&
-         a.rgb == b.rgb && (!a.paletted || a.palette == b.palette);
 }
 
 uint8_t CubeLevel(uint8_t value, int levels) {

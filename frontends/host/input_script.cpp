@@ -7,6 +7,7 @@
 
 #include "frontends/host/host_keys.h"
 #include "frontends/host/machine_options.h"
+#include "frontends/host/same_page.h"
 #include "platform/ascii_case.h"
 #include "platform/clock.h"
 #include "platform/frame.h"
@@ -71,12 +72,14 @@ std::string ButtonName(platform::MouseButton button) {
   return "left";
 }
 
-// A key as the script names it: by the name the hosts pass it under, else by
-// its character (printable ASCII by "key", others by "type" in UTF-8).
+// A key as the script names it: by its name (those the hosts pass and the
+// others a script may give), else by its character (printable ASCII by
+// "key", others by "type" in UTF-8).
 std::string KeyLine(const platform::Key& key) {
-  if (key == platform::KeyByName("Space")) return "key Space";
-  for (const std::string_view name : HostKeyNames()) {
-    if (BiosKeyForHostKey(name) == key) return "key " + std::string(name);
+  std::vector<std::string_view> names = HostKeyNames();
+  names.insert(names.end(), {"Space", "F12", "Home", "End", "PageUp", "PageDown", "Insert", "Delete"});
+  for (const std::string_view name : names) {
+    if (platform::KeyByName(std::string(name)) == key) return "key " + std::string(name);
   }
   if (key.character > 32 && key.character < 127)
     return std::string("key ") + static_cast<char>(key.character);
@@ -270,6 +273,9 @@ ScriptPlayer::ScriptPlayer(platform::Machine& machine, const RunClock& clock,
     : machine_(machine), clock_(clock), shotsFolder_(std::move(shotsFolder)) {}
 
 void ScriptPlayer::Append(const std::vector<ScriptCommand>& commands) {
+  // Commands given to an empty queue (the console's, one line at a time) are
+  // reached now: a wait among them counts from here.
+  if (pending_.empty()) earliest_ = std::max(earliest_, clock_.Ticks());
   pending_.insert(pending_.end(), commands.begin(), commands.end());
 }
 
@@ -289,7 +295,20 @@ void ScriptPlayer::AppendLive(const ScriptCommand& command) {
 
 bool ScriptPlayer::Idle() const { return pending_.empty() && clock_.Ticks() >= earliest_; }
 
-bool ScriptPlayer::TakesEffectAt(const ScriptCommand& command, platform::PollKind kind, uint32_t tick) const {
+bool ScriptPlayer::Settled(platform::PollKind kind, uint32_t tick) {
+  if (!lastInputPoll_) return true;
+  if (!settlingSince_) settlingSince_ = tick;
+  // The program stopped polling the last input's kind: any poll takes the shot.
+  if (kind != *lastInputPoll_) return tick >= *settlingSince_ + 2;
+  settlingSince_ = tick;
+  platform::Frame page = machine_.video().RenderVisiblePage();
+  const bool same = settlingPage_ && SamePage(page, *settlingPage_);
+  settlingPage_ = std::move(page);
+  // A page that never stops changing (an animation) gets its shot all the same.
+  return same || ++settlingPolls_ >= kMaxSettlingPolls;
+}
+
+bool ScriptPlayer::TakesEffectAt(const ScriptCommand& command, platform::PollKind kind, uint32_t tick) {
   if (tick < earliest_) return false;
   switch (command.kind) {
     case ScriptCommand::Kind::Move:
@@ -299,7 +318,7 @@ bool ScriptPlayer::TakesEffectAt(const ScriptCommand& command, platform::PollKin
     case ScriptCommand::Kind::Key:
       return kind == platform::PollKind::Keyboard;
     case ScriptCommand::Kind::Shot:
-      return !lastInputPoll_ || kind == *lastInputPoll_ || tick >= lastInputTick_ + 2;
+      return Settled(kind, tick);
     default:
       return true;
   }
@@ -357,6 +376,9 @@ void ScriptPlayer::Execute(const ScriptCommand& command, std::optional<platform:
       break;
     case ScriptCommand::Kind::Shot:
       seen.file = Shot(command.file);
+      settlingSince_.reset();
+      settlingPage_.reset();
+      settlingPolls_ = 0;
       break;
     case ScriptCommand::Kind::Quit:
       if (observer_) observer_(command, tick);
@@ -367,7 +389,6 @@ void ScriptPlayer::Execute(const ScriptCommand& command, std::optional<platform:
   if (command.kind != ScriptCommand::Kind::Shot) {
     lastInputPoll_ = kind.value_or(command.kind == ScriptCommand::Kind::Key ? platform::PollKind::Keyboard
                                                                             : platform::PollKind::Mouse);
-    lastInputTick_ = tick;
   }
   if (observer_) observer_(seen, tick);
 }

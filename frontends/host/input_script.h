@@ -1,6 +1,7 @@
 #pragma once
 // Input scripts: one command a line, "#" starts a comment.
 //   wait N                      the next command no earlier than N ticks after the previous one
+//                               (or, for a command queued later, after it was queued)
 //   at T [COMMAND]              the next command (or this one) no earlier than tick T of the run
 //   move X Y                    the pointer moves to screen pixel (X, Y)
 //   press|release left|right|middle
@@ -14,10 +15,12 @@
 // When a command takes effect: in order, one a poll, each at or after its
 // tick. Pointer commands at the program's next mouse poll, keys at its next
 // keyboard read, so a press and a move given in a row reach two polls and
-// drag. A shot waits until the program comes back for the kind of input it
-// was given last, so the picture shows that input handled; before any input,
-// or once the tick count has risen by two since the last input, any poll
-// takes it. Quit and the end of the script take effect at the next poll.
+// drag. A shot waits until the program has settled after the input it was
+// given last: at a poll of that kind (mouse or keyboard) at which the page
+// is as it was at the previous one, or the kMaxSettlingPolls-th such poll;
+// a program that stops polling that kind gets its shot at any poll two
+// ticks after its last one. Before any input a shot is taken at the next
+// poll. Quit and the end of the script take effect at the next poll.
 
 #include <cstdint>
 #include <deque>
@@ -28,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
@@ -127,9 +131,11 @@ class ScriptPlayer {
   [[noreturn]] void QuitNow();
 
   static constexpr size_t kMaxWaitingLive = 16;
+  static constexpr int kMaxSettlingPolls = 50;
 
  private:
-  bool TakesEffectAt(const ScriptCommand& command, platform::PollKind kind, uint32_t tick) const;
+  bool TakesEffectAt(const ScriptCommand& command, platform::PollKind kind, uint32_t tick);
+  bool Settled(platform::PollKind kind, uint32_t tick);
   void Execute(const ScriptCommand& command, std::optional<platform::PollKind> kind);
 
   platform::Machine& machine_;
@@ -140,7 +146,11 @@ class ScriptPlayer {
   ShotWriter shotWriter_;
   uint32_t earliest_ = 0;  // the tick before which the next command waits
   std::optional<platform::PollKind> lastInputPoll_;
-  uint32_t lastInputTick_ = 0;
+  // A shot that is due: the tick and the page of the last poll of the last
+  // input's kind, and how many such polls it has waited.
+  std::optional<uint32_t> settlingSince_;
+  std::optional<platform::Frame> settlingPage_;
+  int settlingPolls_ = 0;
   bool endWhenDone_ = false;
 };
 

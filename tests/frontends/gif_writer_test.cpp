@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <utility>
@@ -149,6 +150,37 @@ TEST(GifCapture, TakesOnlyTheChangedRectangleAndAPaletteOfItsOwnWhenItChanged) {
   // Ticks 0, 3, 5 and the end at 40 are 0, 16.48, 27.46 and 219.70
   // hundredths of a second: rounded, 0, 16, 27 and 220.
   EXPECT_EQ((std::vector<int>{read.Delay(0), read.Delay(1), read.Delay(2)}), (std::vector<int>{16, 11, 193}));
+}
+
+TEST(GifCapture, MoreThan256ColoursOfA16BitModeAreQuantizedToTheCube) {
+  testing_support::TestMachine test;
+  Library lib{*test.machine};
+  SetGraphicsMode(lib, 0x111);  // 640 x 480, 16 bits: red << 11 | green << 6 | blue
+  for (int16_t x = 0; x < 300; ++x) {
+    const int red = x % 32, green = x / 10 % 32, blue = 31 - x % 32;
+    DrawLine(lib, x, 0, x, 9, static_cast<int16_t>(red << 11 | green << 6 | blue), "BF");
+  }
+  GifCapture capture;
+  capture.End(test.machine->video(), 1);
+  const std::vector<uint8_t> bytes = capture.Bytes();
+  const ReadGif read(bytes);
+  ASSERT_NE(read.gif, nullptr);
+  const SavedImage& frame = read.gif->SavedImages[0];
+  const ColorMapObject* table = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : read.gif->SColorMap;
+  ASSERT_NE(table, nullptr);
+  // The cube's entry 1 is the first step of blue; 300 colours do not fit a table.
+  EXPECT_EQ((std::vector<int>{table->Colors[1].Red, table->Colors[1].Green, table->Colors[1].Blue}),
+            (std::vector<int>{0, 0, 51}));
+  const platform::Frame page = test.machine->video().RenderVisiblePage();
+  for (int x = 0; x < 300; x += 7) {
+    SCOPED_TRACE(x);
+    const GifColorType shown = table->Colors[frame.RasterBits[static_cast<size_t>(5) * 640 + x]];
+    const platform::Rgb colour = page.PixelColour(x, 5);
+    // Half a step of the cube: 255 / 5 for red and blue, 255 / 6 for green.
+    EXPECT_LE(std::abs(shown.Red - colour.red), 26);
+    EXPECT_LE(std::abs(shown.Green - colour.green), 22);
+    EXPECT_LE(std::abs(shown.Blue - colour.blue), 26);
+  }
 }
 
 TEST(GifCapture, ALongPauseGoesOnInFramesOfTheLongestDelay) {

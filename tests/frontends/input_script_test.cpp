@@ -83,7 +83,7 @@ TEST(InputScriptParse, MalformedLinesNameTheirLine) {
 TEST(InputScriptParse, EveryCommandReadsBackFromItsLine) {
   for (const char* line :
        {"wait 3", "at 12", "move 5 6", "press right", "release middle", "key F6", "key Escape", "key Space",
-        "key a", "key #", "type ä", "type ß", "shot a.png", "quit"}) {
+        "key F12", "key Delete", "key a", "key #", "type ä", "type ß", "shot a.png", "quit"}) {
     SCOPED_TRACE(line);
     const auto commands = ParseScriptLine(line, 1);
     ASSERT_EQ(commands.size(), 1u);
@@ -129,9 +129,10 @@ TEST(ScriptPlayer, PointerCommandsTakeEffectAtMousePollsAndKeysAtKeyboardReads) 
        {{"move 100 60", 0}, {"press left", 2}, {"move 200 160", 4}, {"release left", 6}}},
       {"key F6\nmove 1 2\nkey a\n", {{"key F6", 1}, {"move 1 2", 2}, {"key a", 3}}},
       {"type ab\n", {{"key a", 1}, {"key b", 3}}},
-      // A shot after a pointer command waits for the next mouse poll, after a key for the next read.
+      // A shot after a pointer command waits for two mouse polls that see
+      // the same page, after a key for two such keyboard reads.
       {"move 5 5\nshot a.png\nkey b\nshot b.png\n",
-       {{"move 5 5", 0}, {"shot a.png", 2}, {"key b", 3}, {"shot b.png", 5}}},
+       {{"move 5 5", 0}, {"shot a.png", 4}, {"key b", 5}, {"shot b.png", 9}}},
       {"shot first.png\n", {{"shot first.png", 0}}},
   };
   for (const Case& c : cases) {
@@ -152,6 +153,40 @@ TEST(ScriptPlayer, WaitAndAtCountTicksOfTheMachinesClock) {
   }
   // "at 4" is past when it is reached: c follows b at once.
   EXPECT_EQ(ticks, (std::vector<uint32_t>{3, 5, 5}));
+}
+
+TEST(ScriptPlayer, AWaitQueuedLaterCountsFromWhenItWasQueued) {
+  Played played("key a\n");
+  played.Loop(1);
+  while (played.clock.Ticks() < 50) played.Poll(PollKind::Clock);
+  std::vector<uint32_t> ticks;
+  played.player.SetObserver([&](const ScriptCommand&, uint32_t tick) { ticks.push_back(tick); });
+  played.player.Append(ParseScript("wait 3\nkey b\n"));
+  while (ticks.empty() && played.clock.Ticks() < 60) played.Loop(1);
+  EXPECT_EQ(ticks, (std::vector<uint32_t>{53}));
+}
+
+TEST(ScriptPlayer, AShotWaitsUntilThePageSettles) {
+  Played played("move 1 1\nshot a.png\n");
+  // The program draws for four passes after the move (a character of the
+  // text screen), then its page stays.
+  for (int pass = 0; pass < 8; ++pass) {
+    played.Poll(PollKind::Mouse);
+    if (pass < 4) played.test.machine->memory().Write8(0xB8000, static_cast<uint8_t>('A' + pass));
+    played.Poll(PollKind::Keyboard);
+  }
+  EXPECT_EQ(played.seen, (std::vector<std::pair<std::string, int>>{{"move 1 1", 0}, {"shot a.png", 10}}));
+}
+
+TEST(ScriptPlayer, AShotOfAPageThatNeverSettlesIsTakenAllTheSame) {
+  Played played("move 1 1\nshot a.png\n");
+  for (int pass = 0; played.seen.size() < 2; ++pass) {
+    ASSERT_LT(pass, 100) << "the shot was never taken";
+    played.Poll(PollKind::Mouse);
+    played.test.machine->memory().Write8(0xB8000, static_cast<uint8_t>(pass));
+    played.Poll(PollKind::Keyboard);
+  }
+  EXPECT_EQ(played.seen.back().second, 2 * ScriptPlayer::kMaxSettlingPolls);
 }
 
 TEST(ScriptPlayer, AShotTheProgramNeverComesBackForIsTakenTwoTicksLater) {

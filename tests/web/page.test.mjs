@@ -165,6 +165,36 @@ describe("a script URL", () => {
   });
 });
 
+describe("the README's drag, and a drag without waits", () => {
+  // Pointer commands take effect at mouse polls, one a poll, in the page as
+  // natively: both drags move the window to the same place.
+  const cases = [
+    {name: "readme", steps: "move 100 60\npress left\nmove 200 160\nrelease left\n"},
+    {name: "steps", steps: "move 100 60\npress left\nmove 150 110\nmove 200 160\nrelease left\n"},
+  ];
+  for (const {name, steps} of cases) {
+    test(`${name}: the page's shot is the native one`, async () => {
+      const script = kOnDesktop + "key F6\n" + steps + `wait 2\nshot ${name}.png\n`;
+      const site = await serve(makeSite({"drag.txt": script}, {withInternet: false}));
+      try {
+        const page = await openPage(browser, site.url + "?scale=1&script=drag.txt");
+        const downloads = temporaryFolder("downloads");
+        const session = await page.createCDPSession();
+        await session.send("Browser.setDownloadBehavior", {behavior: "allow", downloadPath: downloads});
+        await waitForState(page, "ended", kBootTimeoutMs);
+        const shot = await waitForDownload(downloads, `${name}.png`);
+        const native = path.join(nativeShots({script}), `${name}.png`);
+        const still = path.join(nativeShots({script: kOnDesktop + "key F6\nwait 2\nshot still.png\n"}), "still.png");
+        assert.equal(differingPixels(native, shot), 0);
+        assert.ok(differingPixels(still, shot) > 10000, "the window moved");
+        await page.close();
+      } finally {
+        site.stop();
+      }
+    });
+  }
+});
+
 describe("bad query options", () => {
   const cases = [
     {query: "?scale=0", message: /\?scale takes a whole number from 1 to 8, not "0"/},
