@@ -295,6 +295,8 @@ void ScriptPlayer::AppendLive(const ScriptCommand& command) {
 
 bool ScriptPlayer::Idle() const { return pending_.empty() && clock_.Ticks() >= earliest_; }
 
+bool ScriptPlayer::CommandDue() const { return !pending_.empty() && clock_.Ticks() >= earliest_; }
+
 bool ScriptPlayer::Settled(platform::PollKind kind, uint32_t tick) {
   if (!lastInputPoll_) return true;
   if (!settlingSince_) settlingSince_ = tick;

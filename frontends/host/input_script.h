@@ -122,6 +122,8 @@ class ScriptPlayer {
   void SetShotWriter(ShotWriter writer) { shotWriter_ = std::move(writer); }
   bool Idle() const;
   size_t Pending() const { return pending_.size(); }
+  // A command waits only for a poll of its kind, not for time to pass.
+  bool CommandDue() const;
 
   // Runs from the machine's poll hook.
   void OnPoll(platform::PollKind kind);

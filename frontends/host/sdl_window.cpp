@@ -448,10 +448,11 @@ struct SdlWindow::Impl {
   }
 
   // Busy, the window presents at the display's refresh. Idle, a poll that
-  // finds the picture as it was waits for the next host event or the next
-  // tick, whichever comes first: what the program can see changes at neither
-  // time but these, so it sees every change as it would have without the
-  // wait. A retrace wait must see the bit change, so it never waits.
+  // finds the picture as it was and no script command due waits for the
+  // next host event or the next tick, whichever comes first: what the
+  // program can see changes at neither time but these, so it sees every
+  // change as it would have without the wait. A retrace wait must see the
+  // bit change, so it never waits.
   void OnPoll(platform::PollKind kind) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
@@ -462,7 +463,7 @@ struct SdlWindow::Impl {
       if (now - lastPresent >= frameIntervalMs) PresentChanges();
       return;
     }
-    if (kind == platform::PollKind::Retrace || PresentChanges()) return;
+    if (kind == platform::PollKind::Retrace || input.CommandDue() || PresentChanges()) return;
     if (SDL_WaitEventTimeout(&event, MillisecondsToNextTick(machine.clock().Now()))) HandleEvent(event);
   }
 };

@@ -155,6 +155,23 @@ TEST(ScriptPlayer, WaitAndAtCountTicksOfTheMachinesClock) {
   EXPECT_EQ(ticks, (std::vector<uint32_t>{3, 5, 5}));
 }
 
+// A window's host waits for the next tick at an idle poll unless a command
+// is due: one that waits only for a poll of its kind.
+TEST(ScriptPlayer, ACommandIsDueOnceItsTimeHasComeUntilItTakesEffect) {
+  Played played("key a\nwait 2\nmove 1 1\n");
+  EXPECT_TRUE(played.player.CommandDue()) << "the key, before any poll";
+  played.Poll(PollKind::Mouse);
+  EXPECT_TRUE(played.player.CommandDue()) << "the key waits for a keyboard read";
+  played.Poll(PollKind::Keyboard);
+  const uint32_t typed = played.clock.Ticks();
+  played.Poll(PollKind::Mouse);
+  EXPECT_FALSE(played.player.CommandDue()) << "the move waits two ticks";
+  while (played.clock.Ticks() < typed + 2) played.Poll(PollKind::Keyboard);
+  EXPECT_TRUE(played.player.CommandDue()) << "the move's time has come";
+  played.Poll(PollKind::Mouse);
+  EXPECT_FALSE(played.player.CommandDue()) << "nothing is left";
+}
+
 TEST(ScriptPlayer, AWaitQueuedLaterCountsFromWhenItWasQueued) {
   Played played("key a\n");
   played.Loop(1);
