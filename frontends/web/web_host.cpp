@@ -2,7 +2,9 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -12,17 +14,19 @@
 
 #include "frontends/host/host_keys.h"
 #include "frontends/host/machine_options.h"
+#include "platform/clock.h"
 #include "platform/frame.h"
 #include "platform/host_sleep.h"
 #include "platform/mouse_driver.h"
+#include "platform/program_end.h"
 #include "platform/text_screen.h"
 
-// The page side lives in tarn_page.js as Module.tarnPage.
+// The page side lives in tarn.mjs as Module.tarnPage.
 
 // Takes the oldest page event: 0 when none is waiting, else its kind (1 a key
 // by its name in text, 2 text typed, 3 pointer move to values[0], values[1],
 // 4 button press and 5 release of button values[0]: 0 left, 1 middle,
-// 2 right).
+// 2 right, 6 the page asks the program to stop).
 // clang-format off
 EM_JS(int, tarn_page_take_event, (int* values, char* text, int textSize), {
   const event = Module.tarnPage.takeEvent();
@@ -65,17 +69,16 @@ namespace rarido::host {
 
 namespace {
 
-enum PageEvent { kNoEvent = 0, kKey = 1, kText = 2, kMove = 3, kPress = 4, kRelease = 5 };
+enum PageEvent { kNoEvent = 0, kKey = 1, kText = 2, kMove = 3, kPress = 4, kRelease = 5, kStop = 6 };
 
 // Milliseconds without a key or pointer event after which the program counts
-// as idle: its polls then sleep and the canvas is refreshed less often.
+// as idle: its input and clock polls then wait for the next event or the next
+// BIOS tick, the only things that can change what they read.
 constexpr double kIdleAfterMs = 200;
-constexpr double kIdleSleepSeconds = 0.010;
-// An idle program's input polls wait longer, but end the wait as soon as the
-// page has an event for it.
-constexpr int kIdleInputWaitMs = 50;
-constexpr double kIdleFrameIntervalMs = 100;
+// The canvas is refreshed at the frame rate while the program is in use or
+// its picture changes; an unchanged picture is looked at less and less often.
 constexpr double kFrameIntervalMs = 16;
+constexpr double kMaxIdleFrameIntervalMs = 1000;
 // A busy program still hands the page a turn this often, or after this many
 // polls: under a browser's virtual time the clock stands still while the
 // program runs, and only a turn lets it move on.
@@ -118,6 +121,8 @@ void WebHost::TakePageEvents(platform::PollKind kind) {
     const int event = tarn_page_take_event(values.data(), text.data(), static_cast<int>(text.size()));
     if (event == kNoEvent) break;
     lastActivityMs_ = emscripten_get_now();
+    // A restart or the page's end: the program ends as after Escape.
+    if (event == kStop) throw platform::ProgramEnd("", 0);
     if (event == kKey) {
       if (const auto bios = BiosKeyForHostKey(text.data())) input_.AppendLive(KeyCommand(*bios));
     } else if (event == kText) {
@@ -140,6 +145,7 @@ void WebHost::Present() {
   const bool same = frame.width == shown_.width && frame.height == shown_.height &&
                     frame.paletted == shown_.paletted && frame.indices == shown_.indices &&
                     frame.rgb == shown_.rgb && (!frame.paletted || frame.palette == shown_.palette);
+  frameIntervalMs_ = same ? std::min(frameIntervalMs_ * 2, kMaxIdleFrameIntervalMs) : kFrameIntervalMs;
   if (same) return;
   shown_ = std::move(frame);
   const int pixels = shown_.width * shown_.height;
@@ -156,16 +162,26 @@ void WebHost::Present() {
   tarn_page_show_frame(rgba_.data(), shown_.width, shown_.height);
 }
 
+// Milliseconds from now to the next BIOS tick of the real clock.
+double WebHost::MsToNextTick() {
+  const double ticks = machine_.clock().Now() * platform::kTicksPerSecond;
+  return (std::floor(ticks) + 1 - ticks) / platform::kTicksPerSecond * 1000;
+}
+
 void WebHost::Yield(platform::PollKind kind) {
   const double now = emscripten_get_now();
   const bool idle = now - lastActivityMs_ > kIdleAfterMs;
-  // An idle program waits at its input and clock polls; a retrace wait must
-  // see the bit change, so it, like a busy program, only yields when it has
-  // kept the page waiting too long.
-  if (idle && (kind == platform::PollKind::Keyboard || kind == platform::PollKind::Mouse)) {
-    tarn_page_wait_for_event(kIdleInputWaitMs);
-  } else if (idle && kind == platform::PollKind::Clock) {
-    platform::HostSleep(kIdleSleepSeconds);
+  // An idle program waits at its input and clock polls until something it
+  // could read changes: an event (which ends the wait at once), the next tick
+  // when it has read the clock since its last wait, or the time for a look at
+  // the picture. A retrace wait must see the bit change, so it, like a busy
+  // program, only yields when it has kept the page waiting too long.
+  if (kind == platform::PollKind::Clock) clockReadSinceWait_ = true;
+  if (idle && kind != platform::PollKind::Retrace) {
+    double waitMs = lastPresentMs_ + frameIntervalMs_ - now;
+    if (clockReadSinceWait_) waitMs = std::min(waitMs, MsToNextTick());
+    clockReadSinceWait_ = false;
+    tarn_page_wait_for_event(static_cast<int>(std::ceil(std::max(1.0, waitMs))));
   } else if (now - lastYieldMs_ >= kBusyYieldIntervalMs || pollsSinceYield_ >= kBusyYieldPolls) {
     platform::HostSleep(0);
   } else {
@@ -186,7 +202,7 @@ void WebHost::OnPoll(platform::PollKind kind) {
     desktopReported_ = true;
     Present();
     tarn_page_state("desktop", "", 0);
-  } else if (now - lastPresentMs_ >= (idle ? kIdleFrameIntervalMs : kFrameIntervalMs)) {
+  } else if (now - lastPresentMs_ >= (idle ? frameIntervalMs_ : kFrameIntervalMs)) {
     Present();
   }
   Yield(kind);

@@ -33,12 +33,15 @@ class WebHost {
  private:
   void TakePageEvents(platform::PollKind kind);
   void Yield(platform::PollKind kind);
+  double MsToNextTick();
 
   platform::Machine& machine_;
   ScriptPlayer& input_;
   platform::Frame shown_;      // the frame last put on the canvas
   std::vector<uint8_t> rgba_;  // it as the canvas's RGBA pixels
   double lastPresentMs_ = -1e9;
+  double frameIntervalMs_ = 16;  // how often an idle program's picture is looked at
+  bool clockReadSinceWait_ = false;
   double lastYieldMs_ = 0;
   int pollsSinceYield_ = 0;
   double lastActivityMs_ = 0;

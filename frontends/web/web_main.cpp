@@ -1,4 +1,4 @@
-// tarn in the browser: boots the shell from the drive packed into the page,
+// tarn in the browser: boots the shell from the drive the page put in /drive,
 // on real time, shown on the page's canvas. The page passes its query options
 // as arguments: --theme NAME (the theme gfx.ini names) and --script FILE (an
 // input script the page fetched into the memory file system).
@@ -11,7 +11,9 @@
 //   tarn_taken_bytes()    where the bytes of the last stop are, in the heap,
 //                         until the next stop
 // A stop without its start gives 0; a stop after the shell ended gives what
-// was taken until then.
+// was taken until then. Its screenshot button calls tarn_screenshot(path),
+// which writes a PNG of the visible page as tarn --headless does; after the
+// end the last picture is in kEndShot.
 
 #include <emscripten.h>
 
@@ -32,6 +34,7 @@
 #include "frontends/web/web_host.h"
 #include "library/library.h"
 #include "platform/ascii_case.h"
+#include "platform/frame.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "shell/shell.h"
@@ -42,13 +45,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where the page's build puts the drive and the console fonts, and where a
-// script's screenshots go.
+// Where the page puts the drive, where its build puts the console fonts, and
+// where a script's screenshots go.
 constexpr const char* kDriveRoot = "/drive";
 constexpr const char* kFontFolder = "/fonts";
 constexpr const char* kShotsFolder = "/shots";
 constexpr const char* kSettingsFile = "/drive/system/ini/gfx.ini";
 constexpr const char* kRecordingFile = "/session.script";
+constexpr const char* kEndShot = "/ended.png";
 // How often a script's screenshots are looked for, to be offered as downloads.
 constexpr double kShotCheckIntervalMs = 100;
 
@@ -135,6 +139,14 @@ int Run(const PageOptions& options) {
   PageSession& page = Session();
   page.machine = &machine;
   page.clock = &clock;
+  // However the run ends, the buttons no longer reach the machine.
+  struct Forget {
+    PageSession& page;
+    ~Forget() {
+      page.machine = nullptr;
+      page.clock = nullptr;
+    }
+  } forget{page};
   auto record = [&page](const rarido::host::ScriptCommand& command, uint32_t tick) {
     if (page.recorder) page.recorder->Record(command, tick);
   };
@@ -180,9 +192,8 @@ int Run(const PageOptions& options) {
     page.capture->End(machine.video(), clock.Ticks());
     page.captureEnded = true;
   }
-  page.machine = nullptr;
-  page.clock = nullptr;
   host.Present();
+  rarido::platform::WritePng(machine.video().RenderVisiblePage(), kEndShot);
   rarido::host::ReportProgramEnd(message, status);
   return status;
 }
@@ -229,6 +240,14 @@ EMSCRIPTEN_KEEPALIVE int tarn_capture_stop() {
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* tarn_taken_bytes() { return Session().taken.data(); }
+
+// Gives 0 when the shell has ended.
+EMSCRIPTEN_KEEPALIVE int tarn_screenshot(const char* path) {
+  const PageSession& page = Session();
+  if (!page.machine) return 0;
+  rarido::platform::WritePng(page.machine->video().RenderVisiblePage(), path);
+  return 1;
+}
 
 }  // extern "C"
 

@@ -1,7 +1,8 @@
 // What the page tests share: the page served from a folder of links to the
-// web build's files, a headless Chromium, the native tarn for reference
+// web build's files, headless Chromium (over its DevTools protocol) and
+// Firefox ESR (over WebDriver BiDi), the native tarn for reference
 // screenshots and ImageMagick to compare pictures.
-import {execFileSync, spawn} from "node:child_process";
+import {execFile, execFileSync, spawn} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -12,12 +13,13 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "../..");
 export const site = process.env.TARN_WEB_SITE ?? path.join(root, "build-web/site");
 const nativeBuild = process.env.TARN_NATIVE_BUILD ?? path.join(root, "build");
+export const sampleDrive = path.join(nativeBuild, "drive");
 const tarn = path.join(nativeBuild, "frontends/tarn");
-const sampleDrive = path.join(nativeBuild, "drive");
 const chromium = process.env.CHROMIUM ?? "/usr/bin/chromium";
+const firefox = process.env.FIREFOX ?? "/usr/bin/firefox-esr";
 
 // The boot's own waits are about 9.4 s of real time.
-export const kBootTimeoutMs = 40000;
+export const kBootTimeoutMs = 60000;
 
 // Every temporary folder goes when the tests end, unless TARN_KEEP_TEMP is
 // set (to look at the screenshots of a failed run).
@@ -36,12 +38,14 @@ export function temporaryFolder(name) {
 // A folder to serve: links to the build's page files, and extra files
 // written as given. withInternet: whether the internet test's document is
 // there.
-export function makeSite(extraFiles = {}, {withInternet = true} = {}) {
+// without: names of the build's files to leave out.
+export function makeSite(extraFiles = {}, {withInternet = true, without = []} = {}) {
   const folder = temporaryFolder("site");
-  for (const name of ["index.html", "tarn_page.js", "tarn.js", "tarn.wasm", "tarn.data"]) {
-    fs.symlinkSync(path.join(site, name), path.join(folder, name));
+  for (const name of fs.readdirSync(site)) {
+    if ((name !== "dorn" || withInternet) && !without.includes(name)) {
+      fs.symlinkSync(path.join(site, name), path.join(folder, name));
+    }
   }
-  if (withInternet) fs.symlinkSync(path.join(site, "dorn"), path.join(folder, "dorn"));
   for (const [name, text] of Object.entries(extraFiles)) fs.writeFileSync(path.join(folder, name), text);
   return folder;
 }
@@ -57,42 +61,96 @@ export function serve(folder) {
     server.stdout.on("data", (chunk) => {
       output += chunk;
       const found = output.match(/http:\/\/127\.0\.0\.1:\d+\//);
-      if (found) resolve({url: found[0], stop: () => server.kill()});
+      if (found) resolve({url: found[0], folder, stop: () => server.kill()});
     });
   });
 }
 
 function chromiumArguments() {
+  // Pages the tests run side by side are all in the background but one:
+  // their timers must run at full speed all the same.
   const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync"];
+                "--disable-component-update", "--disable-sync", "--disable-background-timer-throttling",
+                "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows"];
   // Chromium's sandbox refuses to start as root.
   if (process.getuid() === 0) args.push("--no-sandbox");
   return args;
 }
 
-export async function launchBrowser() {
+// kind: "chromium" or "firefox".
+export async function launchBrowser(kind = "chromium") {
+  if (kind === "firefox") {
+    return puppeteer.launch({browser: "firefox", executablePath: firefox, protocol: "webDriverBiDi", headless: true,
+                             userDataDir: temporaryFolder("profile"),
+                             extraPrefsFirefox: {
+                               "dom.min_background_timeout_value": 4,
+                               "dom.timeout.enable_budget_timer_throttling": false,
+                               "dom.suspend_inactive.enabled": false,
+                             }});
+  }
   return puppeteer.launch({executablePath: chromium, headless: true, args: chromiumArguments(),
                            userDataDir: temporaryFolder("profile")});
 }
 
 // Chromium's own screenshot of a page under virtual time, which lets the
-// boot's waits pass at once.
+// boot's waits pass at once. Resolves to the file.
 export function plainScreenshot(url, file, {width, height}) {
-  execFileSync(chromium, [...chromiumArguments(), "--headless", `--user-data-dir=${temporaryFolder("profile")}`,
-                          "--hide-scrollbars", `--window-size=${width},${height}`,
-                          "--virtual-time-budget=30000", `--screenshot=${file}`, url],
-               {stdio: "ignore", timeout: 60000});
-  return file;
+  return new Promise((resolve, reject) => {
+    execFile(chromium, [...chromiumArguments(), "--headless", `--user-data-dir=${temporaryFolder("profile")}`,
+                        "--hide-scrollbars", `--window-size=${width},${height}`,
+                        "--virtual-time-budget=30000", `--screenshot=${file}`, url],
+             {timeout: 60000}, (error) => (error ? reject(error) : resolve(file)));
+  });
 }
 
-export async function openPage(browser, url, {width = 800, height = 600} = {}) {
-  const page = await browser.newPage();
-  await page.setViewport({width, height, deviceScaleFactor: 1});
+// viewport: width, height, deviceScaleFactor, hasTouch, isMobile.
+// browser: a browser, or a function giving it.
+export async function openPage(browser, url, viewport = {}) {
+  const page = await (typeof browser === "function" ? browser() : browser).newPage();
+  await page.setViewport({width: 800, height: 600, deviceScaleFactor: 1, ...viewport});
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   page.errors = errors;
+  await keepDownloads(page);
   await page.goto(url);
   return page;
+}
+
+// Every file the page hands the browser as a download (a link to a blob
+// with a download name) is kept, so tests in either browser can read it.
+async function keepDownloads(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.testDownloads = [];
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      if (this.download && this.href.startsWith("blob:")) {
+        window.testDownloads.push(fetch(this.href).then((r) => r.blob()).then(async (blob) => ({
+          name: this.download,
+          bytes: [...new Uint8Array(await blob.arrayBuffer())],
+        })));
+      }
+      return click.call(this);
+    };
+  });
+}
+
+// The bytes of the page's latest download of that name, written to a file
+// of the folder; resolves to its path.
+export async function pageDownload(page, name, folder, timeout = 10000) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const bytes = await page.evaluate(async (wanted) => {
+      const all = await Promise.all(window.testDownloads);
+      return all.reverse().find((file) => file.name === wanted)?.bytes ?? null;
+    }, name);
+    if (bytes) {
+      const file = path.join(folder, name);
+      fs.writeFileSync(file, Buffer.from(bytes));
+      return file;
+    }
+    if (Date.now() > until) throw new Error(`no download ${name} in ${timeout} ms`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
 }
 
 export async function pageState(page) {
@@ -111,10 +169,25 @@ export async function bootLog(page) {
   return page.$eval("#log", (log) => log.textContent);
 }
 
-// What the browser shows of a rectangle of the page, as a PNG file.
+// What the browser shows of a rectangle of the page, as a PNG file (in
+// device pixels).
 export async function screenshot(page, clip, file) {
+  await page.bringToFront();
   await page.screenshot({path: file, clip});
   return file;
+}
+
+// The picture enlarged by a whole number, each pixel a square (ImageMagick).
+export function enlarged(file, factor, out) {
+  execFileSync("convert", [file, "-sample", `${factor * 100}%`, out]);
+  return out;
+}
+
+export async function canvasBox(page) {
+  return page.$eval(".tarn-screen", (canvas) => {
+    const box = canvas.getBoundingClientRect();
+    return {x: box.x, y: box.y, width: box.width, height: box.height, pixels: [canvas.width, canvas.height]};
+  });
 }
 
 // The number of pixels in which two pictures differ (ImageMagick).
@@ -133,14 +206,18 @@ export function differingPixels(first, second) {
 // Shots the canvas area until it shows the expected picture or the time is
 // up (the page presents within a frame or two of a change); gives the last
 // count of differing pixels.
-export async function canvasDifference(page, expected, file, timeout = 3000) {
-  const clip = await page.$eval("#screen", (canvas) => {
-    const box = canvas.getBoundingClientRect();
-    return {x: box.x, y: box.y, width: box.width, height: box.height};
-  });
+export async function canvasDifference(page, expected, file, timeout = 5000) {
+  const {x, y, width, height} = await canvasBox(page);
+  // The canvas stands on whole device pixels; it is cut out of a shot of the
+  // whole view, as a clip is resampled (Chromium) or rounded (Firefox).
+  const ratio = await page.evaluate(() => window.devicePixelRatio);
+  const cut = `${Math.round(width * ratio)}x${Math.round(height * ratio)}+${Math.round(x * ratio)}+${Math.round(y * ratio)}`;
   const until = Date.now() + timeout;
   for (;;) {
-    const difference = differingPixels(expected, await screenshot(page, clip, file));
+    await page.bringToFront();
+    await page.screenshot({path: file, captureBeyondViewport: false});
+    execFileSync("convert", [file, "-crop", cut, "+repage", file]);
+    const difference = differingPixels(expected, file);
     if (difference === 0 || Date.now() > until) return difference;
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
@@ -180,4 +257,20 @@ export async function waitForDownload(folder, name, timeout = 10000) {
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
   return file;
+}
+
+// The share of a core the browser's renderers use over some seconds, after
+// one second of rest (Chromium's DevTools protocol).
+export async function idleCpu(browser, seconds) {
+  const system = await browser.target().createCDPSession();
+  const rendererCpu = async () => {
+    const {processInfo} = await system.send("SystemInfo.getProcessInfo");
+    return processInfo.filter((p) => p.type === "renderer").reduce((sum, p) => sum + p.cpuTime, 0);
+  };
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const before = await rendererCpu();
+  const started = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const used = await rendererCpu() - before;
+  return used / ((Date.now() - started) / 1000);
 }

@@ -1,0 +1,102 @@
+// Loading the program once per page: tarn.wasm compiled and tarn.data read,
+// with progress over their bytes and plain messages for what goes wrong.
+// Every instance (two side by side, or one restarted) starts from them.
+
+// tarn-files.json, written by the build, gives the files' sizes, which a
+// compressed answer does not tell.
+async function expectedSizes(base) {
+  try {
+    const response = await fetch(new URL("tarn-files.json", base), {cache: "no-store"});
+    if (response.ok) return await response.json();
+  } catch {
+    // Without the sizes, each answer's own length is used where it has one.
+  }
+  return {};
+}
+
+function loadError(name, what) {
+  const error = new Error(`Cannot load ${name}: ${what}.`);
+  error.loading = true;
+  return error;
+}
+
+async function fetchBytes(base, name, onBytes) {
+  let response;
+  try {
+    response = await fetch(new URL(name, base), {cache: "no-store"});
+  } catch {
+    throw loadError(name, "the web server cannot be reached");
+  }
+  if (!response.ok) {
+    throw loadError(name, `the web server answered ${response.status}${response.statusText ? " " + response.statusText : ""}`);
+  }
+  const parts = [];
+  let length = 0;
+  const reader = response.body.getReader();
+  for (;;) {
+    let chunk;
+    try {
+      chunk = await reader.read();
+    } catch {
+      throw loadError(name, "the connection broke off");
+    }
+    if (chunk.done) break;
+    parts.push(chunk.value);
+    length += chunk.value.length;
+    onBytes(chunk.value.length);
+  }
+  const bytes = new Uint8Array(length);
+  let at = 0;
+  for (const part of parts) {
+    bytes.set(part, at);
+    at += part.length;
+  }
+  return bytes;
+}
+
+const programs = new Map();
+
+// Resolves to {createProgram, wasm, data} for the page at base (the folder
+// of tarn.mjs). onProgress(done, total) in bytes; total is 0 while unknown.
+export function loadProgram(base, onProgress = () => {}) {
+  const key = String(base);
+  if (!programs.has(key)) {
+    const loading = (async () => {
+      if (typeof WebAssembly !== "object") {
+        throw loadError("the program", "this browser does not run WebAssembly; a current Firefox, Chromium or Safari does");
+      }
+      const sizes = await expectedSizes(base);
+      const total = (sizes["tarn.wasm"] ?? 0) + (sizes["tarn.data"] ?? 0);
+      let done = 0;
+      const counted = (bytes) => {
+        done += bytes;
+        onProgress(done, Math.max(total, done));
+      };
+      onProgress(0, total);
+      const [factory, wasmBytes, data] = await Promise.all([
+        import(new URL("tarn.js", base).href).catch(() => {
+          throw loadError("tarn.js", "the file is missing or damaged");
+        }),
+        fetchBytes(base, "tarn.wasm", counted),
+        fetchBytes(base, "tarn.data", counted),
+      ]);
+      let wasm;
+      try {
+        // At once where the browser allows it: a browser running on virtual
+        // time (a headless screenshot) would otherwise let its time run out
+        // while the compiler works.
+        wasm = new WebAssembly.Module(wasmBytes);
+      } catch (error) {
+        if (!(error instanceof RangeError)) throw loadError("tarn.wasm", "the file is damaged");
+        wasm = await WebAssembly.compile(wasmBytes).catch(() => {
+          throw loadError("tarn.wasm", "the file is damaged");
+        });
+      }
+      return {createProgram: factory.default, wasm, data: data.buffer};
+    })();
+    programs.set(key, loading);
+    // A failed load is tried again by the next mount.
+    loading.catch(() => programs.delete(key));
+  }
+  return programs.get(key);
+}

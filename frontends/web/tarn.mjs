@@ -1,0 +1,538 @@
+// tarn in a page: mountTarn(element, options) puts the virtual PC's screen
+// into the element and boots the shell from a drive of its own. The page of
+// this folder is built on it; docs/embedding.md describes it for other pages.
+
+import {DriveStore} from "./drive_store.mjs";
+import {loadProgram} from "./loader.mjs";
+import {readZip} from "./zip.mjs";
+
+// Event kinds, as the host reads them.
+const kKey = 1, kText = 2, kMove = 3, kPress = 4, kRelease = 5, kStop = 6;
+// Bits of PointerEvent.buttons and the host's button numbers.
+const kButtons = [[1, 0], [4, 1], [2, 2]];
+const kStates = ["loading", "booting", "desktop", "ended", "error"];
+const kDriveFolder = "/drive";
+const kSampleFolder = "/sample";
+// How often the drive takes back what the running program wrote.
+const kDriveScanMs = 2000;
+
+const base = new URL(".", import.meta.url);
+
+// Offers bytes to the user as a downloaded file.
+export function saveFile(name, blob) {
+  const url = URL.createObjectURL(blob);
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = name;
+  link.hidden = true;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+// The size of a width × height picture in a box: a whole number of device
+// pixels per pixel when that gives at least one CSS pixel per pixel, else the
+// largest size that fits (drawn nearest-neighbour). Gives CSS pixels.
+export function fitPicture(width, height, boxWidth, boxHeight, pixelRatio) {
+  const whole = Math.floor(Math.min(boxWidth * pixelRatio / width, boxHeight * pixelRatio / height));
+  const scale = whole / pixelRatio >= 1 ? whole / pixelRatio : Math.min(boxWidth / width, boxHeight / height);
+  return {width: width * scale, height: height * scale, scale, whole: whole / pixelRatio >= 1};
+}
+
+function readFolder(fs, host, prefix = "", entries = []) {
+  for (const name of fs.readdir(host)) {
+    if (name === "." || name === "..") continue;
+    const path = prefix ? prefix + "/" + name : name;
+    if (fs.isDir(fs.stat(host + "/" + name).mode)) {
+      entries.push({path: path + "/"});
+      readFolder(fs, host + "/" + name, path, entries);
+    } else {
+      entries.push({path, bytes: fs.readFile(host + "/" + name)});
+    }
+  }
+  return entries;
+}
+
+async function fetchText(url, what) {
+  let response;
+  try {
+    response = await fetch(url, {cache: "no-store"});
+  } catch {
+    throw new Error(`Cannot load ${what} ${url}: the web server cannot be reached.`);
+  }
+  if (!response.ok) throw new Error(`Cannot load ${what} ${url}: the web server answered ${response.status}.`);
+  return response;
+}
+
+class Tarn {
+  constructor(element, options) {
+    this.element = element;
+    this.options = options;
+    this.fixedScale = options.scale === undefined || options.scale === "fit" ? 0 : options.scale;
+    this.currentState = "loading";
+    this.handlers = new Map();
+    this.events = [];
+    this.buttons = 0;
+    this.programKeys = new Set();
+    this.module = null;
+    this.image = null;
+    this.wake = null;
+    this.ended = null;
+    this.error = null;
+    this.end = null;
+
+    this.canvas = document.createElement("canvas");
+    this.canvas.className = "tarn-screen";
+    this.canvas.width = 640;
+    this.canvas.height = 400;
+    this.canvas.tabIndex = 0;
+    this.canvas.setAttribute("role", "application");
+    this.canvas.setAttribute("aria-label", "Tarn, the screen of the virtual PC: keys go to the program; Ctrl+Alt leaves it");
+    Object.assign(this.canvas.style, {display: "block", touchAction: "none", background: "#000", cursor: "none"});
+    this.canvas.style.imageRendering = "crisp-edges";
+    this.canvas.style.imageRendering = "pixelated";
+    this.context = this.canvas.getContext("2d");
+    if (!this.fixedScale) element.style.overflow = "hidden";
+    element.appendChild(this.canvas);
+
+    this.listen(this.canvas, "keydown", (event) => this.onKey(event));
+    for (const kind of ["pointerdown", "pointermove", "pointerup", "pointercancel"]) {
+      this.listen(this.canvas, kind, (event) => this.onPointer(event));
+    }
+    this.listen(this.canvas, "contextmenu", (event) => event.preventDefault());
+    this.listen(window, "resize", () => this.fit());
+    this.listen(window, "pagehide", () => this.keepDrive());
+    this.resizeObserver = new ResizeObserver(() => this.fit());
+    this.resizeObserver.observe(element);
+    this.watchPixelRatio();
+    this.fit();
+  }
+
+  // A new device pixel ratio (zoom, another screen) needs a new fit.
+  watchPixelRatio() {
+    if (this.destroyed) return;
+    matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener("change", () => {
+      this.fit();
+      this.watchPixelRatio();
+    }, {once: true});
+  }
+
+  listen(target, kind, handler) {
+    target.addEventListener(kind, handler);
+    (this.listeners ??= []).push([target, kind, handler]);
+  }
+
+  get state() {
+    return this.currentState;
+  }
+
+  // kind: "state" (state, message), "mode" ({width, height}), "end"
+  // ({status, message}), and for the page "progress" (done, total bytes),
+  // "log" (text, colour, lineBreak), "leave" (the keyboard left the
+  // program), "drive" (an error keeping the drive). Gives a function that
+  // removes the handler.
+  on(kind, handler) {
+    if (!this.handlers.has(kind)) this.handlers.set(kind, new Set());
+    this.handlers.get(kind).add(handler);
+    return () => this.handlers.get(kind).delete(handler);
+  }
+
+  emit(kind, ...values) {
+    for (const handler of this.handlers.get(kind) ?? []) handler(...values);
+  }
+
+  // Resolves when the state is reached (at once when it is the state now);
+  // rejects when the page ends in "error" first.
+  until(state) {
+    if (!kStates.includes(state)) return Promise.reject(new Error(`no state "${state}" (${kStates.join(", ")})`));
+    return new Promise((resolve, reject) => {
+      const check = (current) => {
+        if (current === state) {
+          remove();
+          resolve();
+        } else if (current === "error") {
+          remove();
+          reject(new Error(this.error));
+        }
+      };
+      const remove = this.on("state", check);
+      check(this.currentState);
+    });
+  }
+
+  setState(state, message = "") {
+    if (state === "error") this.error = message;
+    this.currentState = state;
+    this.canvas.style.cursor = state === "booting" || state === "desktop" ? "none" : "default";
+    this.emit("state", state, message);
+  }
+
+  get running() {
+    return this.currentState === "booting" || this.currentState === "desktop";
+  }
+
+  async start() {
+    const options = this.options;
+    // The caller's handlers, added after mountTarn, see every state.
+    await null;
+    try {
+      if (options.theme !== undefined && !["macos", "beos", "redmond"].includes(String(options.theme).toLowerCase())) {
+        throw new Error(`There is no theme "${options.theme}": macos, beos or redmond.`);
+      }
+      const persist = options.persist === undefined ? location.pathname : options.persist;
+      this.store = new DriveStore(persist === false ? null : String(persist));
+      this.store.onError = (error) => this.emit("drive", error.message);
+      const [program, script] = await Promise.all([
+        loadProgram(base, (done, total) => this.emit("progress", done, total)),
+        options.script === undefined ? null : fetchText(options.script, "the script").then((r) => r.text()),
+        this.loadDrive(),
+      ]);
+      this.program = program;
+      this.script = script;
+      await this.boot();
+    } catch (error) {
+      this.setState("error", error.message);
+    }
+  }
+
+  async loadDrive() {
+    let stored = false;
+    try {
+      stored = await this.store.load();
+    } catch (error) {
+      this.emit("drive", error.message);
+    }
+    if (this.options.drive !== undefined) {
+      const response = await fetchText(this.options.drive, "the drive");
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      this.sample = await readZip(bytes).catch((error) => {
+        throw new Error(`The drive ${this.options.drive} is ${error.message}.`);
+      });
+    }
+    if (!stored && this.sample) this.store.replace(this.sample);
+    this.driveFresh = !stored && !this.sample;
+  }
+
+  async boot() {
+    const args = [];
+    if (this.options.theme !== undefined) args.push("--theme", String(this.options.theme).toLowerCase());
+    if (this.script !== null) args.push("--script", "/script.txt");
+    this.events = [];
+    this.buttons = 0;
+    this.end = null;
+    const page = {
+      takeEvent: () => this.takeEvent(),
+      setProgramKeys: (names) => {
+        this.programKeys = new Set(names);
+      },
+      waitForEvent: (ms) => this.waitForEvent(ms),
+      showFrame: (pixels, width, height) => this.showFrame(pixels, width, height),
+      log: (text, colour, lineBreak) => this.emit("log", text, colour, lineBreak),
+      setState: (state, message, status) => this.programState(module, state, message, status),
+      download: (name, bytes) => saveFile(name, new Blob([bytes], {type: "image/png"})),
+    };
+    const module = {
+      arguments: args,
+      tarnPage: page,
+      print: () => {},
+      printErr: (text) => console.warn(text),
+      locateFile: (name) => new URL(name, base).href,
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(this.program.wasm, imports).then((instance) => receive(instance, this.program.wasm),
+                                                                 (error) => this.fail(error));
+        return {};
+      },
+      getPreloadedPackage: () => this.program.data.slice(0),
+      onRuntimeInitialized: () => {
+        this.sample ??= readFolder(module.FS, kSampleFolder);
+        if (this.driveFresh) {
+          this.store.replace(this.sample);
+          this.store.save().catch(() => {});
+          this.driveFresh = false;
+        }
+        this.store.attach(module.FS, kDriveFolder);
+        if (this.script !== null) module.FS.writeFile("/script.txt", this.script);
+      },
+      onAbort: (what) => this.fail(what),
+    };
+    this.module = module;
+    this.scanTimer = setInterval(() => this.store.scan(), kDriveScanMs);
+    await this.program.createProgram(module);
+  }
+
+  fail(what) {
+    const text = what instanceof Error ? what.message : String(what ?? "");
+    this.stopScanning();
+    this.setState("error", "The program stopped because of an error" + (text ? ": " + text : "") + ".");
+  }
+
+  programState(module, state, message, status) {
+    if (module !== this.module) return;
+    if (state === "ended") {
+      this.stopScanning();
+      this.keepDrive();
+      this.end = {status, message};
+      for (const event of this.events) event.taken?.(false);
+      this.events = [];
+      if (this.ending) {
+        this.ending();
+        return;
+      }
+      this.setState("ended", message);
+      this.emit("end", {status, message});
+    } else if (state === "error") {
+      this.stopScanning();
+      this.setState("error", message);
+    } else {
+      this.setState(state, message);
+    }
+  }
+
+  stopScanning() {
+    clearInterval(this.scanTimer);
+  }
+
+  keepDrive() {
+    if (this.store?.fs) this.store.scan();
+  }
+
+  takeEvent() {
+    if (this.destroyed) return {kind: kStop};
+    const event = this.events.shift();
+    if (!event) return null;
+    event.taken?.(true);
+    return event;
+  }
+
+  // The program's idle wait, ended early by the next event.
+  waitForEvent(ms) {
+    if (this.events.length || this.destroyed) return Promise.resolve();
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => {
+        this.wake = null;
+        resolve();
+      }, ms);
+      this.wake = () => {
+        clearTimeout(timer);
+        this.wake = null;
+        resolve();
+      };
+    });
+  }
+
+  // Queues an event for the program; resolves to whether the program took it.
+  queue(event) {
+    if (!this.running) return Promise.resolve(false);
+    const taken = new Promise((resolve) => {
+      event.taken = resolve;
+    });
+    this.events.push(event);
+    this.wake?.();
+    return taken;
+  }
+
+  showFrame(pixels, width, height) {
+    if (this.destroyed) return;
+    const resized = this.canvas.width !== width || this.canvas.height !== height;
+    if (resized || !this.image) {
+      this.canvas.width = width;
+      this.canvas.height = height;
+      this.image = this.context.createImageData(width, height);
+      this.fit();
+    }
+    this.image.data.set(pixels);
+    this.context.putImageData(this.image, 0, 0);
+    if (resized) this.emit("mode", {width, height});
+  }
+
+  fit() {
+    if (this.destroyed) return;
+    const {width, height} = this.canvas;
+    const style = this.canvas.style;
+    if (this.fixedScale) {
+      style.width = width * this.fixedScale + "px";
+      style.height = height * this.fixedScale + "px";
+      return;
+    }
+    const ratio = window.devicePixelRatio || 1;
+    const boxWidth = this.element.clientWidth;
+    const boxHeight = this.element.clientHeight || Infinity;
+    if (!boxWidth) return;
+    const size = fitPicture(width, height, boxWidth, boxHeight, ratio);
+    style.width = size.width + "px";
+    style.height = size.height + "px";
+    // Centred, on a whole CSS pixel that is a whole device pixel too, so that
+    // every pixel is the same width (layout places boxes in 1/64 CSS pixels,
+    // which hold a third of one only roughly).
+    const box = this.element.getBoundingClientRect();
+    const snap = (origin, offset) => {
+      const target = origin + offset;
+      for (let step = 0; step < 16; ++step) {
+        for (const at of [Math.floor(target) - step, Math.floor(target) + step + 1]) {
+          if (at >= origin && Math.abs(at * ratio - Math.round(at * ratio)) < 1e-6) return at - origin;
+        }
+      }
+      return offset;
+    };
+    const left = box.left + this.element.clientLeft;
+    const top = box.top + this.element.clientTop;
+    style.marginLeft = snap(left, Math.max(0, (boxWidth - size.width) / 2)) + "px";
+    style.marginTop = snap(top, Number.isFinite(boxHeight) ? Math.max(0, (boxHeight - size.height) / 2) : 0) + "px";
+    this.scale = size.scale;
+  }
+
+  // Ctrl+Alt gives the keyboard back to the page.
+  static isLeaveKey(event) {
+    return (event.key === "Alt" && event.ctrlKey) || (event.key === "Control" && event.altKey);
+  }
+
+  onKey(event) {
+    if (Tarn.isLeaveKey(event)) {
+      event.preventDefault();
+      this.canvas.blur();
+      this.emit("leave");
+      return;
+    }
+    if (!this.running || event.ctrlKey || event.altKey || event.metaKey) return;
+    // In full screen the browser takes Escape to leave it.
+    if (event.key === "Escape" && document.fullscreenElement) return;
+    const name = event.key.replace(/^Arrow/, "");
+    if ([...event.key].length === 1) {
+      this.queue({kind: kText, key: event.key});
+    } else if (this.programKeys.has(name)) {
+      this.queue({kind: kKey, key: name});
+    } else {
+      return;
+    }
+    event.preventDefault();
+  }
+
+  canvasPixel(event) {
+    const box = this.canvas.getBoundingClientRect();
+    const clamp = (value, limit) => Math.min(limit - 1, Math.max(0, value));
+    return {
+      x: clamp(Math.floor((event.clientX - box.left) * this.canvas.width / box.width), this.canvas.width),
+      y: clamp(Math.floor((event.clientY - box.top) * this.canvas.height / box.height), this.canvas.height),
+    };
+  }
+
+  // Moves first, then every button whose state changed, in the order the
+  // page saw them. Touch is the left button.
+  onPointer(event) {
+    if (event.type === "pointerdown") {
+      this.canvas.setPointerCapture(event.pointerId);
+      this.canvas.focus({preventScroll: true});
+      event.preventDefault();
+    }
+    if (!this.running) return;
+    const at = this.canvasPixel(event);
+    this.movePointer(at.x, at.y, event.type === "pointercancel" ? 0 : event.buttons);
+  }
+
+  movePointer(x, y, buttons) {
+    const taken = [this.queue({kind: kMove, x, y})];
+    for (const [bit, number] of kButtons) {
+      if ((buttons & bit) !== (this.buttons & bit)) {
+        taken.push(this.queue({kind: buttons & bit ? kPress : kRelease, x: number}));
+      }
+    }
+    this.buttons = buttons;
+    return Promise.all(taken).then((all) => all.every(Boolean));
+  }
+
+  // name: an input script's key name ("F6", "Escape", "Space", "a").
+  key(name) {
+    const text = name === "Space" ? " " : name;
+    if ([...text].length === 1 && text >= " ") return this.queue({kind: kText, key: text});
+    if (this.programKeys.size && !this.programKeys.has(name)) {
+      return Promise.reject(new Error(`no key "${name}" (${[...this.programKeys, "Space"].join(", ")}, or a character)`));
+    }
+    return this.queue({kind: kKey, key: name});
+  }
+
+  // x, y in the virtual PC's screen pixels; buttons as PointerEvent.buttons
+  // (1 left, 2 right, 4 middle).
+  pointer(x, y, buttons = 0) {
+    return this.movePointer(Math.trunc(x), Math.trunc(y), buttons);
+  }
+
+  // A PNG of the visible page at 1:1, as tarn --headless writes its shots.
+  async screenshot() {
+    const fs = this.module?.FS;
+    if (!fs || this.currentState === "loading") throw new Error("nothing on the screen yet");
+    let file = "/ended.png";
+    if (this.running && this.module.ccall("tarn_screenshot", "number", ["string"], ["/shot.png"])) file = "/shot.png";
+    return new Blob([fs.readFile(file)], {type: "image/png"});
+  }
+
+  // Ends the running program (as after Escape) and waits for its end.
+  stop() {
+    if (!this.running) return Promise.resolve();
+    return new Promise((resolve) => {
+      this.ending = () => {
+        this.ending = null;
+        resolve();
+      };
+      this.events = [{kind: kStop}];
+      this.wake?.();
+    });
+  }
+
+  // Boots again from the drive as it is now.
+  async restart() {
+    if (this.destroyed) throw new Error("this tarn was destroyed");
+    await this.starting;
+    await this.stop();
+    this.keepDrive();
+    this.image = null;
+    try {
+      await this.boot();
+    } catch (error) {
+      this.setState("error", error.message);
+    }
+  }
+
+  destroy() {
+    this.keepDrive();
+    this.destroyed = true;
+    this.stopScanning();
+    this.wake?.();
+    this.resizeObserver.disconnect();
+    for (const [target, kind, handler] of this.listeners) target.removeEventListener(kind, handler);
+    this.canvas.remove();
+    this.handlers.clear();
+  }
+
+  // The drive, in its own spelling of paths ("system/ini/gfx.ini").
+  get drive() {
+    const store = () => {
+      if (!this.store) throw new Error("the drive is not loaded yet");
+      return this.store;
+    };
+    return {
+      list: async (folder = "") => store().list(folder),
+      readFile: async (path) => store().readFile(path),
+      writeFile: async (path, bytes) => store().writeFile(path, typeof bytes === "string" ? new TextEncoder().encode(bytes) : bytes),
+      remove: async (path) => store().remove(path),
+      reset: async () => {
+        if (!this.sample) throw new Error("the sample drive is not loaded yet");
+        store().replace(this.sample);
+        return store().save();
+      },
+    };
+  }
+}
+
+// Mounts tarn into the element and starts loading: the state is "loading"
+// and moves on by itself.
+export async function mountTarn(element, options = {}) {
+  if (!(element instanceof Element)) throw new TypeError("mountTarn needs an element to put the screen in");
+  const scale = options.scale;
+  if (scale !== undefined && scale !== "fit" && !(Number.isInteger(scale) && scale >= 1 && scale <= 8)) {
+    throw new RangeError(`scale is "fit" or a whole number from 1 to 8, not ${JSON.stringify(scale)}`);
+  }
+  const tarn = new Tarn(element, options);
+  tarn.starting = tarn.start();
+  return tarn;
+}

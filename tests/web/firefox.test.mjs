@@ -1,0 +1,4 @@
+// The page's tests in Firefox.
+import {pageTests} from "./page_cases.mjs";
+
+pageTests("firefox");

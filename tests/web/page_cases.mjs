@@ -1,0 +1,612 @@
+// The page's tests, run in each browser: what the canvas shows is compared
+// pixel for pixel with screenshots of the native tarn on the same drive.
+import assert from "node:assert/strict";
+import {execFileSync} from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import {after, before, describe, test} from "node:test";
+
+import {
+  bootLog, canvasBox, canvasDifference, differingPixels, enlarged, idleCpu, kBootTimeoutMs, launchBrowser, makeSite,
+  nativeShots, openPage, pageDownload, pageState, plainScreenshot, sampleDrive, serve, temporaryFolder, waitForState,
+} from "./support.mjs";
+
+// The native run reaches the desktop after about 9.4 s of virtual time, so
+// waiting 200 ticks (11 s) starts every script step on the desktop. The
+// title strip of the window starts at (50, 50).
+const kOnDesktop = "wait 200\n";
+const kDragScript = kOnDesktop + `move 120 59
+press left
+wait 2
+move 300 200
+wait 2
+release left
+wait 2
+shot dragged.png
+key F6
+wait 5
+shot beos.png
+key F7
+wait 5
+shot redmond.png
+key F5
+wait 5
+shot macos.png
+`;
+
+const pause = (ms = 150) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// An embedding page with two instances side by side, each with a drive of
+// its own.
+const kEmbedPage = `<!doctype html>
+<html><head><meta charset="utf-8"><title>two</title></head>
+<body style="margin: 0; display: flex">
+<div id="left"></div><div id="right"></div>
+<script type="module">
+import {mountTarn} from "./tarn.mjs";
+window.left = await mountTarn(document.getElementById("left"), {scale: 1, persist: "left"});
+window.right = await mountTarn(document.getElementById("right"), {scale: 1, persist: "right", theme: "redmond"});
+</script>
+</body></html>
+`;
+
+async function blobFile(page, expression, file) {
+  const bytes = await page.evaluate(async (code) => {
+    // eslint-disable-next-line no-eval
+    const blob = await eval(code);
+    return [...new Uint8Array(await blob.arrayBuffer())];
+  }, expression);
+  fs.writeFileSync(file, Buffer.from(bytes));
+  return file;
+}
+
+async function waitForStatus(page, pattern, timeout) {
+  await page.waitForFunction((source) => new RegExp(source).test(document.getElementById("status").textContent),
+                             {timeout, polling: 50}, pattern.source);
+  return pageState(page);
+}
+
+// The drive panel, opened at a folder ("" the top).
+async function openFolder(page, folder) {
+  await page.evaluate(() => {
+    document.getElementById("drive-panel").open = true;
+  });
+  await page.waitForSelector("#drive ul");
+  while (await page.$eval("#drive .where", (where) => where.textContent) !== "C:\\") {
+    await page.click("#drive li button[aria-label='Up one folder']");
+  }
+  for (const name of folder ? folder.split("/") : []) {
+    const selector = `#drive li button[aria-label='Open folder ${name}/']`;
+    await page.waitForSelector(selector);
+    await page.click(selector);
+  }
+  await page.waitForFunction((wanted) => document.querySelector("#drive .where").textContent === wanted,
+                             {polling: 50, timeout: 10000}, "C:\\" + folder.replace(/\//g, "\\"));
+}
+
+async function panelNames(page) {
+  return page.$$eval("#drive li", (rows) => rows.map((row) => row.querySelector(".name")?.textContent ??
+                                                             row.querySelector("button").textContent));
+}
+
+async function storedFile(page, database, key) {
+  return page.evaluate((name, wanted) => new Promise((resolve, reject) => {
+    const open = indexedDB.open(name);
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const get = open.result.transaction("entries").objectStore("entries").get(wanted);
+      get.onsuccess = () => {
+        resolve(get.result?.bytes ? [...get.result.bytes] : null);
+        open.result.close();
+      };
+    };
+  }), database, key);
+}
+
+export function pageTests(kind) {
+  const chromium = kind === "chromium";
+  // Each lane runs its tests one after the other in a browser of its own
+  // (a browser shows one page in front); the lanes run side by side.
+
+  const lane = (title, body) => describe(title, {concurrency: false}, () => {
+    let own;
+    before(async () => {
+      own = await launchBrowser(kind);
+    });
+    after(async () => {
+      await own?.close();
+    });
+    body(() => own);
+  });
+  let server;
+  let native;
+  const shots = temporaryFolder(`shots-${kind}`);
+  const downloads = temporaryFolder(`downloads-${kind}`);
+  const shotPath = (name) => path.join(shots, name);
+
+  before(async () => {
+    server = await serve(makeSite({"bad-script.txt": "wait 5\njump 10 20\n", "embed.html": kEmbedPage}));
+    native = {
+      desktop: path.join(nativeShots(), "desktop.png"),
+      beosDesktop: path.join(nativeShots({theme: "beos"}), "desktop.png"),
+      drag: nativeShots({script: kDragScript}),
+      redmondDrag: nativeShots({script: kDragScript, theme: "redmond"}),
+      beosByKey: path.join(nativeShots({script: kOnDesktop + "key F6\nwait 5\nshot beos.png\n"}), "beos.png"),
+    };
+  });
+
+  after(() => {
+    server?.stop();
+  });
+
+  describe(`the page in ${kind}`, {concurrency: true}, () => {
+    lane("the picture, the end and the scale", (browser) => {
+    describe("the desktop at 1:1", () => {
+      let page;
+
+      before(async () => {
+        page = await openPage(browser, server.url + "?scale=1");
+      });
+
+      test("the boot's first text screen, in the BIOS font, matches tarn --headless", async () => {
+        // The welcome line stands alone for the boot's first wait of 38 ticks.
+        const welcome = path.join(nativeShots({script: "wait 10\nshot welcome.png\n"}), "welcome.png");
+        await page.waitForFunction(() => document.getElementById("log").textContent.includes("Welcome"),
+                                   {polling: 20, timeout: 10000});
+        assert.equal(await canvasDifference(page, welcome, shotPath("welcome.png"), 1000), 0);
+      });
+
+      test("stands at the page's top-left corner and matches tarn --headless", async () => {
+        const reached = await waitForState(page, "desktop");
+        assert.equal(reached.state, "desktop", reached.text);
+        const box = await canvasBox(page);
+        assert.deepEqual([box.x, box.y, box.width, box.height], [0, 0, 640, 480]);
+        assert.equal(await canvasDifference(page, native.desktop, shotPath("desktop.png")), 0);
+        assert.equal(await page.title(), "Tarn — desktop");
+      });
+
+      test("the boot log is on the page, with the internet test passed by the page's server", async () => {
+        const log = await bootLog(page);
+        assert.match(log, /Welcome to Tarn 2\.0/);
+        assert.match(log, /Testing internet configuration\n  ok/);
+      });
+
+      test("the window follows a drag of its title with real mouse events", async () => {
+        // As the script does it: a pause after each step, the move in one jump
+        // (where the cursor was drawn during the drag shows in what it leaves).
+        await page.mouse.move(120, 59);
+        await pause();
+        await page.mouse.down();
+        await pause();
+        await page.mouse.move(300, 200);
+        await pause();
+        await page.mouse.up();
+        assert.equal(await canvasDifference(page, path.join(native.drag, "dragged.png"), shotPath("dragged.png")), 0);
+      });
+
+      for (const [key, theme] of [["F6", "beos"], ["F7", "redmond"]]) {
+        test(`${key} switches to the ${theme} theme`, async () => {
+          await page.keyboard.press(key);
+          assert.equal(await canvasDifference(page, path.join(native.drag, `${theme}.png`), shotPath(`${theme}.png`)), 0);
+        });
+      }
+
+      test("the F5 button switches back to macos, and the screenshot button downloads the picture", async () => {
+        await page.click("button[data-key=F5]");
+        const macos = path.join(native.drag, "macos.png");
+        assert.equal(await canvasDifference(page, macos, shotPath("macos.png")), 0);
+        await page.click("#shot");
+        const shot = await pageDownload(page, "tarn-0001.png", downloads);
+        assert.equal(differingPixels(macos, shot), 0);
+        // The same paletted picture as the native screenshot: 8-bit colour map.
+        assert.match(execFileSync("identify", ["-format", "%r %z", shot], {encoding: "utf8"}), /PseudoClass.* 8/);
+      });
+
+      test("no script error on the page", () => {
+        assert.deepEqual(page.errors, []);
+      });
+    });
+
+    describe("the end and a way back", () => {
+      test("Escape ends the program; the page says so, disables what cannot act, and Restart boots again",
+           async () => {
+             const page = await openPage(browser, server.url, {width: 1024, height: 768});
+             assert.equal((await waitForState(page, "desktop")).state, "desktop");
+             await page.keyboard.press("Escape");
+             const ended = await waitForState(page, "ended", 15000);
+             assert.equal(ended.text, "The program has ended. Restart (or Enter) boots it again from your drive.");
+             assert.equal(await page.title(), "Tarn — ended");
+             const disabled = await page.$$eval("#dock button", (buttons) =>
+               Object.fromEntries(buttons.map((button) => [button.id || button.dataset.key || button.textContent, button.disabled])));
+             assert.equal(disabled.restart, false);
+             assert.equal(disabled.F6, true);
+             assert.equal(disabled.shot, false);
+             await page.click("#restart");
+             assert.equal((await waitForState(page, "booting", 15000)).state, "booting");
+             assert.equal((await waitForState(page, "desktop")).state, "desktop");
+             assert.equal(await canvasDifference(page, native.desktop, shotPath("restarted.png")), 0);
+             // Enter after the end boots again as well.
+             await page.keyboard.press("Escape");
+             await waitForState(page, "ended", 15000);
+             await page.keyboard.press("Enter");
+             assert.equal((await waitForState(page, "booting", 15000)).state, "booting");
+             assert.deepEqual(page.errors, []);
+             await page.close();
+           });
+    });
+
+    describe("the scale", () => {
+      test("the largest whole scale in device pixels, the controls costing no scale step", async () => {
+        const page = await openPage(browser, server.url, {width: 1920, height: 960});
+        await page.waitForFunction(() => document.querySelector(".tarn-screen")?.style.width, {polling: 50});
+        await waitForState(page, "booting", 30000);
+        // The text boot, 640 × 400, at scale 2 like the desktop after it.
+        let box = await canvasBox(page);
+        assert.deepEqual([box.pixels, box.width, box.height], [[640, 400], 1280, 800]);
+        await waitForState(page, "desktop");
+        box = await canvasBox(page);
+        assert.deepEqual([box.pixels, box.width, box.height], [[640, 480], 1280, 960]);
+        // The controls go beside the picture.
+        const dock = await page.$eval("#dock", (dock) => dock.getBoundingClientRect().toJSON());
+        assert.ok(dock.left >= box.x + box.width && dock.width >= 300, JSON.stringify(dock));
+
+        await page.setViewport({width: 1366, height: 657, deviceScaleFactor: 1});
+        await page.waitForFunction(() => document.querySelector(".tarn-screen").style.width === "640px", {polling: 50});
+        assert.equal(await canvasDifference(page, native.desktop, shotPath("scale-1366.png")), 0);
+
+        await page.close();
+      });
+
+      test("at 1.5 device pixels a CSS pixel, 2 device pixels a pixel, all even", async () => {
+        const page = await openPage(browser, server.url + "?persist=off", {width: 1366, height: 657, deviceScaleFactor: 1.5});
+        await waitForState(page, "desktop");
+        const box = await canvasBox(page);
+        assert.ok(Math.abs(box.width - 1280 / 1.5) < 0.01, JSON.stringify(box));
+        const twice = enlarged(native.desktop, 2, shotPath("desktop-x2.png"));
+        assert.equal(await canvasDifference(page, twice, shotPath("scale-dpr1.5.png")), 0);
+        assert.equal(execFileSync("identify", ["-format", "%wx%h", shotPath("scale-dpr1.5.png")], {encoding: "utf8"}), "1280x960");
+        await page.close();
+      });
+    });
+    });
+    lane("loading, the drive and the keyboard", (browser) => {
+    describe("loading", () => {
+      test("from a file the page says it must be served", async () => {
+        const page = await openPage(browser, "file://" + path.join(server.folder, "index.html"));
+        const state = await waitForStatus(page, /must be served by a web server: \.\/scripts\/web --serve/, 5000);
+        assert.equal(state.state, "error");
+        await page.close();
+      });
+
+      test("a missing tarn.data is named, with the server's answer", async () => {
+        const bare = await serve(makeSite({}, {without: ["tarn.data"]}));
+        try {
+          const page = await openPage(browser, bare.url);
+          const state = await waitForStatus(page, /Cannot load tarn\.data: the web server answered 404/, 5000);
+          assert.equal(state.state, "error");
+          assert.equal(await page.title(), "Tarn — error");
+          await page.close();
+        } finally {
+          bare.stop();
+        }
+      });
+
+      test("a progress bar over the program's bytes", async () => {
+        const page = await openPage(browser, server.url + "?persist=off");
+        await waitForState(page, "booting", 30000);
+        const progress = await page.$eval("#progress", (bar) => [bar.value, bar.hidden]);
+        assert.deepEqual(progress, [1, true]);
+        await page.close();
+      });
+    });
+
+    describe("a drive of one's own", () => {
+      test("keeps what the program writes and what the user brings; Reset restores the sample", async () => {
+        const page = await openPage(browser, server.url, {width: 1366, height: 657});
+        await waitForState(page, "desktop");
+        // The boot writes the program index, which the sample drive lacks.
+        let index = null;
+        for (let tries = 0; tries < 50 && !index; ++tries, await pause(100)) {
+          index = await storedFile(page, "tarn-drive:/", "system/idexe.dat");
+        }
+        assert.ok(index && index.length > 0, "system/idexe.dat is not kept in the browser's storage");
+
+        const ini = path.join(temporaryFolder("ini"), "gfx.ini");
+        fs.writeFileSync(ini, fs.readFileSync(path.join(sampleDrive, "system/ini/gfx.ini"), "latin1")
+                                .replace(/(theme\r\n)[^\r\n]*/, "$1beos"), "latin1");
+        await openFolder(page, "system/ini");
+        const picker = await page.$("#drive input[type=file]");
+        await picker.uploadFile(ini);
+        await page.waitForFunction(() => /gfx\.ini copied/.test(document.querySelector("#drive .message").textContent),
+                                   {polling: 50, timeout: 10000});
+
+        // Dropped files go into the open folder too.
+        await page.evaluate(() => {
+          const data = new DataTransfer();
+          data.items.add(new File(["dropped\r\n"], "notes.txt"));
+          document.body.dispatchEvent(new DragEvent("drop", {dataTransfer: data, bubbles: true, cancelable: true}));
+        });
+        await page.waitForFunction(() => /notes\.txt copied/.test(document.querySelector("#drive .message").textContent),
+                                   {polling: 50, timeout: 10000});
+        assert.ok((await panelNames(page)).includes("notes.txt"));
+
+        await page.reload();
+        assert.equal((await waitForState(page, "desktop")).state, "desktop");
+        assert.equal(await canvasDifference(page, native.beosDesktop, shotPath("own-ini.png")), 0);
+        await openFolder(page, "system");
+        assert.ok((await panelNames(page)).includes("idexe.dat"));
+
+        // The whole drive as a zip: the sample's files and the user's.
+        await page.click("#drive button:not([aria-label])::-p-text(Download drive)");
+        const zip = await pageDownload(page, "tarn-drive.zip", downloads);
+        const unpacked = temporaryFolder("unzip");
+        execFileSync("unzip", ["-q", zip, "-d", unpacked]);
+        assert.equal(fs.readFileSync(path.join(unpacked, "system/ini/notes.txt"), "latin1"), "dropped\r\n");
+        assert.deepEqual(fs.readFileSync(path.join(unpacked, "system/sserif.fon")),
+                         fs.readFileSync(path.join(sampleDrive, "system/sserif.fon")));
+
+        // Reset, after asking.
+        await page.click("#drive button::-p-text(Reset drive)");
+        await page.click("#drive .confirm button");
+        await page.waitForFunction(() => /sample drive again/.test(document.querySelector("#drive .message").textContent),
+                                   {polling: 50, timeout: 10000});
+        await openFolder(page, "system/ini");
+        assert.deepEqual(await panelNames(page), ["..", "gfx.ini"]);
+        await page.click("#drive button[aria-label='Download gfx.ini']");
+        assert.deepEqual(fs.readFileSync(await pageDownload(page, "gfx.ini", downloads)),
+                         fs.readFileSync(path.join(sampleDrive, "system/ini/gfx.ini")));
+        assert.deepEqual(page.errors, []);
+        await page.close();
+      });
+
+      test("a full storage is reported, and the file stays on the drive for now", async () => {
+        const page = await (typeof browser === "function" ? browser() : browser).newPage();
+        // The browser refuses to store anything over a megabyte, as a full
+        // storage does.
+        await page.evaluateOnNewDocument(() => {
+          const put = IDBObjectStore.prototype.put;
+          IDBObjectStore.prototype.put = function (value, key) {
+            if (value?.bytes?.length > 1 << 20) throw new DOMException("the quota is used up", "QuotaExceededError");
+            return put.call(this, value, key);
+          };
+        });
+        await page.goto(server.url + "?persist=full");
+        await waitForState(page, "booting", 30000);
+        const big = path.join(temporaryFolder("big"), "big.bin");
+        fs.writeFileSync(big, Buffer.alloc(2 << 20, 7));
+        await openFolder(page, "");
+        await (await page.$("#drive input[type=file]")).uploadFile(big);
+        await page.waitForFunction(() => /storage is full/.test(document.querySelector("#drive .message").textContent),
+                                   {polling: 50, timeout: 10000});
+        assert.ok((await panelNames(page)).includes("big.bin"));
+        await page.close();
+      });
+
+      test("the editor saves a text file in the PC's character set with its DOS line ends", async () => {
+        const page = await openPage(browser, server.url + "?persist=editor", {width: 1366, height: 657});
+        await waitForState(page, "booting", 30000);
+        await openFolder(page, "system/ini");
+        await page.click("#drive button[aria-label='Edit gfx.ini']");
+        await page.$eval("#drive textarea", (area) => {
+          area.value = area.value.replace(/macos/, "redmond") + "grüße\n";
+        });
+        await page.click("#drive button::-p-text(Save)");
+        await page.waitForFunction(() => /gfx\.ini saved/.test(document.querySelector("#drive .message").textContent),
+                                   {polling: 50, timeout: 10000});
+        await page.click("#drive button[aria-label='Download gfx.ini']");
+        const saved = fs.readFileSync(await pageDownload(page, "gfx.ini", downloads));
+        const expected = fs.readFileSync(path.join(sampleDrive, "system/ini/gfx.ini"), "latin1").replace("macos", "redmond");
+        assert.deepEqual(saved, Buffer.concat([Buffer.from(expected, "latin1"), Buffer.from([0x67, 0x72, 0x81, 0xe1, 0x65, 13, 10])]));
+        // A character the PC does not have is refused, and nothing is saved.
+        await page.click("#drive button[aria-label='Edit gfx.ini']");
+        await page.$eval("#drive textarea", (area) => {
+          area.value += "€";
+        });
+        await page.click("#drive button::-p-text(Save)");
+        await page.waitForFunction(() => /"€" is not in the PC's character set/.test(document.querySelector("#drive .message").textContent),
+                                   {polling: 50, timeout: 10000});
+        await page.close();
+      });
+    });
+
+    describe("keyboard and assistive use", () => {
+      test("Tab goes to the program, Ctrl+Alt gives the keyboard back, and Tab then walks the controls", async () => {
+        const page = await openPage(browser, server.url + "?persist=off", {width: 1366, height: 657});
+        await waitForState(page, "booting", 30000);
+        const focused = () => page.evaluate(() => {
+          const element = document.activeElement;
+          return {tag: element.tagName, id: element.id, text: element.textContent,
+                  outline: getComputedStyle(element).outlineStyle, label: element.getAttribute("aria-label")};
+        });
+        assert.equal((await focused()).tag, "CANVAS");
+        assert.match((await focused()).label, /Ctrl\+Alt/);
+        await page.keyboard.press("Tab");
+        assert.equal((await focused()).tag, "CANVAS");
+        await page.keyboard.down("Control");
+        await page.keyboard.down("Alt");
+        await page.keyboard.up("Alt");
+        await page.keyboard.up("Control");
+        const first = await focused();
+        assert.equal(first.tag, "BUTTON");
+        await page.keyboard.press("Tab");
+        const second = await focused();
+        assert.equal(second.tag, "BUTTON");
+        assert.notEqual(second.text, first.text);
+        assert.notEqual(second.outline, "none");
+        assert.equal(await page.$eval("#status", (status) => status.getAttribute("aria-live")), "polite");
+        assert.match(await page.$eval("#help", (help) => help.textContent), /Drag the window.*F5, F6 and F7.*Escape/s);
+        await page.close();
+      });
+    });
+
+    });
+    lane("embedding and query options", (browser) => {
+    describe("embedding", () => {
+      test("two instances through tarn.mjs, each with its own keys, screen and drive", async () => {
+        const page = await openPage(browser, server.url + "embed.html", {width: 1300, height: 500});
+        await page.waitForFunction(() => window.left && window.right, {polling: 50, timeout: 30000});
+        await page.evaluate(() => Promise.all([window.left.until("desktop"), window.right.until("desktop")]));
+        assert.equal(await page.evaluate(() => window.left.state), "desktop");
+
+        assert.equal(await page.evaluate(() => window.left.key("F6")), true);
+        await pause(500);
+        const left = await blobFile(page, "window.left.screenshot()", shotPath("embed-left.png"));
+        assert.equal(differingPixels(native.beosByKey, left), 0);
+
+        // A drag with pauses, as the script does it.
+        for (const [x, y, buttons] of [[120, 59, 0], [120, 59, 1], [300, 200, 1], [300, 200, 0]]) {
+          await page.evaluate((...values) => window.right.pointer(...values), x, y, buttons);
+          await pause();
+        }
+        const right = await blobFile(page, "window.right.screenshot()", shotPath("embed-right.png"));
+        assert.equal(differingPixels(path.join(native.redmondDrag, "dragged.png"), right), 0);
+
+        await page.evaluate(() => window.left.drive.writeFile("notes.txt", new TextEncoder().encode("left")));
+        assert.ok(await page.evaluate(async () => (await window.left.drive.list("")).includes("notes.txt")));
+        assert.ok(!await page.evaluate(async () => (await window.right.drive.list("")).includes("notes.txt")));
+        assert.deepEqual(await page.evaluate(async () => [...await window.left.drive.readFile("NOTES.TXT")]),
+                         [...Buffer.from("left")]);
+        await assert.rejects(page.evaluate(() => window.left.key("Hyper")), /no key "Hyper"/);
+
+        const ended = page.evaluate(() => new Promise((resolve) => window.left.on("end", resolve)));
+        await page.evaluate(() => window.left.key("Escape"));
+        assert.deepEqual(await ended, {status: 0, message: ""});
+        assert.deepEqual(await page.evaluate(() => [window.left.state, window.right.state]), ["ended", "desktop"]);
+        await page.evaluate(() => window.left.restart());
+        await page.evaluate(() => window.left.until("desktop"));
+        const again = await blobFile(page, "window.left.screenshot()", shotPath("embed-restarted.png"));
+        assert.equal(differingPixels(native.desktop, again), 0);
+        assert.deepEqual(page.errors, []);
+        await page.close();
+      });
+    });
+
+    describe("a script URL", () => {
+      test("plays to its end: its screenshot is downloaded, on the theme the query chose", async () => {
+        // A site without the internet test's document: the test fails, the boot
+        // goes on.
+        const bare = await serve(makeSite({"script.txt": kOnDesktop + "shot start.png\n"}, {withInternet: false}));
+        try {
+          const page = await openPage(browser, bare.url + "?scale=1&theme=redmond&script=script.txt&persist=off");
+          const ended = await waitForState(page, "ended", kBootTimeoutMs);
+          assert.match(ended.text, /^The program has ended\./);
+          assert.match(await bootLog(page), /Testing internet configuration\n  error/);
+          const shot = await pageDownload(page, "start.png", downloads);
+          const expected = path.join(nativeShots({script: kOnDesktop + "shot start.png\n", theme: "redmond"}), "start.png");
+          assert.equal(differingPixels(expected, shot), 0);
+          await page.close();
+        } finally {
+          bare.stop();
+        }
+      });
+    });
+
+    describe("the README's drag, and a drag without waits", () => {
+      // Pointer commands take effect at mouse polls, one a poll, in the page
+      // as natively: both drags move the window to the same place.
+      const cases = [
+        {name: "readme", steps: "move 100 60\npress left\nmove 200 160\nrelease left\n"},
+        {name: "steps", steps: "move 100 60\npress left\nmove 150 110\nmove 200 160\nrelease left\n"},
+      ];
+      for (const {name, steps} of cases) {
+        test(`${name}: the page's shot is the native one`, async () => {
+          const script = kOnDesktop + "key F6\n" + steps + `wait 2\nshot ${name}.png\n`;
+          const site = await serve(makeSite({"drag.txt": script}, {withInternet: false}));
+          try {
+            const page = await openPage(browser, site.url + "?scale=1&script=drag.txt&persist=off");
+            await waitForState(page, "ended", kBootTimeoutMs);
+            const shot = await pageDownload(page, `${name}.png`, downloads);
+            const expected = path.join(nativeShots({script}), `${name}.png`);
+            const still = path.join(nativeShots({script: kOnDesktop + "key F6\nwait 2\nshot still.png\n"}), "still.png");
+            assert.equal(differingPixels(expected, shot), 0);
+            assert.ok(differingPixels(still, shot) > 10000, "the window moved");
+            await page.close();
+          } finally {
+            site.stop();
+          }
+        });
+      }
+    });
+
+    describe("bad query options", () => {
+      const cases = [
+        {query: "?scale=0", message: /^\?scale takes a whole number from 1 to 8, not "0"\.$/},
+        {query: "?scale=2.5", message: /^\?scale takes a whole number/},
+        {query: "?theme=amiga", message: /^There is no theme "amiga": macos, beos or redmond\.$/},
+        {query: "?script=missing.txt", message: /^Cannot load the script missing\.txt: the web server answered 404\.$/},
+        {query: "?script=bad-script.txt", message: /script line 2: unknown command "jump"/},
+        {query: "?drive=bad-script.txt", message: /^The drive bad-script\.txt is not a zip file the page can read/},
+      ];
+      for (const {query, message} of cases) {
+        test(`${query} is refused with a clear error`, async () => {
+          const page = await openPage(browser, server.url + query + "&persist=off");
+          const state = await waitForState(page, "error", 30000);
+          assert.equal(state.state, "error");
+          assert.match(state.text, message);
+          await page.close();
+        });
+      }
+    });
+
+    });
+    if (!chromium) return;
+    lane("a phone, virtual time, the idle desktop and a full storage", (browser) => {
+    describe("a phone", () => {
+      test("fits the width, drags the window by touch and has the keys on screen", async () => {
+        const page = await openPage(browser, server.url + "?persist=off",
+                                    {width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true});
+        await waitForState(page, "desktop");
+        const widths = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
+        assert.deepEqual(widths, [390, 390]);
+        const box = await canvasBox(page);
+        assert.equal(Math.round(box.width), 390);
+        // Touch places are whole CSS pixels here: the drag goes between two of
+        // them, and the native run drags between the screen pixels they fall on.
+        const pixel = (x, y) => [Math.floor((x - box.x) * 640 / box.width), Math.floor((y - box.y) * 480 / box.height)];
+        const [from, to] = [[73, Math.ceil(box.y) + 36], [183, Math.ceil(box.y) + 122]];
+        await page.touchscreen.touchStart(...from);
+        await pause();
+        await page.touchscreen.touchMove(...to);
+        await pause();
+        await page.touchscreen.touchEnd();
+        await pause();
+        const script = kOnDesktop + `move ${pixel(...from).join(" ")}\npress left\nwait 2\nmove ${pixel(...to).join(" ")}\n` +
+                       "wait 2\nrelease left\nwait 2\nshot dragged.png\nkey F6\nwait 5\nshot beos.png\n";
+        const expected = nativeShots({script});
+        await page.tap("#shot");
+        assert.equal(differingPixels(path.join(expected, "dragged.png"), await pageDownload(page, "tarn-0001.png", downloads)), 0);
+        assert.ok(await page.$eval("button[data-key=Escape]", (button) => button.offsetParent !== null));
+        await page.tap("button[data-key=F6]");
+        await pause(500);
+        await page.tap("#shot");
+        assert.equal(differingPixels(path.join(expected, "beos.png"), await pageDownload(page, "tarn-0002.png", downloads)), 0);
+        await page.close();
+      });
+    });
+
+    describe("a plain headless screenshot", () => {
+      test("under virtual time shows the desktop, as tarn --headless does", async () => {
+        const file = await plainScreenshot(server.url + "?scale=1&persist=off", shotPath("plain.png"), {width: 640, height: 480});
+        assert.equal(differingPixels(native.desktop, file), 0);
+      });
+    });
+
+    describe("an idle desktop", () => {
+      test("costs under 1 % of a core (the renderer's CPU time)", async () => {
+        // A browser of its own, so that no other page's work is counted.
+        const own = await launchBrowser(kind);
+        try {
+          const page = await openPage(own, server.url + "?persist=off", {width: 1366, height: 657});
+          await waitForState(page, "desktop");
+          const share = await idleCpu(own, 6);
+          assert.ok(share < 0.01, `an idle desktop costs ${(100 * share).toFixed(2)} % of a core`);
+        } finally {
+          await own.close();
+        }
+      });
+    });
+
+    });
+  });
+}
+
