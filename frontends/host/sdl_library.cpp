@@ -81,6 +81,13 @@ std::string Open() {
   return "";
 }
 
+// The opened library's functions. A program that calls SDL itself may reach
+// these definitions before any window, so the first call opens SDL2 too.
+const SdlFunctions& Sdl() {
+  OpenSdlLibrary();
+  return functions;
+}
+
 }  // namespace
 
 const std::string& OpenSdlLibrary() {
@@ -93,7 +100,7 @@ const std::string& OpenSdlLibrary() {
 // The window's SDL calls, passed on to the opened library.
 extern "C" {
 #define SDL_FORWARD(result, name, parameters, arguments) \
-  result name parameters { return rarido::host::functions.name arguments; }
+  result name parameters { return rarido::host::Sdl().name arguments; }
 SDL_FUNCTIONS(SDL_FORWARD)
 #undef SDL_FORWARD
 }
