@@ -43,6 +43,7 @@ while(queue)
     if(included MATCHES "^rarido/detail/")
       list(APPEND queue ${included})
     elseif(included MATCHES "^rarido/")
+      # Another public header (rarido/version.h is made by the build).
     elseif(EXISTS ${TREE}/${included})
       string(REPLACE "${line}" "#include \"rarido/detail/${included}\"" text "${text}")
       list(APPEND queue rarido/detail/${included})

@@ -64,10 +64,6 @@ fs::path SampleDrive() {
     const fs::path installed = executable.parent_path().parent_path() / TARN_INSTALLED_DRIVE;
     if (fs::is_directory(installed)) return installed;
   }
-  // A program of its own, not installed beside the drive: the build's drive,
-  // else the one installed in the prefix the library was built for.
-  if (fs::is_directory(TARN_SAMPLE_DRIVE)) return TARN_SAMPLE_DRIVE;
-  if (fs::is_directory(TARN_PREFIX_DRIVE)) return TARN_PREFIX_DRIVE;
   return TARN_SAMPLE_DRIVE;
 }
 

@@ -9,9 +9,8 @@
 
 namespace rarido::host {
 
-// The sample drive: the one installed beside the executable, else the one the
-// build made, else the one installed in the library's prefix
-// (TARN_SAMPLE_DRIVE in the environment overrides them).
+// The sample drive: the installed one, else the one the build made
+// (TARN_SAMPLE_DRIVE in the environment overrides both).
 std::filesystem::path SampleDrive();
 
 // A fingerprint of a drive folder's files, their names and contents, that
