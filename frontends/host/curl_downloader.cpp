@@ -5,7 +5,15 @@
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <iostream>
 #include <memory>
 
@@ -65,9 +73,70 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user) {
   return length;
 }
 
+// The host and port of "HOST[:PORT]" or "[V6]:PORT" when the host is this
+// machine's loopback, which curl reaches directly (no proxy, see below).
+std::optional<std::pair<std::string, std::string>> LoopbackHostAndPort(const std::string& hostAndPort) {
+  std::string host = hostAndPort;
+  std::string port = "80";
+  if (host.starts_with('[')) {
+    const size_t close = host.find(']');
+    if (close == std::string::npos) return std::nullopt;
+    if (close + 1 < host.size()) {
+      if (host[close + 1] != ':') return std::nullopt;
+      port = host.substr(close + 2);
+    }
+    host = host.substr(1, close - 1);
+  } else if (const size_t colon = host.find(':'); colon != std::string::npos) {
+    port = host.substr(colon + 1);
+    host.resize(colon);
+  }
+  if (port.empty() || port.size() > 5 ||
+      !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return std::nullopt;
+  std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (host != "localhost" && host != "::1" && !host.starts_with("127.")) return std::nullopt;
+  return std::pair{host, port};
+}
+
+bool Connects(const addrinfo& address) {
+  const int socket =
+      ::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, address.ai_protocol);
+  if (socket < 0) return false;
+  bool connected = ::connect(socket, address.ai_addr, address.ai_addrlen) == 0;
+  if (!connected && errno == EINPROGRESS) {
+    pollfd writable{socket, POLLOUT, 0};
+    int error = 0;
+    socklen_t length = sizeof error;
+    connected = ::poll(&writable, 1, static_cast<int>(kConnectTimeoutSeconds * 1000)) == 1 &&
+                ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+  }
+  ::close(socket);
+  return connected;
+}
+
+// True when the address names this machine and nothing there accepts the
+// connection: the download fails as it would in curl, without opening
+// libcurl, so a boot whose test host is not running loads no network library.
+bool LoopbackRefuses(const platform::HttpAddress& address) {
+  const auto hostAndPort = LoopbackHostAndPort(address.host);
+  if (!hostAndPort) return false;
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(hostAndPort->first.c_str(), hostAndPort->second.c_str(), &hints, &found) != 0)
+    return false;
+  bool anyConnects = false;
+  for (const addrinfo* each = found; each && !anyConnects; each = each->ai_next)
+    anyConnects = Connects(*each);
+  ::freeaddrinfo(found);
+  return !anyConnects;
+}
+
 }  // namespace
 
 std::optional<std::string> CurlFetch(const platform::HttpAddress& address) {
+  if (LoopbackRefuses(address)) return std::nullopt;
   const CurlLibrary& curl = Curl();
   if (!curl.init) return std::nullopt;
   std::unique_ptr<CURL, decltype(curl.cleanup)> owned(curl.init(), curl.cleanup);

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "tests/support/http_server.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_machine.h"
 
@@ -45,21 +46,25 @@ TEST(LoadedLibraries, AWindowLoadsSdl2AndADownloadLibcurlAndNothingElseDoes) {
   work.WriteFile("end.txt", "wait 20\n");
   const std::string drive = " --drive " + ShellQuote((work.Root() / "c").string());
   const std::string shots = " --shots " + ShellQuote(work.Root().string());
-  // A port where nothing listens: the internet test still runs the download.
-  const std::string tarn = std::string(TARN_EXECUTABLE) + drive + shots + " --internet-host 127.0.0.1:9";
+  const std::string tarn = std::string(TARN_EXECUTABLE) + drive + shots;
+  // The internet test's host: nothing listens on port 9, the server answers.
+  const std::string refused = tarn + " --internet-host 127.0.0.1:9";
+  testing_support::LoopbackHttpServer server({{"/dorn/inet.txt", {200, "/dorn/inet.txt", {}, false}}});
+  const std::string answered = tarn + " --internet-host " + server.HostAndPort();
   const struct {
     const char* name;
     std::string command;
     bool window;
     bool curl;
   } cases[] = {
-      {"a headless boot without the internet test", tarn + " --headless -- -DOS", false, false},
-      {"a headless boot with the internet test's download", tarn + " --headless", false, true},
+      {"a headless boot without the internet test", refused + " --headless -- -DOS", false, false},
+      {"a headless boot whose test host refuses the connection", refused + " --headless", false, false},
+      {"a headless boot with the internet test's download", answered + " --headless", false, true},
       {"tarn --help", std::string(TARN_EXECUTABLE) + " --help", false, false},
       {"the picture tool", std::string(RARIDO_EXECUTABLE) + " info system/gfx/config.gif" + drive, false,
        false},
       {"a window under Xvfb",
-       "xvfb-run -a -s '-screen 0 1024x768x24' " + tarn + " --window --script " +
+       "xvfb-run -a -s '-screen 0 1024x768x24' " + refused + " --window --script " +
            ShellQuote((work.Root() / "end.txt").string()) + " -- -DOS",
        true, false},
   };
