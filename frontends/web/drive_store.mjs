@@ -51,6 +51,7 @@ export class DriveStore {
     this.fs = null;
     this.root = "";
     this.scannedAt = 0;
+    this.opened = null;  // the database, once asked for
     this.saving = Promise.resolve();
     this.onError = () => {};
   }

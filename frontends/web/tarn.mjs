@@ -37,7 +37,7 @@ export function saveFile(name, blob) {
 export function fitPicture(width, height, boxWidth, boxHeight, pixelRatio) {
   const whole = Math.floor(Math.min(boxWidth * pixelRatio / width, boxHeight * pixelRatio / height));
   const scale = whole / pixelRatio >= 1 ? whole / pixelRatio : Math.min(boxWidth / width, boxHeight / height);
-  return {width: width * scale, height: height * scale, scale, whole: whole / pixelRatio >= 1};
+  return {width: width * scale, height: height * scale};
 }
 
 function readFolder(fs, host, prefix = "", entries = []) {
@@ -78,7 +78,6 @@ class Tarn {
     this.module = null;
     this.image = null;
     this.wake = null;
-    this.ended = null;
     this.error = null;
     this.end = null;
 
@@ -379,7 +378,6 @@ class Tarn {
     const top = box.top + this.element.clientTop;
     style.marginLeft = snap(left, Math.max(0, (boxWidth - size.width) / 2)) + "px";
     style.marginTop = snap(top, Number.isFinite(boxHeight) ? Math.max(0, (boxHeight - size.height) / 2) : 0) + "px";
-    this.scale = size.scale;
   }
 
   // Ctrl+Alt gives the keyboard back to the page.

@@ -181,7 +181,7 @@ void WebHost::Yield(platform::PollKind kind) {
     double waitMs = lastPresentMs_ + frameIntervalMs_ - now;
     if (clockReadSinceWait_) waitMs = std::min(waitMs, MsToNextTick());
     clockReadSinceWait_ = false;
-    tarn_page_wait_for_event(static_cast<int>(std::ceil(std::max(1.0, waitMs))));
+    tarn_page_wait_for_event(static_cast<int>(std::max(0.0, std::floor(waitMs))));
   } else if (now - lastYieldMs_ >= kBusyYieldIntervalMs || pollsSinceYield_ >= kBusyYieldPolls) {
     platform::HostSleep(0);
   } else {
