@@ -11,7 +11,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 if ! { CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-         -DTARN_FUZZ=ON -DTARN_TESTS=OFF -DTARN_BENCH=OFF &&
+         -DRARIDO_FUZZ=ON -DRARIDO_TESTS=OFF -DRARIDO_BENCH=OFF &&
        cmake --build "$build_dir" -j"$(nproc)" --target "${targets[@]/%/_fuzzer}"; } >"$work/build.log" 2>&1; then
   tail -n 60 "$work/build.log"
   echo "building the fuzz targets failed" >&2
