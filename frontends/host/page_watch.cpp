@@ -44,8 +44,8 @@ bool TakeIfDifferent(std::span<const uint8_t> memory, size_t start, size_t lengt
 
 bool PageWatch::Changed() {
   platform::Video& video = machine_.video();
-  std::vector<uint8_t> settings;
-  settings.reserve(16 + 256 * 3 + 16 + kTextCellBytes);
+  std::vector<uint8_t>& settings = looking_;
+  settings.clear();
   Append(settings, video.Mode());
   Append(settings, video.DisplayStart());
   settings.push_back(video.In(kPixelMaskPort));
@@ -71,7 +71,7 @@ bool PageWatch::Changed() {
   }
   const bool pixelsChanged = TakeIfDifferent(video.VideoMemory(), start, length, pixels_);
   const bool settingsChanged = settings != settings_;
-  if (settingsChanged) settings_ = std::move(settings);
+  if (settingsChanged) settings_.swap(looking_);
   const bool first = !looked_;
   looked_ = true;
   return first || pixelsChanged || settingsChanged;

@@ -26,6 +26,7 @@ class PageWatch {
   platform::Machine& machine_;
   bool looked_ = false;
   std::vector<uint8_t> settings_;  // mode, display start, DAC, palette, text cells
+  std::vector<uint8_t> looking_;   // the same as read now, kept to spare an allocation per look
   std::vector<uint8_t> pixels_;    // the video memory the page is shown from
 };
 
