@@ -15,7 +15,10 @@
 // When a command takes effect: in order, one a poll, each at or after its
 // tick. Pointer commands at the program's next mouse poll, keys at its next
 // keyboard read, so a press and a move given in a row reach two polls and
-// drag. A shot waits until the program has settled after the input it was
+// drag; one the program does not poll for within two ticks reaches the
+// mouse driver or the keyboard buffer at any poll, as a real mouse or
+// keyboard would, and the script goes on. Moves at the very start of a
+// script place the pointer before the program runs. A shot waits until the program has settled after the input it was
 // given last: at a poll of that kind (mouse or keyboard) at which the page
 // is as it was at the previous one, or the kMaxSettlingPolls-th such poll;
 // a program that stops polling that kind gets its shot at any poll two
@@ -31,7 +34,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
@@ -111,6 +113,9 @@ class ScriptPlayer {
   ScriptPlayer(platform::Machine& machine, const RunClock& clock, std::filesystem::path shotsFolder);
 
   void Append(const std::vector<ScriptCommand>& commands);
+  // Takes the moves at the front now, before the program's first poll: the
+  // pointer's place at the start of a run.
+  void PlacePointerAtStart();
   // A live event: moves in a row keep only the last place, and a program
   // that takes no input (the text boot) does not collect it for later: past
   // kMaxWaitingLive waiting commands the oldest takes effect at once.
@@ -134,10 +139,14 @@ class ScriptPlayer {
 
   static constexpr size_t kMaxWaitingLive = 16;
   static constexpr int kMaxSettlingPolls = 50;
+  static constexpr uint32_t kOverdueTicks = 2;
 
  private:
   bool TakesEffectAt(const ScriptCommand& command, platform::PollKind kind, uint32_t tick);
   bool Settled(platform::PollKind kind, uint32_t tick);
+  // Whether the input command at the front has waited kOverdueTicks for a
+  // poll of its kind.
+  bool Overdue(uint32_t tick);
   void Execute(const ScriptCommand& command, std::optional<platform::PollKind> kind);
 
   platform::Machine& machine_;
@@ -148,10 +157,11 @@ class ScriptPlayer {
   ShotWriter shotWriter_;
   uint32_t earliest_ = 0;  // the tick before which the next command waits
   std::optional<platform::PollKind> lastInputPoll_;
-  // A shot that is due: the tick and the page of the last poll of the last
-  // input's kind, and how many such polls it has waited.
+  std::optional<uint32_t> dueSince_;  // the tick the front command became due
+  // A shot that is due: the tick and the picture's version at the last poll
+  // of the last input's kind, and how many such polls it has waited.
   std::optional<uint32_t> settlingSince_;
-  std::optional<platform::Frame> settlingPage_;
+  std::optional<uint64_t> settlingVersion_;
   int settlingPolls_ = 0;
   bool endWhenDone_ = false;
 };

@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/host/gif_capture.h"
-#include "frontends/host/golden_shots.h"
+#include "frontends/host/session.h"
 #include "frontends/host/machine_options.h"
 #include "frontends/rarido/console.h"
 #include "library/device/device.h"
@@ -40,7 +39,7 @@ constexpr const char* kUsage =
     "usage: rarido show FILE... [--mode M] [--at X Y] [--png OUT]\n"
     "       rarido info FILE\n"
     "       rarido convert IN OUT        OUT ends in .png, .bmp or .qbp\n"
-    "       rarido run SCRIPT [--capture FILE.gif] [--expect DIR [--expect-strict]]\n"
+    "       rarido run SCRIPT [--capture FILE.gif] [--expect DIR [--expect-strict]] [--speed real|N|max]\n"
     "                                    the procedure console\n"
     "machine options, before or after the command: --drive DIR (default: the current\n"
     "                 folder), --drive-space MB, --vesa-granularity KB, --no-vesa,\n"
@@ -356,17 +355,18 @@ int Convert(const std::vector<std::string>& arguments, const rarido::host::Machi
 int RunConsole(const std::vector<std::string>& arguments,
                const rarido::host::MachineOptions& machineOptions) {
   std::optional<std::string> script;
-  std::optional<fs::path> capture;
-  std::optional<fs::path> expect;
-  bool strict = false;
+  rarido::host::SessionOptions options;
+  options.shots = fs::current_path();
   for (size_t i = 0; i < arguments.size();) {
     if (arguments[i] == "--capture") {
-      capture = rarido::host::OptionValue(arguments, i);
+      options.capture = rarido::host::OptionValue(arguments, i);
     } else if (arguments[i] == "--expect") {
-      expect = rarido::host::OptionValue(arguments, i);
+      options.expect = rarido::host::OptionValue(arguments, i);
     } else if (arguments[i] == "--expect-strict") {
-      strict = true;
+      options.expectStrict = true;
       ++i;
+    } else if (arguments[i] == "--speed") {
+      options.speed = rarido::host::ParseSessionSpeed(rarido::host::OptionValue(arguments, i));
     } else if (!script) {
       script = arguments[i++];
     } else {
@@ -374,38 +374,22 @@ int RunConsole(const std::vector<std::string>& arguments,
     }
   }
   if (!script) throw UsageError("run needs one script file");
-  if (strict && !expect) throw UsageError("--expect-strict needs --expect DIR");
+  if (options.expectStrict && !options.expect) throw UsageError("--expect-strict needs --expect DIR");
   const std::string text = rarido::host::ReadScriptFile(*script);
   const auto lock = LockDrive(machineOptions);
   Tool tool(machineOptions);
-  const fs::path shots = fs::current_path();
-  rarido::host::ProcedureConsole console(tool.library, std::cout, shots);
-  std::unique_ptr<rarido::host::GoldenShots> golden;
-  if (expect) {
-    golden = std::make_unique<rarido::host::GoldenShots>(*expect, shots, strict, std::cerr);
-    console.SetShotWriter([&](const std::string& file) {
-      return rarido::host::WriteCheckedShot(tool.machine.video(), shots, file, golden.get());
-    });
+  rarido::host::SessionHost console;
+  rarido::host::Session session(tool.machine, options, console);
+  rarido::host::ProcedureConsole procedures(tool.library, std::cout, session);
+  bool scriptDone = false;
+  const int status = session.Run([&] {
+    procedures.RunScript(text);
+    scriptDone = true;
+  });
+  if (scriptDone) {
+    if (const auto warning = procedures.UnusedQueueWarning()) std::cerr << *warning << '\n';
   }
-  rarido::host::GifCapture gif;
-  if (capture) console.SetPollWatcher([&](uint32_t tick) { gif.OnPoll(tool.machine.video(), tick); });
-  // The capture and the comparison report on a run that ended the program too.
-  auto finish = [&] {
-    if (capture) {
-      gif.End(tool.machine.video(), console.Ticks());
-      rarido::host::WriteWholeFile(*capture, gif.Bytes());
-    }
-  };
-  try {
-    console.RunScript(text);
-  } catch (const rarido::platform::ProgramEnd& end) {
-    finish();
-    if (end.Status() != 0 || !golden || !golden->Failed()) throw;
-    return 1;
-  }
-  finish();
-  if (const auto warning = console.UnusedQueueWarning()) std::cerr << *warning << '\n';
-  return golden && golden->Failed() ? 1 : 0;
+  return status;
 }
 
 // The command's status.

@@ -15,6 +15,7 @@
 #include "frontends/host/input_script.h"
 #include "frontends/host/machine_options.h"
 #include "frontends/host/sample_drive.h"
+#include "frontends/host/session_speed.h"
 #include "frontends/host/sdl_window.h"
 #include "library/library.h"
 #include "platform/dos_files.h"
@@ -39,6 +40,10 @@ constexpr const char* kUsage =
     "  --capture FILE.gif       write the run as an animated GIF\n"
     "  --expect DIR             headless: compare every shot with the golden picture DIR/NAME\n"
     "  --expect-strict          a missing golden picture fails the run too\n"
+    "  --speed real|N|max       the pace of the machine's time: real time (the window's default),\n"
+    "                           N times it, or as fast as the host can (headless's default); fast\n"
+    "                           paces hurry clock waits only, never waits for a person's input, and\n"
+    "                           the screens are the same at every pace\n"
     "  --internet-host HOST[:PORT]\n"
     "  --scale N                window only: at most N times the screen (default: what fits)\n"
     "  --aspect                 window only: show 320 x 200 and 640 x 400 at 4:3\n"
@@ -55,6 +60,7 @@ struct TarnOptions {
   std::optional<fs::path> capture;
   std::optional<fs::path> expect;
   bool expectStrict = false;
+  std::optional<rarido::host::SessionSpeed> speed;
   rarido::host::WindowOptions windowOptions;
   std::string commandTail;
 };
@@ -89,6 +95,8 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
     } else if (option == "--expect-strict") {
       options.expectStrict = true;
       ++i;
+    } else if (option == "--speed") {
+      options.speed = rarido::host::ParseSessionSpeed(rarido::host::OptionValue(arguments, i));
     } else if (option == "--scale") {
       options.windowOptions.scale =
           rarido::host::IntegerValue(option, rarido::host::OptionValue(arguments, i), 1, 8);
@@ -143,6 +151,7 @@ int Run(const TarnOptions& options) {
   run.capture = options.capture;
   run.expect = options.expect;
   run.expectStrict = options.expectStrict;
+  run.speed = options.speed;
   run.windowOptions = options.windowOptions;
   run.log = rarido::host::ResolveLogMode(options.machine);
   // Headless without a script, the run ends with a screenshot once the

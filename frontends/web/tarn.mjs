@@ -217,6 +217,8 @@ class Tarn {
     const args = [];
     if (this.options.theme !== undefined) args.push("--theme", String(this.options.theme).toLowerCase());
     if (this.script !== null) args.push("--script", "/script.txt");
+    // The pace of the machine's time: "real" (the default), "max" or a factor.
+    if (this.options.speed !== undefined) args.push("--speed", String(this.options.speed));
     this.events = [];
     this.buttons = 0;
     this.end = null;

@@ -1,7 +1,8 @@
 // tarn in the browser: boots the shell from the drive the page put in /drive,
-// on real time, shown on the page's canvas. The page passes its query options
-// as arguments: --theme NAME (the theme gfx.ini names) and --script FILE (an
-// input script the page fetched into the memory file system).
+// a session shown on the page's canvas. The page passes its options as
+// arguments: --theme NAME (the theme gfx.ini names), --script FILE (an input
+// script the page fetched into the memory file system) and --speed
+// real|N|max (the pace of the machine's time, real time by default).
 //
 // The page's record and capture buttons call, while the shell runs:
 //   tarn_record_start()   begins the recording of the session as an input script
@@ -27,9 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "frontends/host/gif_capture.h"
 #include "frontends/host/input_script.h"
-#include "frontends/host/session_recorder.h"
+#include "frontends/host/session.h"
 #include "frontends/web/page_downloader.h"
 #include "frontends/web/web_host.h"
 #include "library/library.h"
@@ -54,28 +54,27 @@ constexpr const char* kSettingsFile = "/drive/system/ini/gfx.ini";
 constexpr const char* kRecordingFile = "/session.script";
 constexpr const char* kShotFile = "/shot.png";
 constexpr const char* kEndShot = "/ended.png";
-// How often a script's screenshots are looked for, to be offered as downloads.
-constexpr double kShotCheckIntervalMs = 100;
 
-// What the page's buttons start and stop; it outlives the shell's run, so
-// that a stop after the end still gives what was taken.
+// The run's session, which the page's buttons start and stop; it outlives
+// the shell's run, so that a stop after the end still gives what was taken.
 struct PageSession {
-  rarido::platform::Machine* machine = nullptr;  // while the shell runs
-  const rarido::host::RunClock* clock = nullptr;
-  std::unique_ptr<rarido::host::SessionRecorder> recorder;
-  std::unique_ptr<rarido::host::GifCapture> capture;
-  bool captureEnded = false;
+  std::unique_ptr<rarido::platform::Machine> machine;
+  std::unique_ptr<rarido::host::WebHost> host;
+  std::unique_ptr<rarido::host::Session> session;
+  bool running = false;
+  bool recording = false;
   std::vector<uint8_t> taken;
 };
 
-PageSession& Session() {
-  static PageSession session;
-  return session;
+PageSession& Page() {
+  static PageSession page;
+  return page;
 }
 
 struct PageOptions {
   std::optional<std::string> theme;
   std::optional<fs::path> script;
+  std::optional<rarido::host::SessionSpeed> speed;
 };
 
 PageOptions ParseArguments(const std::vector<std::string>& arguments) {
@@ -89,6 +88,8 @@ PageOptions ParseArguments(const std::vector<std::string>& arguments) {
       options.theme = theme;
     } else if (arguments[i] == "--script") {
       options.script = arguments[i + 1];
+    } else if (arguments[i] == "--speed") {
+      options.speed = rarido::host::ParseSessionSpeed(arguments[i + 1]);
     } else {
       throw std::runtime_error("unknown option " + arguments[i]);
     }
@@ -130,82 +131,47 @@ int Run(const PageOptions& options) {
 
   rarido::platform::MachineSettings settings;
   settings.driveRoot = kDriveRoot;
-  settings.clockSource = rarido::platform::ClockSource::Real;
+  settings.clockSource = rarido::platform::ClockSource::Virtual;
+  settings.startSecondsSinceMidnight = rarido::host::HostSecondsSinceMidnight();
   settings.video.fontFolder = kFontFolder;
   // The internet test asks the server that served the page.
   settings.internetHost = PageHost();
   settings.download = rarido::host::FetchSameOrigin;
-  rarido::platform::Machine machine(settings);
-  const rarido::host::RunClock clock(machine.clock());
-  PageSession& page = Session();
-  page.machine = &machine;
-  page.clock = &clock;
-  // However the run ends, the buttons no longer reach the machine.
-  struct Forget {
-    PageSession& page;
-    ~Forget() {
-      page.machine = nullptr;
-      page.clock = nullptr;
-    }
-  } forget{page};
-  auto record = [&page](const rarido::host::ScriptCommand& command, uint32_t tick) {
-    if (page.recorder) page.recorder->Record(command, tick);
-  };
-  rarido::host::ScriptPlayer live(machine, clock, kShotsFolder);
-  live.SetObserver(record);
-  rarido::host::WebHost host(machine, live);
+  PageSession& page = Page();
+  page.session.reset();
+  page.machine = std::make_unique<rarido::platform::Machine>(settings);
+  page.host = std::make_unique<rarido::host::WebHost>(*page.machine);
 
-  std::unique_ptr<rarido::host::ScriptPlayer> script;
+  rarido::host::SessionOptions session;
+  session.shots = kShotsFolder;
+  session.speed = options.speed;
   if (options.script) {
     fs::create_directories(kShotsFolder);
-    script = std::make_unique<rarido::host::ScriptPlayer>(machine, clock, kShotsFolder);
-    script->Append(rarido::host::LoadScriptFile(*options.script));
-    script->EndWhenDone(true);
-    script->SetObserver(record);
+    session.script = options.script;
+    session.scriptEndsRun = true;
+    page.host->OfferDownloadsOf(kShotsFolder);
   }
-
-  rarido::Library library(machine);
+  page.session = std::make_unique<rarido::host::Session>(*page.machine, session, *page.host);
+  rarido::Library library(*page.machine);
   tarn::Shell shell(library);
-  double lastShotCheckMs = 0;
-  machine.SetPollHook([&](rarido::platform::PollKind kind) {
-    if (page.capture) page.capture->OnPoll(machine.video(), clock.Ticks());
-    if (script) {
-      script->OnPoll(kind);
-      if (const double now = emscripten_get_now(); now - lastShotCheckMs >= kShotCheckIntervalMs) {
-        lastShotCheckMs = now;
-        host.OfferDownloads(kShotsFolder);
-      }
-    }
-    host.OnPoll(kind);
-  });
-
-  int status = 0;
-  std::string message;
-  try {
-    shell.ShellMain();
-  } catch (const rarido::platform::ProgramEnd& end) {
-    if (script) host.OfferDownloads(kShotsFolder);
-    status = end.Status();
-    message = end.what();
-  }
-  // What was taken stays for the buttons' stop; the machine does not.
-  if (page.capture) {
-    page.capture->End(machine.video(), clock.Ticks());
-    page.captureEnded = true;
-  }
-  host.Present();
-  rarido::platform::WritePng(machine.video().RenderVisiblePage(), kEndShot);
-  rarido::host::ReportProgramEnd(message, status);
+  // However the run ends, the buttons no longer reach the machine.
+  struct Ended {
+    PageSession& page;
+    ~Ended() { page.running = false; }
+  } ended{page};
+  page.running = true;
+  const int status = page.session->Run([&] { shell.ShellMain(); });
+  rarido::platform::WritePng(page.machine->video().RenderVisiblePage(), kEndShot);
   return status;
 }
 
 // Reads the file back as the taken bytes and removes it.
 int TakeFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  Session().taken.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  Page().taken.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   std::error_code error;
   fs::remove(file, error);
-  return static_cast<int>(Session().taken.size());
+  return static_cast<int>(Page().taken.size());
 }
 
 }  // namespace
@@ -213,39 +179,38 @@ int TakeFile(const fs::path& file) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void tarn_record_start() {
-  PageSession& page = Session();
-  if (page.machine) page.recorder = std::make_unique<rarido::host::SessionRecorder>(kRecordingFile);
+  PageSession& page = Page();
+  if (!page.running) return;
+  page.session->StartRecording(kRecordingFile);
+  page.recording = true;
 }
 
 EMSCRIPTEN_KEEPALIVE int tarn_record_stop() {
-  PageSession& page = Session();
-  if (!page.recorder) return 0;
-  page.recorder.reset();
+  PageSession& page = Page();
+  if (!page.recording) return 0;
+  page.session->StopRecording();
+  page.recording = false;
   return TakeFile(kRecordingFile);
 }
 
 EMSCRIPTEN_KEEPALIVE void tarn_capture_start() {
-  PageSession& page = Session();
-  if (!page.machine) return;
-  page.capture = std::make_unique<rarido::host::GifCapture>();
-  page.captureEnded = false;
+  PageSession& page = Page();
+  if (page.running) page.session->StartCapture();
 }
 
 EMSCRIPTEN_KEEPALIVE int tarn_capture_stop() {
-  PageSession& page = Session();
-  if (!page.capture) return 0;
-  if (!page.captureEnded) page.capture->End(page.machine->video(), page.clock->Ticks());
-  page.taken = page.capture->Bytes();
-  page.capture.reset();
+  PageSession& page = Page();
+  if (!page.session) return 0;
+  page.taken = page.session->StopCapture();
   return static_cast<int>(page.taken.size());
 }
 
-EMSCRIPTEN_KEEPALIVE const uint8_t* tarn_taken_bytes() { return Session().taken.data(); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* tarn_taken_bytes() { return Page().taken.data(); }
 
 // Gives 0 when the shell has ended.
 EMSCRIPTEN_KEEPALIVE int tarn_screenshot() {
-  const PageSession& page = Session();
-  if (!page.machine) return 0;
+  const PageSession& page = Page();
+  if (!page.running) return 0;
   rarido::platform::WritePng(page.machine->video().RenderVisiblePage(), kShotFile);
   return 1;
 }
