@@ -24,8 +24,12 @@ namespace {
 // with a clock wait lets pass between its reads.
 constexpr double kInputWaitWindow = 1 / platform::kTicksPerSecond;
 // The pace waits only once the program is this far ahead of the host's clock,
-// so that waits are few and long enough for the host to keep.
+// so that waits are few and long enough for the host to keep; a program that
+// waits for input may go two ticks ahead (it sees time by the tick, and an
+// event of the host ends the wait at once), which wakes an idle host nine
+// times a second.
 constexpr double kShortestWaitMs = 4;
+constexpr double kShortestInputWaitMs = 2000 / platform::kTicksPerSecond;
 // A program that falls this far behind (busy drawing) is not let race to
 // catch up: the pace starts again from where it is.
 constexpr double kLongestLagMs = 250;
@@ -158,7 +162,7 @@ void Session::Pace(platform::PollKind kind) {
   if (aheadMs < -kLongestLagMs) {
     anchorVirtual_ = virtualSeconds_;
     anchorRealMs_ = now;
-  } else if (aheadMs >= kShortestWaitMs) {
+  } else if (aheadMs >= (waitsForInput ? kShortestInputWaitMs : kShortestWaitMs)) {
     host_.Wait(aheadMs);
   }
 }

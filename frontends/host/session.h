@@ -141,7 +141,6 @@ class Session {
   std::function<void()> stallHandler_;
   bool watchInput_;
   bool shotAtFirstKeyRead_;
-  bool running_ = false;
 
   SessionSpeed speed_;
   // The pace: virtual time since the start (Clock::Now wraps at midnight),
