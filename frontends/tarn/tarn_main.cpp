@@ -20,6 +20,7 @@
 #include "platform/dos_files.h"
 #include "platform/drive_lock.h"
 #include "platform/end_signals.h"
+#include "rarido/version.h"
 #include "shell/shell.h"
 
 namespace {
@@ -43,7 +44,8 @@ constexpr const char* kUsage =
     "  --scale N                window only: at most N times the screen (default: what fits)\n"
     "  --aspect                 window only: show 320 x 200 and 640 x 400 at 4:3\n"
     "  --vesa-granularity KB, --no-vesa, --video-memory KB\n"
-    "  --log off|plain|ansi     mirror the text screen to standard output\n";
+    "  --log off|plain|ansi     mirror the text screen to standard output\n"
+    "  --version                the version of tarn and of the desktop\n";
 
 struct TarnOptions {
   rarido::host::MachineOptions machine;
@@ -97,6 +99,10 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
       ++i;
     } else if (option == "--help" || option == "-h") {
       std::cout << kUsage;
+      std::exit(0);
+    } else if (option == "--version") {
+      std::cout << "tarn " << RARIDO_VERSION_STRING << " (the desktop's \"" << tarn::kVersionText
+                << "\", on RARIDO " << RARIDO_VERSION_STRING << ")\n";
       std::exit(0);
     } else {
       throw UsageError("unknown option \"" + option + "\"");
