@@ -158,10 +158,27 @@ int Run(const TarnOptions& options) {
   // A tarn script ends the run with status 0 when it is done.
   run.scriptEndsRun = true;
   run.title = "Tarn";
-  return rarido::platform::StatusAfterSignals(rarido::host::RunHosted(run, [](rarido::Library& library) {
+  const rarido::host::RunResult result = rarido::host::RunHosted(run, [](rarido::Library& library) {
     tarn::Shell shell(library);
     shell.ShellMain();
-  }));
+  });
+  switch (result.error) {
+    case rarido::host::RunError::None:
+      break;
+    case rarido::host::RunError::Drive:
+      std::cerr << "tarn: " << result.message << "\n" << kUsage;
+      break;
+    case rarido::host::RunError::Window:
+      // tarn has an option for the window choice the message names.
+      std::cerr << "tarn: " << result.message.substr(0, result.message.find(rarido::host::kWindowChoice))
+                << ": use --headless\n";
+      break;
+    case rarido::host::RunError::Script:
+    case rarido::host::RunError::Host:
+      std::cerr << "tarn: " << result.message << '\n';
+      break;
+  }
+  return rarido::platform::StatusAfterSignals(result.status);
 }
 
 }  // namespace
@@ -174,12 +191,6 @@ int main(int argc, char** argv) {
   } catch (const UsageError& error) {
     std::cerr << "tarn: " << error.what() << "\n" << kUsage;
     return 2;
-  } catch (const rarido::host::ScriptError& error) {
-    std::cerr << "tarn: script " << error.what() << '\n';
-    return 2;
-  } catch (const rarido::host::WindowUnavailable& error) {
-    std::cerr << "tarn: cannot open a window (" << error.Reason() << "): use --headless\n";
-    return 1;
   } catch (const std::exception& error) {
     std::cerr << "tarn: " << error.what() << '\n';
     return 1;
