@@ -314,11 +314,15 @@ export function pageTests(kind) {
         const ini = path.join(temporaryFolder("ini"), "gfx.ini");
         fs.writeFileSync(ini, fs.readFileSync(path.join(sampleDrive, "system/ini/gfx.ini"), "latin1")
                                 .replace(/(theme\r\n)[^\r\n]*/, "$1beos"), "latin1");
+        // Several files chosen at once are all copied.
+        const readme = path.join(path.dirname(ini), "readme.txt");
+        fs.writeFileSync(readme, "mine\r\n");
         await openFolder(page, "system/ini");
         const picker = await page.$("#drive input[type=file]");
-        await picker.uploadFile(ini);
-        await page.waitForFunction(() => /gfx\.ini copied/.test(document.querySelector("#drive .message").textContent),
+        await picker.uploadFile(ini, readme);
+        await page.waitForFunction(() => /gfx\.ini, readme\.txt copied/.test(document.querySelector("#drive .message").textContent),
                                    {polling: 50, timeout: 10000});
+        assert.deepEqual(await panelNames(page), ["..", "gfx.ini", "readme.txt"]);
 
         // Dropped files go into the open folder too.
         await page.evaluate(() => {
@@ -345,9 +349,17 @@ export function pageTests(kind) {
         assert.deepEqual(fs.readFileSync(path.join(unpacked, "system/sserif.fon")),
                          fs.readFileSync(path.join(sampleDrive, "system/sserif.fon")));
 
-        // Reset, after asking.
+        // Reset asks first, and Cancel keeps the drive.
+        const confirmShown = () => page.$eval("#drive .confirm", (row) => row.offsetParent !== null);
+        assert.equal(await confirmShown(), false);
         await page.click("#drive button::-p-text(Reset drive)");
-        await page.click("#drive .confirm button");
+        assert.equal(await confirmShown(), true);
+        await page.click("#drive .confirm button::-p-text(Cancel)");
+        assert.equal(await confirmShown(), false);
+        await openFolder(page, "system/ini");
+        assert.deepEqual(await panelNames(page), ["..", "gfx.ini", "notes.txt", "readme.txt"]);
+        await page.click("#drive button::-p-text(Reset drive)");
+        await page.click("#drive .confirm button::-p-text(Reset)");
         await page.waitForFunction(() => /sample drive again/.test(document.querySelector("#drive .message").textContent),
                                    {polling: 50, timeout: 10000});
         await openFolder(page, "system/ini");
@@ -359,7 +371,7 @@ export function pageTests(kind) {
         await page.close();
       });
 
-      test("a full storage is reported, and the file stays on the drive for now", async () => {
+      test("a full storage names the file it could not keep; later saves are kept", async () => {
         const page = await (typeof browser === "function" ? browser() : browser).newPage();
         // The browser refuses to store anything over a megabyte, as a full
         // storage does.
@@ -376,9 +388,23 @@ export function pageTests(kind) {
         fs.writeFileSync(big, Buffer.alloc(2 << 20, 7));
         await openFolder(page, "");
         await (await page.$("#drive input[type=file]")).uploadFile(big);
+        const message = () => page.$eval("#drive .message", (shown) => shown.textContent);
         await page.waitForFunction(() => /storage is full/.test(document.querySelector("#drive .message").textContent),
                                    {polling: 50, timeout: 10000});
+        assert.match(await message(), /^big\.bin copied to C:\\; .*storage is full: big\.bin is on the drive until the page is left but not kept/);
         assert.ok((await panelNames(page)).includes("big.bin"));
+        // Later saves are kept all the same, and a reload finds them.
+        const small = path.join(path.dirname(big), "small.txt");
+        fs.writeFileSync(small, "small");
+        await (await page.$("#drive input[type=file]")).uploadFile(small);
+        await page.waitForFunction(() => /^small\.txt copied/.test(document.querySelector("#drive .message").textContent),
+                                   {polling: 50, timeout: 10000});
+        assert.equal(await page.$eval("#drive .message", (shown) => shown.classList.contains("error")), false);
+        await page.reload();
+        await waitForState(page, "booting", 30000);
+        await openFolder(page, "");
+        const names = await panelNames(page);
+        assert.ok(names.includes("small.txt") && !names.includes("big.bin"), names.join(" "));
         await page.close();
       });
 
