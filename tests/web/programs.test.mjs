@@ -4,14 +4,14 @@
 // Emscripten prefix, and with the tree as a subfolder), and the forms demo
 // of examples/, each against the native program on the same drive and input.
 import assert from "node:assert/strict";
-import {execFileSync} from "node:child_process";
+import {execFileSync, spawn} from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import {after, before, describe, test} from "node:test";
 
 import {
   canvasBox, canvasDifference, copyDrive, differingPixels, launchBrowser, makeSite, nativeBuild, openPage,
-  pageDownload, serve, temporaryFolder, waitForState,
+  pageDownload, temporaryFolder, waitForState,
 } from "./support.mjs";
 
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../..");
@@ -36,6 +36,23 @@ function nativeRun(program, args) {
   const shots = temporaryFolder(`native-${program}`);
   execFileSync(path.join(nativeBuild, "examples", program), args(shots), {cwd: shots, stdio: "ignore"});
   return shots;
+}
+
+// Serves a folder as any static server does (Python's, with no settings of
+// ours); resolves to {url, stop}.
+function serveStatic(folder) {
+  const server = spawn("python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", folder, "0"],
+                       {stdio: ["ignore", "pipe", "ignore"]});
+  return new Promise((resolve, reject) => {
+    let output = "";
+    server.on("error", reject);
+    server.on("exit", (code) => reject(new Error(`the static server ended with status ${code}`)));
+    server.stdout.on("data", (chunk) => {
+      output += chunk;
+      const found = output.match(/port (\d+)/);
+      if (found) resolve({url: `http://127.0.0.1:${found[1]}/`, stop: () => server.kill()});
+    });
+  });
 }
 
 function writeScript(text) {
@@ -66,7 +83,7 @@ function programTests(kind) {
     });
 
     const open = async (page, query) => {
-      const server = await serve(makeSite({"box.txt": kBoxScript}, {from: kPages[page]}));
+      const server = await serveStatic(makeSite({"box.txt": kBoxScript}, {from: kPages[page]}));
       servers.push(server);
       return openPage(browser, server.url + query);
     };
