@@ -169,7 +169,8 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void tarn_record_start() {
   rarido::host::PageSession& page = rarido::host::Session();
-  if (page.machine) page.recorder = std::make_unique<rarido::host::SessionRecorder>(rarido::host::kRecordingFile);
+  if (page.machine)
+    page.recorder = std::make_unique<rarido::host::SessionRecorder>(rarido::host::kRecordingFile);
 }
 
 EMSCRIPTEN_KEEPALIVE int tarn_record_stop() {
