@@ -120,12 +120,7 @@ int RunInPage(const PageRun& run, const std::function<void(platform::Machine&)>&
   if (const std::optional<fs::path> file = ScriptToPlay(run)) {
     fs::create_directories(kShotsFolder);
     script = std::make_unique<ScriptPlayer>(machine, clock, kShotsFolder);
-    try {
-      script->Append(LoadScriptFile(*file));
-    } catch (const ScriptError& error) {
-      ReportError("script " + std::string(error.what()));
-      return 2;
-    }
+    script->Append(LoadScriptFile(*file));
     script->EndWhenDone(true);
     script->SetObserver(record);
   }

@@ -26,8 +26,8 @@ struct PageRun {
 /// Runs the program on the page's machine and gives its exit status: 0 when
 /// it returns, else that of its program end. The page's state says booting
 /// until the program's first keyboard read, then desktop, then ended (with
-/// the end's message and status). A script the language does not know puts
-/// the page in its error state and gives 2.
+/// the end's message and status). Throws ScriptError for a script the
+/// language does not know.
 int RunInPage(const PageRun& run, const std::function<void(platform::Machine&)>& program);
 
 /// Where the page writes the input script it was asked to play.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/host/input_script.h"
 #include "frontends/web/page_run.h"
 #include "frontends/web/web_host.h"
 #include "library/library.h"
@@ -75,6 +76,8 @@ int Run(const PageOptions& options) {
 int main(int argc, char** argv) {
   try {
     return Run(ParseArguments(std::vector<std::string>(argv + 1, argv + argc)));
+  } catch (const rarido::host::ScriptError& error) {
+    rarido::host::ReportError("script " + std::string(error.what()));
   } catch (const std::exception& error) {
     rarido::host::ReportError(error.what());
   }
