@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 
 #include "frontends/host/curl_downloader.h"
 #include "frontends/host/session.h"
@@ -11,6 +12,12 @@ namespace rarido::host {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The drive folder a run is given is not there.
+class DriveMissing : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // A screen test (rarido_add_screen_test) names its script and golden folder
 // in the environment, so any program on RunHosted runs as one unchanged.
@@ -28,13 +35,11 @@ HostedRun WithScreenTest(HostedRun run) {
   return run;
 }
 
-}  // namespace
-
-int RunHosted(const HostedRun& given, const HostedProgram& program) {
+int Run(const HostedRun& given, const HostedProgram& program) {
   const HostedRun run = WithScreenTest(given);
   platform::MachineSettings settings = run.machine;
   if (!fs::is_directory(settings.driveRoot)) {
-    throw UsageError("the drive folder " + settings.driveRoot.string() + " does not exist");
+    throw DriveMissing("the drive folder " + settings.driveRoot.string() + " does not exist");
   }
   // Every host runs on virtual time, which the session holds to the host's
   // clock; a window's starts at the time of day.
@@ -69,6 +74,29 @@ int RunHosted(const HostedRun& given, const HostedProgram& program) {
   if (window) session.Live().SetShotWriter([&window](const std::string&) { return window->Screenshot(); });
   rarido::Library library(machine);
   return session.Run([&] { program(library); });
+}
+
+RunResult Failure(RunError error, const std::string& message) {
+  const bool given = error == RunError::Drive || error == RunError::Script;
+  return {given ? 2 : 1, error, message};
+}
+
+}  // namespace
+
+RunResult RunHosted(const HostedRun& run, const HostedProgram& program) {
+  try {
+    return {Run(run, program), RunError::None, ""};
+  } catch (const DriveMissing& error) {
+    return Failure(RunError::Drive, error.what());
+  } catch (const ScriptError& error) {
+    return Failure(RunError::Script, std::string("script ") + error.what());
+  } catch (const WindowUnavailable& error) {
+    return Failure(RunError::Window, error.what());
+  } catch (const std::exception& error) {
+    return Failure(RunError::Host, error.what());
+  } catch (...) {
+    return Failure(RunError::Host, "the program ended by an exception that is not a std::exception");
+  }
 }
 
 }  // namespace rarido::host
