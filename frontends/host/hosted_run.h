@@ -10,8 +10,8 @@
 #include <string>
 
 #include "frontends/host/machine_options.h"
-#include "frontends/host/session_speed.h"
 #include "frontends/host/sdl_window.h"
+#include "frontends/host/session_speed.h"
 #include "library/library.h"
 #include "platform/machine.h"
 

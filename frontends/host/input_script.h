@@ -18,12 +18,11 @@
 // drag; one the program does not poll for within two ticks reaches the
 // mouse driver or the keyboard buffer at any poll, as a real mouse or
 // keyboard would, and the script goes on. Moves at the very start of a
-// script place the pointer before the program runs. A shot waits until the program has settled after the input it was
-// given last: at a poll of that kind (mouse or keyboard) at which the page
-// is as it was at the previous one, or the kMaxSettlingPolls-th such poll;
-// a program that stops polling that kind gets its shot at any poll two
-// ticks after its last one. Before any input a shot is taken at the next
-// poll. Quit and the end of the script take effect at the next poll.
+// script place the pointer before the program runs. A shot waits until the program has settled after the
+// input it was given last: at a poll of that kind (mouse or keyboard) at which the page is as it was at the
+// previous one, or the kMaxSettlingPolls-th such poll; a program that stops polling that kind gets its shot
+// at any poll two ticks after its last one. Before any input a shot is taken at the next poll. Quit and the
+// end of the script take effect at the next poll.
 
 #include <cstdint>
 #include <deque>

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <deque>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -134,9 +134,9 @@ struct SdlWindow::Impl {
   std::vector<uint8_t> pixels;  // it in RGB24
   SDL_Rect target{};            // where it is drawn, in renderer pixels
   uint32_t frameIntervalMs = 16;
-  bool dirty = false;              // the window needs the shown frame drawn again
-  std::deque<SDL_Event> waited;    // events a wait took, handled at the next poll
-  bool swallowText = false;        // the text of a key the window kept
+  bool dirty = false;                     // the window needs the shown frame drawn again
+  std::deque<SDL_Event> waited;           // events a wait took, handled at the next poll
+  bool swallowText = false;               // the text of a key the window kept
   std::optional<SessionSpeed> slowSpeed;  // the speed before Alt+F made it max
 
   // The picture size of the current mode (the 4:3 height with --aspect) and
@@ -455,9 +455,11 @@ struct SdlWindow::Impl {
   }
 
   // A wait ends at the next host event, which the next poll handles.
-  void Wait(double ms) {
+  bool Wait(double ms) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, std::max(1, static_cast<int>(ms)))) waited.push_back(event);
+    if (!SDL_WaitEventTimeout(&event, std::max(1, static_cast<int>(ms)))) return false;
+    waited.push_back(event);
+    return true;
   }
 };
 
@@ -478,6 +480,6 @@ void SdlWindow::Present(const platform::Frame& picture) { impl_->PresentFrame(pi
 
 double SdlWindow::FrameIntervalMs() const { return impl_->frameIntervalMs; }
 
-void SdlWindow::Wait(double ms) { impl_->Wait(ms); }
+bool SdlWindow::Wait(double ms) { return impl_->Wait(ms); }
 
 }  // namespace rarido::host

@@ -79,7 +79,7 @@ class SdlWindow : public SessionHost {
   void TakeInput(platform::PollKind kind, Session& session) override;
   void Present(const platform::Frame& picture) override;
   double FrameIntervalMs() const override;
-  void Wait(double ms) override;
+  bool Wait(double ms) override;
 
  private:
   struct Impl;

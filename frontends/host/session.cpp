@@ -37,10 +37,14 @@ constexpr double kLongestLagMs = 250;
 }  // namespace
 
 double SessionHost::NowMs() const {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
-void SessionHost::Wait(double ms) { platform::HostSleep(ms / 1000); }
+bool SessionHost::Wait(double ms) {
+  platform::HostSleep(ms / 1000);
+  return false;
+}
 
 void SessionHost::Ended(const std::string& message, int) {
   if (!message.empty()) std::cerr << message << '\n';
@@ -62,7 +66,8 @@ Session::Session(platform::Machine& machine, SessionOptions options, SessionHost
       live_(machine, clock_, options_.shots),
       speed_(options_.speed.value_or(host.GivesInput() ? kRealSpeed : kMaxSpeed)) {
   if (options_.expect)
-    golden_ = std::make_unique<GoldenShots>(*options_.expect, options_.shots, options_.expectStrict, std::cerr);
+    golden_ =
+        std::make_unique<GoldenShots>(*options_.expect, options_.shots, options_.expectStrict, std::cerr);
   if (options_.capture) capture_ = std::make_unique<GifCapture>();
   if (options_.script) {
     script_.Append(LoadScriptFile(*options_.script));
@@ -147,11 +152,12 @@ void Session::Pace(platform::PollKind kind) {
   const double clock = machine_.clock().Now();
   virtualSeconds_ += clock >= lastClock_ ? clock - lastClock_ : clock + platform::kSecondsPerDay - lastClock_;
   lastClock_ = clock;
-  if (kind == platform::PollKind::Keyboard || kind == platform::PollKind::Mouse) inputPolledAt_ = virtualSeconds_;
+  if (kind == platform::PollKind::Keyboard || kind == platform::PollKind::Mouse)
+    inputPolledAt_ = virtualSeconds_;
   const bool waitsForInput =
       host_.GivesInput() && inputPolledAt_ && virtualSeconds_ - *inputPolledAt_ < kInputWaitWindow;
   const double rate = waitsForInput ? std::min(1.0, speed_.factor) : speed_.factor;
-  const double now = host_.NowMs();
+  const double now = host_.NowMs() + unseenWaitMs_;
   if (rate != anchorRate_) {
     anchorRate_ = rate;
     anchorVirtual_ = virtualSeconds_;
@@ -163,7 +169,8 @@ void Session::Pace(platform::PollKind kind) {
     anchorVirtual_ = virtualSeconds_;
     anchorRealMs_ = now;
   } else if (aheadMs >= (waitsForInput ? kShortestInputWaitMs : kShortestWaitMs)) {
-    host_.Wait(aheadMs);
+    const double before = host_.NowMs();
+    if (!host_.Wait(aheadMs)) unseenWaitMs_ += std::max(0.0, aheadMs - (host_.NowMs() - before));
   }
 }
 

@@ -50,8 +50,9 @@ class SessionHost {
   virtual double FrameIntervalMs() const { return 16; }
   // The host's clock, for the pace.
   virtual double NowMs() const;
-  // Waits up to ms of real time; may end sooner when the person does something.
-  virtual void Wait(double ms);
+  // Waits up to ms of real time; may end sooner when the person does
+  // something, and then gives true.
+  virtual bool Wait(double ms);
   // The run ended with the status; the message (UTF-8) is empty or says why.
   // By default it goes to standard error.
   virtual void Ended(const std::string& message, int status);
@@ -150,6 +151,9 @@ class Session {
   double anchorVirtual_ = 0;
   double anchorRealMs_ = 0;
   double anchorRate_ = 0;
+  // Waits the host's clock did not see pass (a browser's virtual time moves
+  // only between tasks), added to it.
+  double unseenWaitMs_ = 0;
   std::optional<double> inputPolledAt_;  // virtual seconds of the last key or mouse poll
 
   double lastPresentMs_ = -1e9;

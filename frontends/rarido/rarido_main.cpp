@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "frontends/host/session.h"
 #include "frontends/host/machine_options.h"
+#include "frontends/host/session.h"
 #include "frontends/rarido/console.h"
 #include "library/device/device.h"
 #include "library/images/images.h"

@@ -29,7 +29,8 @@
 
 EM_JS(void, tarn_page_host, (char* out, int size), { stringToUTF8(location.host, out, size); });
 // The page's pace of virtual time (mountTarn's speed), "" when it gave none.
-EM_JS(void, tarn_page_speed, (char* out, int size), { stringToUTF8(Module.tarnPage.speed || "", out, size); });
+EM_JS(void, tarn_page_speed, (char* out, int size),
+      { stringToUTF8(Module.tarnPage.speed || "", out, size); });
 
 namespace rarido::host {
 

@@ -110,11 +110,10 @@ WebHost::WebHost(platform::Machine& machine) : machine_(machine) {
 // mouse polls.
 void WebHost::TakeInput(platform::PollKind kind, Session& session) {
   ScriptPlayer& input = session.Live();
-  std::array<int, 2> values{};
-  std::array<char, 32> text{};
-  for (;;) {
-    const int event = tarn_page_take_event(values.data(), text.data(), static_cast<int>(text.size()));
-    if (event == kNoEvent) break;
+  for (Event taken; TakePageEvent(taken);) {
+    const int event = taken.kind;
+    const auto& values = taken.values;
+    const auto& text = taken.text;
     // A restart or the page's end: the program ends as after Escape.
     if (event == kStop) throw platform::ProgramEnd("", 0);
     if (event == kKey) {
@@ -151,15 +150,32 @@ void WebHost::Present(const platform::Frame& picture) {
 
 double WebHost::NowMs() const { return emscripten_get_now(); }
 
-// Resolves after ms, or as soon as the page queues an event; a wait of 0
-// hands the page one turn.
-void WebHost::Wait(double ms) {
+bool WebHost::TakePageEvent(Event& event) {
+  if (!waited_.empty()) {
+    event = waited_.front();
+    waited_.pop_front();
+    return true;
+  }
+  event.kind =
+      tarn_page_take_event(event.values.data(), event.text.data(), static_cast<int>(event.text.size()));
+  return event.kind != kNoEvent;
+}
+
+// Resolves after ms, or as soon as the page queues an event, which the next
+// poll handles; a wait of 0 hands the page one turn.
+bool WebHost::Wait(double ms) {
   if (ms > 0) {
     tarn_page_wait_for_event(static_cast<int>(std::floor(ms)));
   } else {
     platform::HostSleep(0);
   }
   lastYieldMs_ = emscripten_get_now();
+  Event event;
+  event.kind =
+      tarn_page_take_event(event.values.data(), event.text.data(), static_cast<int>(event.text.size()));
+  if (event.kind == kNoEvent) return false;
+  waited_.push_back(event);
+  return true;
 }
 
 void WebHost::OfferDownloads() {

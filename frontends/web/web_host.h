@@ -6,6 +6,8 @@
 // polls: there is one thread, and the program's stack is unwound to the
 // page's event loop (ASYNCIFY) whenever it waits.
 
+#include <array>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,14 +33,22 @@ class WebHost : public SessionHost {
   void TakeInput(platform::PollKind kind, Session& session) override;
   void Present(const platform::Frame& picture) override;
   double NowMs() const override;
-  void Wait(double ms) override;
+  bool Wait(double ms) override;
   void Ended(const std::string& message, int status) override;
 
  private:
   void OfferDownloads();
+  // The page's events as it gives them; false when none is waiting.
+  struct Event {
+    int kind = 0;
+    std::array<int, 2> values{};
+    std::array<char, 32> text{};
+  };
+  bool TakePageEvent(Event& event);
 
   platform::Machine& machine_;
   std::vector<uint8_t> rgba_;  // the picture as the canvas's RGBA pixels
+  std::deque<Event> waited_;   // events taken by a wait, handled at the next poll
   double lastYieldMs_ = 0;
   bool desktopReported_ = false;
   std::filesystem::path downloads_;
