@@ -32,8 +32,9 @@ try {
   await shown.screenshot({path: path.join(docs, "web-first-program.png")});
   const played = await openPage(browser, server.url + "?persist=off&script=box.txt");
   await waitForState(played, "ended");
-  fs.copyFileSync(await pageDownload(played, "box.png", temporaryFolder("page")),
-                  path.join(docs, "web-first-program-shot.png"));
+  // Stored as ImageMagick compresses it: the same pixels in fewer bytes.
+  execFileSync("convert", [await pageDownload(played, "box.png", temporaryFolder("page")),
+                           "-define", "png:compression-level=9", path.join(docs, "web-first-program-shot.png")]);
 } finally {
   await browser.close();
   server.stop();
