@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "frontends/host/gif_capture.h"
+#include "frontends/host/golden_options.h"
 #include "frontends/host/golden_shots.h"
 #include "frontends/host/machine_options.h"
 #include "frontends/rarido/console.h"
@@ -40,7 +41,8 @@ constexpr const char* kUsage =
     "usage: rarido show FILE... [--mode M] [--at X Y] [--png OUT]\n"
     "       rarido info FILE\n"
     "       rarido convert IN OUT        OUT ends in .png, .bmp or .qbp\n"
-    "       rarido run SCRIPT [--capture FILE.gif] [--expect DIR [--expect-strict]]\n"
+    "       rarido run SCRIPT [--capture FILE.gif] [--expect DIR [--expect-strict] [--update-goldens]\n"
+    "                  [--max-diff-pixels N] [--junit FILE] [--report DIR]]\n"
     "                                    the procedure console\n"
     "machine options, before or after the command: --drive DIR (default: the current\n"
     "                 folder), --drive-space MB, --vesa-granularity KB, --no-vesa,\n"
@@ -357,16 +359,11 @@ int RunConsole(const std::vector<std::string>& arguments,
                const rarido::host::MachineOptions& machineOptions) {
   std::optional<std::string> script;
   std::optional<fs::path> capture;
-  std::optional<fs::path> expect;
-  bool strict = false;
+  rarido::host::GoldenOptions goldenOptions;
   for (size_t i = 0; i < arguments.size();) {
+    if (rarido::host::TakeGoldenOption(arguments, i, goldenOptions)) continue;
     if (arguments[i] == "--capture") {
       capture = rarido::host::OptionValue(arguments, i);
-    } else if (arguments[i] == "--expect") {
-      expect = rarido::host::OptionValue(arguments, i);
-    } else if (arguments[i] == "--expect-strict") {
-      strict = true;
-      ++i;
     } else if (!script) {
       script = arguments[i++];
     } else {
@@ -374,17 +371,19 @@ int RunConsole(const std::vector<std::string>& arguments,
     }
   }
   if (!script) throw UsageError("run needs one script file");
-  if (strict && !expect) throw UsageError("--expect-strict needs --expect DIR");
+  rarido::host::CheckGoldenOptions(goldenOptions);
   const std::string text = rarido::host::ReadScriptFile(*script);
+  const fs::path shots = fs::current_path();
+  std::unique_ptr<rarido::host::GoldenShots> golden;
+  if (const auto settings = rarido::host::GoldenSettingsFor(goldenOptions, shots, fs::path(*script).stem())) {
+    golden = std::make_unique<rarido::host::GoldenShots>(*settings, std::cerr);
+  }
   const auto lock = LockDrive(machineOptions);
   Tool tool(machineOptions);
-  const fs::path shots = fs::current_path();
   rarido::host::ProcedureConsole console(tool.library, std::cout, shots);
-  std::unique_ptr<rarido::host::GoldenShots> golden;
-  if (expect) {
-    golden = std::make_unique<rarido::host::GoldenShots>(*expect, shots, strict, std::cerr);
+  if (golden) {
     console.SetShotWriter([&](const std::string& file) {
-      return rarido::host::WriteCheckedShot(tool.machine.video(), shots, file, golden.get());
+      return rarido::host::WriteCheckedShot(tool.machine.video(), shots, file, golden.get(), console.Masks());
     });
   }
   rarido::host::GifCapture gif;
@@ -395,6 +394,7 @@ int RunConsole(const std::vector<std::string>& arguments,
       gif.End(tool.machine.video(), console.Ticks());
       rarido::host::WriteWholeFile(*capture, gif.Bytes());
     }
+    if (golden) golden->Finish();
   };
   try {
     console.RunScript(text);
