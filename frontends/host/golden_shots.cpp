@@ -128,7 +128,8 @@ ShotResult GoldenShots::Compare(const platform::Frame& shot, const std::string& 
   return result;
 }
 
-void GoldenShots::Check(const platform::Frame& shot, const std::string& name, const std::vector<ShotMask>& masks) {
+void GoldenShots::Check(const platform::Frame& shot, const std::string& name,
+                        const std::vector<ShotMask>& masks) {
   const ShotResult& result = results_.emplace_back(Compare(shot, name, masks));
   switch (result.outcome) {
     case ShotOutcome::Same:
@@ -191,13 +192,18 @@ void GoldenShots::Finish() {
     report_ << " (" << tolerated << " within the " << settings_.maxDiffPixels << " differing pixels allowed)";
   }
   report_ << ", " << differ << " differ, " << fresh << " new";
-  if (written > 0) report_ << "; " << written << " golden pictures written";
+  if (written > 0)
+    report_ << "; " << written << (written == 1 ? " golden picture" : " golden pictures") << " written";
   report_ << '\n';
   for (const ShotResult& result : results_) {
     if (result.outcome == ShotOutcome::Same) continue;
     report_ << "  " << result.name << ": " << result.Describe() << '\n';
-    const bool goldenThere = result.outcome != ShotOutcome::New;
-    report_ << "    golden " << result.golden.string() << (goldenThere ? "" : " (none yet)") << '\n';
+    const bool written = result.outcome == ShotOutcome::Updated || result.outcome == ShotOutcome::Written;
+    report_ << "    golden " << result.golden.string()
+            << (result.outcome == ShotOutcome::New ? " (none yet)"
+                : written                          ? " (written)"
+                                                   : "")
+            << '\n';
     if (!result.actual.empty()) report_ << "    actual " << result.actual.string() << '\n';
     if (!result.diff.empty()) report_ << "    diff   " << result.diff.string() << '\n';
   }

@@ -24,9 +24,9 @@ namespace rarido::host {
 struct GoldenSettings {
   std::filesystem::path goldenFolder;
   std::filesystem::path shotsFolder = ".";
-  bool strict = false;      // a missing golden fails the run
-  bool update = false;      // goldens that are missing or differ are written
-  long maxDiffPixels = 0;   // a shot with at most this many differing pixels passes
+  bool strict = false;                          // a missing golden fails the run
+  bool update = false;                          // goldens that are missing or differ are written
+  long maxDiffPixels = 0;                       // a shot with at most this many differing pixels passes
   std::optional<std::filesystem::path> junit;   // JUnit XML of the shots
   std::optional<std::filesystem::path> report;  // folder of the HTML report
   std::string suite = "screens";                // the JUnit test suite's name
@@ -84,7 +84,8 @@ class GoldenShots {
   const GoldenSettings& Settings() const { return settings_; }
 
  private:
-  ShotResult Compare(const platform::Frame& shot, const std::string& name, const std::vector<ShotMask>& masks);
+  ShotResult Compare(const platform::Frame& shot, const std::string& name,
+                     const std::vector<ShotMask>& masks);
   std::filesystem::path Beside(const std::string& name, const char* what) const;
 
   GoldenSettings settings_;

@@ -3,8 +3,8 @@
 #include <climits>
 #include <cstdlib>
 #include <iostream>
-#include <vector>
 #include <memory>
+#include <vector>
 
 #include "frontends/host/curl_downloader.h"
 #include "frontends/host/gif_capture.h"
@@ -57,11 +57,13 @@ HostedRun WithScreenTest(HostedRun run) {
   run.expect = expect;
   if (!shots.empty()) run.shots = shots;
   run.expectStrict = EnvironmentFlag("RARIDO_SCREEN_TEST_STRICT");
-  run.updateGoldens = EnvironmentFlag("RARIDO_SCREEN_TEST_UPDATE") || EnvironmentFlag("RARIDO_UPDATE_GOLDENS");
+  run.updateGoldens =
+      EnvironmentFlag("RARIDO_SCREEN_TEST_UPDATE") || EnvironmentFlag("RARIDO_UPDATE_GOLDENS");
   const std::string tolerance = Environment("RARIDO_SCREEN_TEST_MAX_DIFF_PIXELS");
   run.maxDiffPixels = tolerance.empty() ? 0 : IntegerValue("MAX_DIFF_PIXELS", tolerance, 0, INT_MAX);
   if (const std::string junit = Environment("RARIDO_SCREEN_TEST_JUNIT"); !junit.empty()) run.junit = junit;
-  if (const std::string report = Environment("RARIDO_SCREEN_TEST_REPORT"); !report.empty()) run.report = report;
+  if (const std::string report = Environment("RARIDO_SCREEN_TEST_REPORT"); !report.empty())
+    run.report = report;
   return run;
 }
 

@@ -43,12 +43,12 @@ struct HostedRun {
   /// "screens: N same, M differ, K new" on standard error.
   std::optional<std::filesystem::path> expect;
   bool expectStrict = false;
-  bool updateGoldens = false;  ///< write the goldens that are missing or differ
-  long maxDiffPixels = 0;      ///< a shot with at most this many differing pixels passes
+  bool updateGoldens = false;                   ///< write the goldens that are missing or differ
+  long maxDiffPixels = 0;                       ///< a shot with at most this many differing pixels passes
   std::optional<std::filesystem::path> junit;   ///< the comparison as JUnit XML
   std::optional<std::filesystem::path> report;  ///< a folder for the HTML report (index.html)
-  WindowOptions windowOptions;  ///< its shots folder is taken from shots
-  LogMode log = LogMode::Off;   ///< the text screen mirrored to standard output
+  WindowOptions windowOptions;                  ///< its shots folder is taken from shots
+  LogMode log = LogMode::Off;                   ///< the text screen mirrored to standard output
   /// Headless without a script: a screenshot of this name at the program's
   /// first keyboard read, which ends the run (empty: none).
   std::string shotAtFirstKeyRead;

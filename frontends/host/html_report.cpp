@@ -97,7 +97,8 @@ void WriteHtmlReport(const std::vector<ShotResult>& results, const GoldenSetting
     Picture(sections, "golden", written ? "golden (now the shot)" : "golden", golden);
     Picture(sections, "actual", result.outcome == ShotOutcome::New ? "actual (new)" : "actual",
             result.actual.empty() ? "" : DataUri(result.actual));
-    if (!result.diff.empty()) Picture(sections, "diff", "diff: golden | actual | difference", DataUri(result.diff));
+    if (!result.diff.empty())
+      Picture(sections, "diff", "diff: golden | actual | difference", DataUri(result.diff));
     if (!golden.empty() && !result.actual.empty()) {
       sections << "<figure><figcaption><button class=\"flip\" type=\"button\">flip</button></figcaption>"
                   "<img class=\"flip\" alt=\"golden or actual\"></figure>\n";
@@ -106,10 +107,11 @@ void WriteHtmlReport(const std::vector<ShotResult>& results, const GoldenSetting
   }
   std::ostringstream html;
   html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>"
-       << MarkupText(settings.suite) << ": screens</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n<h1>"
-       << MarkupText(settings.suite) << ": " << same << " same, " << results.size() - same
-       << " differ or are new</h1>\n"
-       << sections.str() << "<script>\n" << kScript << "</script>\n</body>\n</html>\n";
+       << MarkupText(settings.suite) << ": screens</title>\n<style>" << kStyle
+       << "</style>\n</head>\n<body>\n<h1>" << MarkupText(settings.suite) << ": " << same << " same, "
+       << results.size() - same << " differ or are new</h1>\n"
+       << sections.str() << "<script>\n"
+       << kScript << "</script>\n</body>\n</html>\n";
   fs::create_directories(folder);
   platform::WriteAtomically(folder / "index.html", html.str());
 }

@@ -228,8 +228,9 @@ std::vector<ScriptCommand> ParseScriptLine(const std::string& rawLine, int lineN
   if (verb == "mask") {
     expect(4, "mask X1 Y1 X2 Y2");
     command.kind = ScriptCommand::Kind::Mask;
-    command.mask = {ParseInteger(arguments[0], lineNumber, "x1"), ParseInteger(arguments[1], lineNumber, "y1"),
-                    ParseInteger(arguments[2], lineNumber, "x2"), ParseInteger(arguments[3], lineNumber, "y2")};
+    command.mask = {
+        ParseInteger(arguments[0], lineNumber, "x1"), ParseInteger(arguments[1], lineNumber, "y1"),
+        ParseInteger(arguments[2], lineNumber, "x2"), ParseInteger(arguments[3], lineNumber, "y2")};
     if (command.mask.left > command.mask.right || command.mask.top > command.mask.bottom) {
       throw ScriptError(lineNumber, "mask needs X1 <= X2 and Y1 <= Y2 (the corners, inclusive)");
     }

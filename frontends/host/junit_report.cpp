@@ -24,12 +24,14 @@ void WriteJunitReport(const std::vector<ShotResult>& results, const GoldenSettin
   std::ostringstream cases;
   const std::string suite = MarkupText(settings.suite);
   for (const ShotResult& result : results) {
-    cases << "    <testcase classname=\"" << suite << "\" name=\"" << MarkupText(result.name) << "\" time=\"0\">\n";
+    cases << "    <testcase classname=\"" << suite << "\" name=\"" << MarkupText(result.name)
+          << "\" time=\"0\">\n";
     const std::string message = MarkupText(result.Describe());
     switch (result.outcome) {
       case ShotOutcome::Differs:
         ++failures;
-        cases << "      <failure type=\"differs\" message=\"" << message << "\">" << Paths(result) << "</failure>\n";
+        cases << "      <failure type=\"differs\" message=\"" << message << "\">" << Paths(result)
+              << "</failure>\n";
         break;
       case ShotOutcome::Unreadable:
         ++errors;

@@ -39,11 +39,13 @@ platform::Frame Paletted() {
 }
 
 // An RGB frame of one colour with the given pixels yellow.
-platform::Frame Rgb(int width, int height, platform::Rgb colour, const std::vector<std::pair<int, int>>& yellow = {}) {
+platform::Frame Rgb(int width, int height, platform::Rgb colour,
+                    const std::vector<std::pair<int, int>>& yellow = {}) {
   platform::Frame frame;
   frame.width = width;
   frame.height = height;
-  for (int i = 0; i < width * height; ++i) frame.rgb.insert(frame.rgb.end(), {colour.red, colour.green, colour.blue});
+  for (int i = 0; i < width * height; ++i)
+    frame.rgb.insert(frame.rgb.end(), {colour.red, colour.green, colour.blue});
   for (const auto& [x, y] : yellow) {
     uint8_t* pixel = &frame.rgb[(static_cast<size_t>(y) * width + x) * 3];
     pixel[0] = kYellow.red;
@@ -62,7 +64,8 @@ std::string ReadBytes(const fs::path& path) {
 std::vector<std::string> Files(const fs::path& folder) {
   std::vector<std::string> names;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder, error))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -94,9 +97,11 @@ TEST(GoldenShots, PicturesCompareByColourOutsideTheMasks) {
     SCOPED_TRACE(c.what);
     platform::Frame actual = Paletted();
     if (c.x >= 0) actual.indices[static_cast<size_t>(c.y) * 4 + c.x] = 3;
-    const PictureDifference difference = ComparePictures(actual, Rgb(c.width, c.height, {200, 0, 0}), c.masks);
+    const PictureDifference difference =
+        ComparePictures(actual, Rgb(c.width, c.height, {200, 0, 0}), c.masks);
     EXPECT_EQ(difference.pixels, c.pixels);
-    EXPECT_EQ((std::vector<int>{difference.left, difference.top, difference.right, difference.bottom}), c.box);
+    EXPECT_EQ((std::vector<int>{difference.left, difference.top, difference.right, difference.bottom}),
+              c.box);
   }
 }
 
@@ -114,7 +119,8 @@ TEST(GoldenShots, TheDiffPictureIsGoldenActualAndDifferenceSideBySide) {
   EXPECT_EQ(diff.PixelColour(actualX, 0), (platform::Rgb{0, 0, 0}));
   // Changed pixels are magenta, brighter where the actual is: the yellow
   // pixel stands out of the black that replaced the grey.
-  const platform::Rgb background = diff.PixelColour(differenceX, 0), changed = diff.PixelColour(differenceX + 1, 1);
+  const platform::Rgb background = diff.PixelColour(differenceX, 0),
+                      changed = diff.PixelColour(differenceX + 1, 1);
   EXPECT_EQ(background, (platform::Rgb{255, 0, 255}));
   EXPECT_EQ(changed.red, 255);
   EXPECT_EQ(changed.blue, 255);
@@ -189,30 +195,77 @@ TEST(GoldenShots, OutcomesAndTheFilesTheyLeave) {
     std::vector<std::string> shotsAfter;   // the files beside the shots
   } cases[] = {
       {"strict, a missing golden: the golden folder stays as it was",
-       {{"new.png", Golden::Missing}}, true, false, 0, true,
-       "screens: 0 same, 0 differ, 1 new", {}, {"new.new.png"}},
+       {{"new.png", Golden::Missing}},
+       true,
+       false,
+       0,
+       true,
+       "screens: 0 same, 0 differ, 1 new",
+       {},
+       {"new.new.png"}},
       {"a missing golden passes with a notice",
-       {{"new.png", Golden::Missing}}, false, false, 0, false,
-       "screens: 0 same, 0 differ, 1 new", {}, {"new.new.png"}},
+       {{"new.png", Golden::Missing}},
+       false,
+       false,
+       0,
+       false,
+       "screens: 0 same, 0 differ, 1 new",
+       {},
+       {"new.new.png"}},
       {"a pass after a failure leaves nothing of it",
-       {{"a.png", Golden::Same}}, true, false, 0, false,
-       "screens: 1 same, 0 differ, 0 new", {"a.png"}, {}},
+       {{"a.png", Golden::Same}},
+       true,
+       false,
+       0,
+       false,
+       "screens: 1 same, 0 differ, 0 new",
+       {"a.png"},
+       {}},
       {"a difference",
-       {{"a.png", Golden::Same}, {"b.png", Golden::Changed}}, false, false, 0, true,
-       "screens: 1 same, 1 differ, 0 new", {"a.png", "b.png"}, {"b.actual.png", "b.diff.png"}},
+       {{"a.png", Golden::Same}, {"b.png", Golden::Changed}},
+       false,
+       false,
+       0,
+       true,
+       "screens: 1 same, 1 differ, 0 new",
+       {"a.png", "b.png"},
+       {"b.actual.png", "b.diff.png"}},
       {"a corrupt golden among good ones: the others are still compared",
-       {{"a.png", Golden::Same}, {"bad.png", Golden::Corrupt}, {"c.png", Golden::Changed}}, false, false, 0, true,
-       "screens: 1 same, 2 differ, 0 new", {"a.png", "bad.png", "c.png"},
+       {{"a.png", Golden::Same}, {"bad.png", Golden::Corrupt}, {"c.png", Golden::Changed}},
+       false,
+       false,
+       0,
+       true,
+       "screens: 1 same, 2 differ, 0 new",
+       {"a.png", "bad.png", "c.png"},
        {"bad.actual.png", "c.actual.png", "c.diff.png"}},
       {"update writes exactly the missing and the changed ones",
-       {{"a.png", Golden::Same}, {"b.png", Golden::Changed}, {"new.png", Golden::Missing}}, true, true, 0, false,
-       "screens: 1 same, 1 differ, 1 new; 2 golden pictures written", {"a.png", "b.png", "new.png"}, {}},
+       {{"a.png", Golden::Same}, {"b.png", Golden::Changed}, {"new.png", Golden::Missing}},
+       true,
+       true,
+       0,
+       false,
+       "screens: 1 same, 1 differ, 1 new; 2 golden pictures written",
+       {"a.png", "b.png", "new.png"},
+       {}},
       {"3 differing pixels, 3 allowed",
-       {{"b.png", Golden::Changed}}, false, false, 3, false,
-       "screens: 1 same (1 within the 3 differing pixels allowed), 0 differ, 0 new", {"b.png"}, {}},
+       {{"b.png", Golden::Changed}},
+       false,
+       false,
+       3,
+       false,
+       "screens: 1 same (1 within the 3 differing pixels allowed), 0 differ, 0 new",
+       {"b.png"},
+       {}},
       {"3 differing pixels, 2 allowed",
-       {{"b.png", Golden::Changed}}, false, false, 2, true,
-       "screens: 0 same, 1 differ, 0 new", {"b.png"}, {"b.actual.png", "b.diff.png"}},
+       {{"b.png", Golden::Changed}},
+       false,
+       false,
+       2,
+       true,
+       "screens: 0 same, 1 differ, 0 new",
+       {"b.png"},
+       {"b.actual.png", "b.diff.png"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -264,16 +317,28 @@ TEST(GoldenShots, TheSummaryNamesThePathsOfWhatDiffersOrIsNew) {
   golden.Check(folders.shot, "new.png");
   golden.Finish();
   const fs::path shots = fs::absolute(folders.shots), goldens = fs::absolute(folders.golden);
-  EXPECT_EQ(report.str(), "b.png: 3 pixels differ in (1, 1)-(5, 3)\n"
-                          "new.png: no golden picture yet; the shot is " + (shots / "new.new.png").string() + "\n"
-                          "screens: 0 same, 1 differ, 1 new\n"
-                          "  b.png: 3 pixels differ in (1, 1)-(5, 3)\n"
-                          "    golden " + (goldens / "b.png").string() + "\n"
-                          "    actual " + (shots / "b.actual.png").string() + "\n"
-                          "    diff   " + (shots / "b.diff.png").string() + "\n"
-                          "  new.png: no golden picture yet\n"
-                          "    golden " + (goldens / "new.png").string() + " (none yet)\n"
-                          "    actual " + (shots / "new.new.png").string() + "\n");
+  EXPECT_EQ(report.str(),
+            "b.png: 3 pixels differ in (1, 1)-(5, 3)\n"
+            "new.png: no golden picture yet; the shot is " +
+                (shots / "new.new.png").string() +
+                "\n"
+                "screens: 0 same, 1 differ, 1 new\n"
+                "  b.png: 3 pixels differ in (1, 1)-(5, 3)\n"
+                "    golden " +
+                (goldens / "b.png").string() +
+                "\n"
+                "    actual " +
+                (shots / "b.actual.png").string() +
+                "\n"
+                "    diff   " +
+                (shots / "b.diff.png").string() +
+                "\n"
+                "  new.png: no golden picture yet\n"
+                "    golden " +
+                (goldens / "new.png").string() +
+                " (none yet)\n"
+                "    actual " +
+                (shots / "new.new.png").string() + "\n");
 }
 
 TEST(GoldenShots, AGoldenFolderThatIsMissingOrTheShotsFolderIsAnError) {
@@ -283,7 +348,8 @@ TEST(GoldenShots, AGoldenFolderThatIsMissingOrTheShotsFolderIsAnError) {
     bool sameAsShots;
     const char* said;  // empty: no error
   } cases[] = {
-      {"missing", false, false, "does not exist: check its name, or write it from the shots with --update-goldens"},
+      {"missing", false, false,
+       "does not exist: check its name, or write it from the shots with --update-goldens"},
       {"missing, updating: made when a golden is written", true, false, ""},
       {"the shots folder", false, true, "is the shots folder"},
   };
@@ -362,12 +428,18 @@ for suite in xml:
             "suite demo & co 4 2 1\n"
             "demo & co same.png []\n"
             "demo & co b.png ['Failure: 3 pixels differ in (1, 1)-(5, 3)']\n"
-            "golden: " + goldens + "/b.png | actual: " + shots + "/b.actual.png | diff: " + shots + "/b.diff.png\n"
-            "demo & co bad.png ['Error: the golden picture cannot be read: " + goldens +
+            "golden: " +
+                goldens + "/b.png | actual: " + shots + "/b.actual.png | diff: " + shots +
+                "/b.diff.png\n"
+                "demo & co bad.png ['Error: the golden picture cannot be read: " +
+                goldens +
                 "/bad.png is not a readable PNG (Read Error)']\n"
-            "golden: " + goldens + "/bad.png | actual: " + shots + "/bad.actual.png\n"
-            "demo & co new.png ['Failure: no golden picture yet']\n"
-            "golden: " + goldens + "/new.png | actual: " + shots + "/new.new.png\n");
+                "golden: " +
+                goldens + "/bad.png | actual: " + shots +
+                "/bad.actual.png\n"
+                "demo & co new.png ['Failure: no golden picture yet']\n"
+                "golden: " +
+                goldens + "/new.png | actual: " + shots + "/new.new.png\n");
 }
 
 TEST(GoldenShots, TheHtmlReportHoldsThePicturesOfEachShotThatFailed) {
@@ -402,16 +474,18 @@ Reader().feed(open(folder + 'report/index.html', encoding='utf-8').read())
   EXPECT_EQ(read.output,
             "b.png: 3 pixels differ in (1, 1)-(5, 3)\n"
             "1-golden embedded\n1-actual embedded\n1-diff embedded\n1-button\n1-flip set by the page\n"
-            "bad.png: the golden picture cannot be read: " + fs::absolute(run.folders.golden).string() +
+            "bad.png: the golden picture cannot be read: " +
+                fs::absolute(run.folders.golden).string() +
                 "/bad.png is not a readable PNG (Read Error)\n"
-            "2-actual embedded\n"
-            "new.png: no golden picture yet\n"
-            "3-actual embedded\n");
+                "2-actual embedded\n"
+                "new.png: no golden picture yet\n"
+                "3-actual embedded\n");
   const fs::path& shots = run.folders.shots;
-  const std::map<std::string, fs::path> embedded = {
-      {"1-golden", run.folders.golden / "b.png"}, {"1-actual", shots / "b.actual.png"},
-      {"1-diff", shots / "b.diff.png"},           {"2-actual", shots / "bad.actual.png"},
-      {"3-actual", shots / "new.new.png"}};
+  const std::map<std::string, fs::path> embedded = {{"1-golden", run.folders.golden / "b.png"},
+                                                    {"1-actual", shots / "b.actual.png"},
+                                                    {"1-diff", shots / "b.diff.png"},
+                                                    {"2-actual", shots / "bad.actual.png"},
+                                                    {"3-actual", shots / "new.new.png"}};
   for (const auto& [picture, file] : embedded) {
     SCOPED_TRACE(picture);
     EXPECT_EQ(ReadBytes(pictures / (picture + ".png")), ReadBytes(file));
@@ -429,7 +503,8 @@ TEST(GoldenShots, AReportThatCannotBeWrittenFailsTheRun) {
   golden.Check(folders.shot, "a.png");
   golden.Finish();
   EXPECT_TRUE(golden.Failed());
-  EXPECT_NE(report.str().find("screens: 1 same, 0 differ, 0 new\nscreens: "), std::string::npos) << report.str();
+  EXPECT_NE(report.str().find("screens: 1 same, 0 differ, 0 new\nscreens: "), std::string::npos)
+      << report.str();
 }
 
 }  // namespace

@@ -67,10 +67,11 @@ TEST(InputScriptParse, TypedUtf8GivesTheCodePage437Bytes) {
 }
 
 TEST(InputScriptParse, MalformedLinesNameTheirLine) {
-  const char* const bad[] = {"wait",   "wait x",    "wait -1",  "move 1",      "press thumb",  "key Hyper",
-                             "jump 3", "shot",      "quit now", "click 1 2 3", "at",           "at x",
-                             "at -4",  "at 5 jump", "type 5 €", "type \x01",   "type \xff\xfe",
-                             "mask 1 2 3", "mask 5 5 4 9", "mask 0 5 9 4", "mask a 0 1 1", "unmask 1"};
+  const char* const bad[] = {"wait",         "wait x",        "wait -1",    "move 1",       "press thumb",
+                             "key Hyper",    "jump 3",        "shot",       "quit now",     "click 1 2 3",
+                             "at",           "at x",          "at -4",      "at 5 jump",    "type 5 €",
+                             "type \x01",    "type \xff\xfe", "mask 1 2 3", "mask 5 5 4 9", "mask 0 5 9 4",
+                             "mask a 0 1 1", "unmask 1"};
   for (const char* line : bad) {
     SCOPED_TRACE(line);
     try {
@@ -84,10 +85,9 @@ TEST(InputScriptParse, MalformedLinesNameTheirLine) {
 }
 
 TEST(InputScriptParse, EveryCommandReadsBackFromItsLine) {
-  for (const char* line :
-       {"wait 3", "at 12", "move 5 6", "press right", "release middle", "key F6", "key Escape", "key Space",
-        "key F12", "key Delete", "key a", "key #", "type ä", "type ß", "shot a.png", "quit",
-        "mask 1 2 30 40", "unmask"}) {
+  for (const char* line : {"wait 3", "at 12", "move 5 6", "press right", "release middle", "key F6",
+                           "key Escape", "key Space", "key F12", "key Delete", "key a", "key #", "type ä",
+                           "type ß", "shot a.png", "quit", "mask 1 2 30 40", "unmask"}) {
     SCOPED_TRACE(line);
     const auto commands = ParseScriptLine(line, 1);
     ASSERT_EQ(commands.size(), 1u);
@@ -156,12 +156,12 @@ TEST(ScriptPlayer, MasksTakeEffectInOrderAndTakeNoPoll) {
     masksAtShots.push_back(played.player.Masks());
     return file;
   });
-  ASSERT_EQ(played.player.Masks(), (std::vector<ShotMask>{{0, 0, 9, 9}})) << "a mask at the front is taken at once";
+  ASSERT_EQ(played.player.Masks(), (std::vector<ShotMask>{{0, 0, 9, 9}}))
+      << "a mask at the front is taken at once";
   played.Loop(6);
   EXPECT_EQ(played.seen, (std::vector<std::pair<std::string, int>>{
                              {"key a", 1}, {"shot a.png", 5}, {"key b", 7}, {"shot b.png", 11}}));
-  EXPECT_EQ(masksAtShots,
-            (std::vector<std::vector<ShotMask>>{{{0, 0, 9, 9}, {20, 20, 29, 29}}, {}}));
+  EXPECT_EQ(masksAtShots, (std::vector<std::vector<ShotMask>>{{{0, 0, 9, 9}, {20, 20, 29, 29}}, {}}));
 }
 
 TEST(ScriptPlayer, WaitAndAtCountTicksOfTheMachinesClock) {
