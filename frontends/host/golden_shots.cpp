@@ -164,9 +164,9 @@ bool GoldenShots::Failed() const {
   return false;
 }
 
-void GoldenShots::Finish() {
+std::string Summary(const std::vector<ShotResult>& results, long maxDiffPixels) {
   long same = 0, tolerated = 0, differ = 0, fresh = 0, written = 0;
-  for (const ShotResult& result : results_) {
+  for (const ShotResult& result : results) {
     switch (result.outcome) {
       case ShotOutcome::Same:
         ++same;
@@ -187,14 +187,20 @@ void GoldenShots::Finish() {
         break;
     }
   }
-  report_ << "screens: " << same << " same";
+  std::string text = "screens: " + std::to_string(same) + " same";
   if (tolerated > 0) {
-    report_ << " (" << tolerated << " within the " << settings_.maxDiffPixels << " differing pixels allowed)";
+    text += " (" + std::to_string(tolerated) + " within the " + std::to_string(maxDiffPixels) +
+            " differing pixels allowed)";
   }
-  report_ << ", " << differ << " differ, " << fresh << " new";
+  text += ", " + std::to_string(differ) + " differ, " + std::to_string(fresh) + " new";
   if (written > 0)
-    report_ << "; " << written << (written == 1 ? " golden picture" : " golden pictures") << " written";
-  report_ << '\n';
+    text +=
+        "; " + std::to_string(written) + (written == 1 ? " golden picture" : " golden pictures") + " written";
+  return text;
+}
+
+void GoldenShots::Finish() {
+  report_ << Summary(results_, settings_.maxDiffPixels) << '\n';
   for (const ShotResult& result : results_) {
     if (result.outcome == ShotOutcome::Same) continue;
     report_ << "  " << result.name << ": " << result.Describe() << '\n';

@@ -94,6 +94,10 @@ class GoldenShots {
   bool reportsFailed_ = false;
 };
 
+// "screens: N same, M differ, K new", with the shots that passed within the
+// tolerance and the goldens written.
+std::string Summary(const std::vector<ShotResult>& results, long maxDiffPixels);
+
 // A script's shot: the visible page written as folder/file and, when golden
 // is given, compared with its golden picture. Gives the file name.
 std::string WriteCheckedShot(platform::Video& video, const std::filesystem::path& folder,

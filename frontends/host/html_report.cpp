@@ -79,13 +79,9 @@ constexpr const char* kScript =
 
 void WriteHtmlReport(const std::vector<ShotResult>& results, const GoldenSettings& settings,
                      const fs::path& folder) {
-  long same = 0;
   std::ostringstream sections;
   for (const ShotResult& result : results) {
-    if (result.outcome == ShotOutcome::Same) {
-      ++same;
-      continue;
-    }
+    if (result.outcome == ShotOutcome::Same) continue;
     sections << "<section>\n<h2>" << MarkupText(result.name) << ": " << MarkupText(result.Describe())
              << "</h2>\n<p class=\"paths\">golden " << MarkupText(result.golden.string());
     if (!result.actual.empty()) sections << "\nactual " << MarkupText(result.actual.string());
@@ -97,19 +93,20 @@ void WriteHtmlReport(const std::vector<ShotResult>& results, const GoldenSetting
     Picture(sections, "golden", written ? "golden (now the shot)" : "golden", golden);
     Picture(sections, "actual", result.outcome == ShotOutcome::New ? "actual (new)" : "actual",
             result.actual.empty() ? "" : DataUri(result.actual));
-    if (!result.diff.empty())
-      Picture(sections, "diff", "diff: golden | actual | difference", DataUri(result.diff));
     if (!golden.empty() && !result.actual.empty()) {
       sections << "<figure><figcaption><button class=\"flip\" type=\"button\">flip</button></figcaption>"
                   "<img class=\"flip\" alt=\"golden or actual\"></figure>\n";
     }
-    sections << "</div>\n</section>\n";
+    sections << "</div>\n";
+    if (!result.diff.empty())
+      Picture(sections, "diff", "diff: golden | actual | difference", DataUri(result.diff));
+    sections << "</section>\n";
   }
   std::ostringstream html;
   html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>"
        << MarkupText(settings.suite) << ": screens</title>\n<style>" << kStyle
-       << "</style>\n</head>\n<body>\n<h1>" << MarkupText(settings.suite) << ": " << same << " same, "
-       << results.size() - same << " differ or are new</h1>\n"
+       << "</style>\n</head>\n<body>\n<h1>" << MarkupText(settings.suite) << "</h1>\n<p>"
+       << MarkupText(Summary(results, settings.maxDiffPixels)) << "</p>\n"
        << sections.str() << "<script>\n"
        << kScript << "</script>\n</body>\n</html>\n";
   fs::create_directories(folder);

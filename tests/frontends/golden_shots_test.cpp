@@ -473,7 +473,7 @@ Reader().feed(open(folder + 'report/index.html', encoding='utf-8').read())
   ASSERT_EQ(read.status, 0) << read.output;
   EXPECT_EQ(read.output,
             "b.png: 3 pixels differ in (1, 1)-(5, 3)\n"
-            "1-golden embedded\n1-actual embedded\n1-diff embedded\n1-button\n1-flip set by the page\n"
+            "1-golden embedded\n1-actual embedded\n1-button\n1-flip set by the page\n1-diff embedded\n"
             "bad.png: the golden picture cannot be read: " +
                 fs::absolute(run.folders.golden).string() +
                 "/bad.png is not a readable PNG (Read Error)\n"
