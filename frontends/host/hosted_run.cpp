@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "frontends/host/curl_downloader.h"
@@ -22,6 +23,12 @@ namespace rarido::host {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The drive folder a run is given is not there.
+class DriveMissing : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -85,24 +92,16 @@ std::unique_ptr<GoldenShots> MakeGoldenShots(const HostedRun& run) {
   return settings ? std::make_unique<GoldenShots>(*settings, std::cerr) : nullptr;
 }
 
-}  // namespace
-
-int RunHosted(const HostedRun& given, const HostedProgram& program) {
+int Run(const HostedRun& given, const HostedProgram& program) {
   const HostedRun run = WithScreenTest(given);
   platform::MachineSettings settings = run.machine;
   if (!fs::is_directory(settings.driveRoot)) {
-    throw UsageError("the drive folder " + settings.driveRoot.string() + " does not exist");
+    throw DriveMissing("the drive folder " + settings.driveRoot.string() + " does not exist");
   }
   settings.clockSource = run.window ? platform::ClockSource::Real : platform::ClockSource::Virtual;
   if (!settings.download) settings.download = CurlFetch;
   // Before the shots folder is made, so a missing golden folder leaves nothing.
-  std::unique_ptr<GoldenShots> golden;
-  try {
-    golden = MakeGoldenShots(run);
-  } catch (const GoldenFolderError& error) {
-    std::cerr << error.what() << '\n';
-    return 1;
-  }
+  const std::unique_ptr<GoldenShots> golden = MakeGoldenShots(run);
   fs::create_directories(run.shots);
 
   platform::Machine machine(settings);
@@ -177,6 +176,29 @@ int RunHosted(const HostedRun& given, const HostedProgram& program) {
     if (golden->Failed() && status == 0) status = 1;
   }
   return status;
+}
+
+RunResult Failure(RunError error, const std::string& message) {
+  const bool given = error == RunError::Drive || error == RunError::Script;
+  return {given ? 2 : 1, error, message};
+}
+
+}  // namespace
+
+RunResult RunHosted(const HostedRun& run, const HostedProgram& program) {
+  try {
+    return {Run(run, program), RunError::None, ""};
+  } catch (const DriveMissing& error) {
+    return Failure(RunError::Drive, error.what());
+  } catch (const ScriptError& error) {
+    return Failure(RunError::Script, std::string("script ") + error.what());
+  } catch (const WindowUnavailable& error) {
+    return Failure(RunError::Window, error.what());
+  } catch (const std::exception& error) {
+    return Failure(RunError::Host, error.what());
+  } catch (...) {
+    return Failure(RunError::Host, "the program ended by an exception that is not a std::exception");
+  }
 }
 
 }  // namespace rarido::host
