@@ -42,14 +42,14 @@ constexpr const char* kUsage =
     "usage: rarido show FILE... [--mode M] [--at X Y] [--png OUT]\n"
     "       rarido info FILE\n"
     "       rarido convert IN OUT        OUT ends in .png, .bmp or .qbp\n"
-    "       rarido run SCRIPT [--capture FILE.gif] [--expect DIR [--expect-strict] [--update-goldens]\n"
-    "                  [--max-diff-pixels N] [--junit FILE] [--report DIR]]\n"
+    "       rarido run SCRIPT [--capture FILE.gif] [--expect DIR [screen test options]]\n"
     "                                    the procedure console\n"
     "       rarido --version\n"
     "machine options, before or after the command: --drive DIR (default: the current\n"
     "                 folder), --drive-space MB, --vesa-granularity KB, --no-vesa,\n"
     "                 --video-memory KB, --log off|plain|ansi\n"
-    "Picture files are DOS paths on the drive; PNG files are host paths.\n";
+    "Picture files are DOS paths on the drive; PNG files are host paths.\n"
+    "screen test options of run:\n";
 
 int ParseMode(const std::string& text) {
   const std::optional<long> mode = rarido::host::ParseConsoleInteger(text);
@@ -418,7 +418,7 @@ int RunCommand(const std::string& command, const std::vector<std::string>& rest,
   if (command == "convert") return Convert(rest, machineOptions);
   if (command == "run") return RunConsole(rest, machineOptions);
   if (command == "--help" || command == "-h") {
-    std::cout << kUsage;
+    std::cout << kUsage << rarido::host::kGoldenOptionsUsage;
     return 0;
   }
   if (command == "--version") {
@@ -450,7 +450,7 @@ int main(int argc, char** argv) {
     if (!command) throw UsageError("no command given");
     return rarido::platform::StatusAfterSignals(RunCommand(*command, rest, machineOptions));
   } catch (const UsageError& error) {
-    std::cerr << "rarido: " << error.what() << '\n' << kUsage;
+    std::cerr << "rarido: " << error.what() << '\n' << kUsage << rarido::host::kGoldenOptionsUsage;
     return 2;
   } catch (const rarido::host::ScriptError& error) {
     std::cerr << error.what() << '\n';
