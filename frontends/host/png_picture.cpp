@@ -1,23 +1,35 @@
-// Golden pictures are read with libpng, natively; the page has its own
-// answer (frontends/web/page_png_picture.cpp).
+#include "frontends/host/png_picture.h"
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
-
-#include "frontends/host/golden_shots.h"
 
 namespace rarido::host {
 
-namespace fs = std::filesystem;
+namespace {
 
-platform::Frame ReadPngPicture(const fs::path& path) {
+// libpng reports through these instead of printing: the error's text is kept
+// for the exception, warnings are dropped.
+void KeepError(png_structp png, png_const_charp message) {
+  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+  png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+platform::Frame ReadPngPicture(const std::filesystem::path& path) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) throw std::runtime_error("cannot open " + path.string());
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!file) throw std::runtime_error(path.string() + " cannot be opened: " + std::strerror(errno));
+  std::string error;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, KeepError, IgnoreWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
@@ -27,7 +39,7 @@ platform::Frame ReadPngPicture(const fs::path& path) {
   std::vector<png_bytep> rows;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    throw std::runtime_error(path.string() + " is not a readable PNG");
+    throw std::runtime_error(path.string() + " is not a readable PNG (" + error + ")");
   }
   png_init_io(png, file.get());
   png_read_info(png, info);
@@ -41,13 +53,14 @@ platform::Frame ReadPngPicture(const fs::path& path) {
   const auto height = png_get_image_height(png, info);
   // Larger than any screen of the machine: not a shot of it.
   constexpr png_uint_32 kLargest = 8192;
-  if (width > kLargest || height > kLargest) png_error(png, "too large");
+  if (width > kLargest || height > kLargest) png_error(png, "larger than 8192 x 8192, not a screen");
   frame.width = static_cast<int>(width);
   frame.height = static_cast<int>(height);
   frame.rgb.assign(static_cast<size_t>(width) * height * 3, 0);
   rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = frame.rgb.data() + static_cast<size_t>(y) * width * 3;
   png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return frame;
 }

@@ -65,19 +65,14 @@ Session::Session(platform::Machine& machine, SessionOptions options, SessionHost
       script_(machine, clock_, options_.shots),
       live_(machine, clock_, options_.shots),
       speed_(options_.speed.value_or(host.GivesInput() ? kRealSpeed : kMaxSpeed)) {
-  if (options_.expect)
-    golden_ =
-        std::make_unique<GoldenShots>(*options_.expect, options_.shots, options_.expectStrict, std::cerr);
   if (options_.capture) capture_ = std::make_unique<GifCapture>();
   if (options_.script) {
     script_.Append(LoadScriptFile(*options_.script));
     script_.EndWhenDone(options_.scriptEndsRun);
+  }
+  if (options_.script || options_.golden) {
     script_.SetShotWriter([this](const std::string& file) {
-      return WriteCheckedShot(machine_.video(), options_.shots, file, golden_.get());
-    });
-  } else if (golden_) {
-    script_.SetShotWriter([this](const std::string& file) {
-      return WriteCheckedShot(machine_.video(), options_.shots, file, golden_.get());
+      return WriteCheckedShot(machine_.video(), options_.shots, file, options_.golden, script_.Masks());
     });
   }
   auto record = [this](const ScriptCommand& command, uint32_t tick) { Record(command, tick); };
@@ -209,7 +204,10 @@ int Session::Run(const std::function<void()>& program) {
   machine_.SetPollHook(nullptr);
   if (options_.capture && capture_) WriteWholeFile(*options_.capture, StopCapture());
   EndCapture();
-  if (golden_ && golden_->Failed() && status == 0) status = 1;
+  if (options_.golden) {
+    options_.golden->Finish();
+    if (options_.golden->Failed() && status == 0) status = 1;
+  }
   shownVersion_.reset();
   lastPresentMs_ = -1e9;
   PresentWhenDue();

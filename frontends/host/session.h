@@ -68,10 +68,10 @@ struct SessionOptions {
   // program, after a first line with the pointer's place at the start.
   std::optional<std::filesystem::path> record;
   std::optional<std::filesystem::path> capture;  // an animated GIF of the page's changes
-  // Golden pictures: every shot of the script is compared with the file of
-  // its name here; a difference makes the status 1 (see golden_shots.h).
-  std::optional<std::filesystem::path> expect;
-  bool expectStrict = false;
+  // Golden pictures (golden_shots.h), made by the caller: every shot of the
+  // script is compared with its golden, and a failed comparison makes the
+  // status 1; the run ends with their summary.
+  GoldenShots* golden = nullptr;
   // Without a person and a script: a screenshot of this name at the
   // program's first keyboard read, which ends the run (empty: none).
   std::string shotAtFirstKeyRead;
@@ -132,7 +132,6 @@ class Session {
   SessionOptions options_;
   SessionHost& host_;
   RunClock clock_;
-  std::unique_ptr<GoldenShots> golden_;
   std::unique_ptr<SessionRecorder> recorder_;
   std::unique_ptr<GifCapture> capture_;
   bool captureEnded_ = false;

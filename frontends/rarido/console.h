@@ -14,7 +14,8 @@
 //   let $v = VALUE     print ARG...     hex ARG...     shot FILE.png
 //   repeat N ... end   until $v == VALUE    until $v != VALUE
 //   queue shot FILE.png, and every input-script command, queued for the polls
-//   that follow.
+//   that follow (mask and unmask take effect once what is queued before them
+//   has).
 // A procedure that polls for input with nothing queued and no wait pending,
 // or a repeat block with an until that keeps calling such procedures, ends
 // the run after 10 s of virtual time.
@@ -60,6 +61,8 @@ class ProcedureConsole {
   void RunLine(const std::string& line, int lineNumber);
 
   const ConsoleValue* Variable(const std::string& name) const;
+  // The masks of the golden comparison in effect (mask and unmask lines).
+  const std::vector<ShotMask>& Masks() const { return player_.Masks(); }
   // The warning for queued input commands no poll took, if there are any.
   std::optional<std::string> UnusedQueueWarning() const;
 

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/host/golden_options.h"
+#include "frontends/host/golden_shots.h"
 #include "frontends/host/machine_options.h"
 #include "frontends/host/session.h"
 #include "frontends/rarido/console.h"
@@ -40,13 +42,14 @@ constexpr const char* kUsage =
     "usage: rarido show FILE... [--mode M] [--at X Y] [--png OUT]\n"
     "       rarido info FILE\n"
     "       rarido convert IN OUT        OUT ends in .png, .bmp or .qbp\n"
-    "       rarido run SCRIPT [--capture FILE.gif] [--expect DIR [--expect-strict]] [--speed real|N|max]\n"
+    "       rarido run SCRIPT [--capture FILE.gif] [--speed real|N|max] [--expect DIR [screen test options]]\n"
     "                                    the procedure console\n"
     "       rarido --version\n"
     "machine options, before or after the command: --drive DIR (default: the current\n"
     "                 folder), --drive-space MB, --vesa-granularity KB, --no-vesa,\n"
     "                 --video-memory KB, --log off|plain|ansi\n"
-    "Picture files are DOS paths on the drive; PNG files are host paths.\n";
+    "Picture files are DOS paths on the drive; PNG files are host paths.\n"
+    "screen test options of run:\n";
 
 int ParseMode(const std::string& text) {
   const std::optional<long> mode = rarido::host::ParseConsoleInteger(text);
@@ -358,15 +361,11 @@ int RunConsole(const std::vector<std::string>& arguments,
                const rarido::host::MachineOptions& machineOptions) {
   std::optional<std::string> script;
   rarido::host::SessionOptions options;
-  options.shots = fs::current_path();
+  rarido::host::GoldenOptions goldenOptions;
   for (size_t i = 0; i < arguments.size();) {
+    if (rarido::host::TakeGoldenOption(arguments, i, goldenOptions)) continue;
     if (arguments[i] == "--capture") {
       options.capture = rarido::host::OptionValue(arguments, i);
-    } else if (arguments[i] == "--expect") {
-      options.expect = rarido::host::OptionValue(arguments, i);
-    } else if (arguments[i] == "--expect-strict") {
-      options.expectStrict = true;
-      ++i;
     } else if (arguments[i] == "--speed") {
       options.speed = rarido::host::ParseSessionSpeed(rarido::host::OptionValue(arguments, i));
     } else if (!script) {
@@ -376,10 +375,17 @@ int RunConsole(const std::vector<std::string>& arguments,
     }
   }
   if (!script) throw UsageError("run needs one script file");
-  if (options.expectStrict && !options.expect) throw UsageError("--expect-strict needs --expect DIR");
+  rarido::host::CheckGoldenOptions(goldenOptions);
   const std::string text = rarido::host::ReadScriptFile(*script);
+  const fs::path shots = fs::current_path();
+  std::unique_ptr<rarido::host::GoldenShots> golden;
+  if (const auto settings = rarido::host::GoldenSettingsFor(goldenOptions, shots, fs::path(*script).stem())) {
+    golden = std::make_unique<rarido::host::GoldenShots>(*settings, std::cerr);
+  }
   const auto lock = LockDrive(machineOptions);
   Tool tool(machineOptions);
+  options.shots = shots;
+  options.golden = golden.get();
   rarido::host::SessionHost console;
   rarido::host::Session session(tool.machine, options, console);
   rarido::host::ProcedureConsole procedures(tool.library, std::cout, session);
@@ -402,7 +408,7 @@ int RunCommand(const std::string& command, const std::vector<std::string>& rest,
   if (command == "convert") return Convert(rest, machineOptions);
   if (command == "run") return RunConsole(rest, machineOptions);
   if (command == "--help" || command == "-h") {
-    std::cout << kUsage;
+    std::cout << kUsage << rarido::host::kGoldenOptionsUsage;
     return 0;
   }
   if (command == "--version") {
@@ -434,7 +440,7 @@ int main(int argc, char** argv) {
     if (!command) throw UsageError("no command given");
     return rarido::platform::StatusAfterSignals(RunCommand(*command, rest, machineOptions));
   } catch (const UsageError& error) {
-    std::cerr << "rarido: " << error.what() << '\n' << kUsage;
+    std::cerr << "rarido: " << error.what() << '\n' << kUsage << rarido::host::kGoldenOptionsUsage;
     return 2;
   } catch (const rarido::host::ScriptError& error) {
     std::cerr << error.what() << '\n';

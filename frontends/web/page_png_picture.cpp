@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "frontends/host/golden_shots.h"
+#include "frontends/host/png_picture.h"
 
 namespace rarido::host {
 
