@@ -42,7 +42,7 @@ constexpr const char* kUsage =
     "usage: rarido show FILE... [--mode M] [--at X Y] [--png OUT]\n"
     "       rarido info FILE\n"
     "       rarido convert IN OUT        OUT ends in .png, .bmp or .qbp\n"
-    "       rarido run SCRIPT [--capture FILE.gif] [--speed real|N|max] [--expect DIR [screen test options]]\n"
+    "       rarido run SCRIPT [--capture FILE.gif] [--expect DIR [screen test options]] [--speed real|N|max]\n"
     "                                    the procedure console\n"
     "       rarido --version\n"
     "machine options, before or after the command: --drive DIR (default: the current\n"
