@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "frontends/host/curl_downloader.h"
 #include "frontends/host/gif_capture.h"
@@ -36,6 +38,15 @@ HostedRun WithScreenTest(HostedRun run) {
   return run;
 }
 
+void RefuseSameRunPaths(const HostedRun& run) {
+  std::vector<NamedPath> paths{{"--shots", run.shots}};
+  if (run.script) paths.emplace_back("--script", *run.script);
+  if (run.record) paths.emplace_back("--record", *run.record);
+  if (run.capture) paths.emplace_back("--capture", *run.capture);
+  if (run.expect) paths.emplace_back("--expect", *run.expect);
+  RefuseSamePaths(paths);
+}
+
 }  // namespace
 
 int RunHosted(const HostedRun& given, const HostedProgram& program) {
@@ -46,6 +57,13 @@ int RunHosted(const HostedRun& given, const HostedProgram& program) {
   }
   settings.clockSource = run.window ? platform::ClockSource::Real : platform::ClockSource::Virtual;
   if (!settings.download) settings.download = CurlFetch;
+  RefuseSameRunPaths(run);
+  // Read before anything is written, so a script that cannot run costs no file.
+  ScriptCommands commands;
+  if (run.script) {
+    commands = LoadScriptFile(*run.script,
+                              [](const std::string& warning) { std::cerr << "script " << warning << '\n'; });
+  }
   fs::create_directories(run.shots);
 
   platform::Machine machine(settings);
@@ -67,7 +85,7 @@ int RunHosted(const HostedRun& given, const HostedProgram& program) {
   std::unique_ptr<ScriptPlayer> script;
   if (run.script) {
     script = std::make_unique<ScriptPlayer>(machine, clock, run.shots);
-    script->Append(LoadScriptFile(*run.script));
+    script->Append(std::move(commands));
     script->EndWhenDone(run.scriptEndsRun);
     script->SetObserver(record);
     script->SetShotWriter([&](const std::string& file) {

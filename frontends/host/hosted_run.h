@@ -60,7 +60,9 @@ using HostedProgram = std::function<void(rarido::Library&)>;
 /// (RARIDO_SCREEN_TEST_SCRIPT and RARIDO_SCREEN_TEST_EXPECT, optionally
 /// RARIDO_SCREEN_TEST_SHOTS and RARIDO_SCREEN_TEST_STRICT) makes the run
 /// headless with that script and golden folder, ending when the script is
-/// done. Throws UsageError when the drive folder is missing, ScriptError for
+/// done. Throws UsageError when the drive folder is missing or two of the
+/// script, the recording, the capture, the golden and the shots folder are one
+/// file (nothing is written then), ScriptError for
 /// a script the language does not know, WindowUnavailable when a window is
 /// asked for and none can be opened.
 int RunHosted(const HostedRun& run, const HostedProgram& program);

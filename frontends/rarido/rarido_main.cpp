@@ -375,10 +375,14 @@ int RunConsole(const std::vector<std::string>& arguments,
   }
   if (!script) throw UsageError("run needs one script file");
   if (strict && !expect) throw UsageError("--expect-strict needs --expect DIR");
+  const fs::path shots = fs::current_path();
+  std::vector<rarido::host::NamedPath> paths{{"the script", *script}, {"the shots folder", shots}};
+  if (capture) paths.emplace_back("--capture", *capture);
+  if (expect) paths.emplace_back("--expect", *expect);
+  rarido::host::RefuseSamePaths(paths);
   const std::string text = rarido::host::ReadScriptFile(*script);
   const auto lock = LockDrive(machineOptions);
   Tool tool(machineOptions);
-  const fs::path shots = fs::current_path();
   rarido::host::ProcedureConsole console(tool.library, std::cout, shots);
   std::unique_ptr<rarido::host::GoldenShots> golden;
   if (expect) {

@@ -18,6 +18,7 @@
 #include <emscripten.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -159,7 +160,9 @@ int Run(const PageOptions& options) {
   if (options.script) {
     fs::create_directories(kShotsFolder);
     script = std::make_unique<rarido::host::ScriptPlayer>(machine, clock, kShotsFolder);
-    script->Append(rarido::host::LoadScriptFile(*options.script));
+    script->Append(rarido::host::LoadScriptFile(*options.script, [](const std::string& warning) {
+      std::fprintf(stderr, "script %s\n", warning.c_str());
+    }));
     script->EndWhenDone(true);
     script->SetObserver(record);
   }
