@@ -34,5 +34,8 @@ int main(int argc, char** argv) {
   run.machine.driveRoot = argv[1];
   run.window = argc == 2;              // a window, or headless
   if (argc > 2) run.script = argv[2];  // played by an input script
-  return rarido::host::RunHosted(run, FirstProgram);
+  // A missing drive, a broken script or no display: status 1 or 2 and a line.
+  const rarido::host::RunResult result = rarido::host::RunHosted(run, FirstProgram);
+  if (result.error != rarido::host::RunError::None) std::cerr << "first_program: " << result.message << '\n';
+  return result.status;
 }

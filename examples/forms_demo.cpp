@@ -177,7 +177,11 @@ int Run(const Options& options) {
   run.title = "RARIDO forms demo";
   run.script = options.script;
   run.shots = options.shots;
-  return rarido::host::RunHosted(run, RunDemo);
+  // A missing drive, a broken script or no display comes back as a status
+  // with its message, which goes out as one line.
+  const rarido::host::RunResult result = rarido::host::RunHosted(run, RunDemo);
+  if (result.error != rarido::host::RunError::None) std::cerr << "forms_demo: " << result.message << '\n';
+  return result.status;
 }
 
 }  // namespace
@@ -188,10 +192,5 @@ int main(int argc, char** argv) {
     std::cerr << "usage: forms_demo [--drive DIR] (--script FILE [--shots DIR] | --window)\n";
     return 2;
   }
-  try {
-    return Run(*options);
-  } catch (const std::exception& error) {
-    std::cerr << "forms_demo: " << error.what() << '\n';
-    return 1;
-  }
+  return Run(*options);
 }

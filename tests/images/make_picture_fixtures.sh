@@ -2,11 +2,14 @@
 # Makes the pictures of rarido's tests with ImageMagick and netpbm, the way
 # users get them from those tools: source images as binary PPM from the small
 # generator below, then the tools' own GIF, BMP, PCX and ICO files of them.
-# Usage: make_picture_fixtures.sh OUTPUT_FOLDER
+# The tests read the committed files; run this by hand to make them again
+# (README.md says with which tools). Usage: make_picture_fixtures.sh [FOLDER]
+# (default: the pictures folder beside this script).
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/ppm_generator.sh
-source "$(dirname "$0")/../support/ppm_generator.sh"
-out="$1"
+source "$here/../support/ppm_generator.sh"
+out="${1:-$here/pictures}"
 mkdir -p "$out"
 cd "$out"
 magick=/usr/bin/convert
@@ -44,12 +47,11 @@ ppmtogif many_33x21.ppm > gif87_netpbm.gif 2>/dev/null
 ppmtogif tall_8x500.ppm > gif_tall_netpbm.gif 2>/dev/null
 ppmtogif wide_400x300.ppm > gif_wide_netpbm.gif 2>/dev/null
 
-# ICO: one 16-colour icon, 256 colours, 48 x 48, a PNG icon, and six icons
-# (the first one's bitmap then lies where the icon reader looks for it).
+# ICO: one 16-colour icon, 256 colours, 48 x 48, and six icons (the first
+# one's bitmap then lies where the icon reader looks for it).
 "$magick" sixteen_32x32.ppm -colors 16 ICO:ico_16_magick.ico
 "$magick" many_33x21.ppm -resize '32x32!' -type Palette ICO:ico_256_magick.ico
 "$magick" sixteen_32x32.ppm -resize 48x48 -colors 16 ICO:ico_48_magick.ico
-"$magick" sixteen_32x32.ppm -resize 256x256 -colors 16 ICO:ico_png_magick.ico
 "$magick" sixteen_32x32.ppm sixteen_32x32.ppm sixteen_32x32.ppm sixteen_32x32.ppm sixteen_32x32.ppm \
   sixteen_32x32.ppm -colors 16 ICO:ico_six_magick.ico
 
@@ -59,3 +61,17 @@ for gif in gif87_netpbm.gif gif_tall_netpbm.gif gif_wide_netpbm.gif; do
     exit 1
   fi
 done
+
+# A PNG icon: ImageMagick's 256 x 256 PNG behind a one-entry icon directory.
+# ImageMagick 6.9.11 writes even a 256 x 256 icon as a bitmap, so the
+# directory is put round its PNG here.
+"$magick" sixteen_32x32.ppm -scale 256x256 -colors 16 -define png:exclude-chunks=date,time PNG8:icon_256.png
+python3 - <<'PY'
+import struct
+png = open("icon_256.png", "rb").read()
+entry = struct.pack("<BBBBHHII", 0, 0, 0, 0, 1, 32, len(png), 22)
+open("ico_png.ico", "wb").write(struct.pack("<HHH", 0, 1, 1) + entry + png)
+PY
+
+# Only the sources the tests compare with stay.
+rm -f icon_256.png tall_8x500.ppm wide_400x300.ppm true_9x5.ppm

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Makes, at build time, the BMP and PCX files that ImageMagick and netpbm write
-# of a set of source pictures, for the tool fixture tests to compare pixel for
-# pixel with the sources. Usage: make_tool_pictures.sh OUTPUT_FOLDER
+# Makes the BMP and PCX files that ImageMagick and netpbm write of a set of
+# source pictures, for the tool fixture tests to compare pixel for pixel with
+# the sources. The tests read the committed files; run this by hand to make
+# them again (README.md says with which tools).
+# Usage: make_tool_pictures.sh [FOLDER] (default: tool_pictures beside it).
 #
 # Sources are binary PPM files written by the generator below. A few files are
 # derived by hand from the tools' output, for layouts the installed tools do
 # not write: a top-down bitmap (rows reversed, height negated) and a 4-bit
 # bitmap whose colour table holds only the 12 colours it uses.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../support/ppm_generator.sh
-source "$(dirname "$0")/../support/ppm_generator.sh"
-out="$1"
+source "$here/../support/ppm_generator.sh"
+out="${1:-$here/tool_pictures}"
 rm -rf "$out"
 mkdir -p "$out"
 cd "$out"
@@ -94,4 +97,3 @@ top_down("magick_c16_None.bmp", "topdown_c16.bmp")
 top_down("magick_true.bmp", "topdown_true.bmp")
 twelve_entries("magick3_c12_None.bmp", "used12_c12.bmp")
 PY
-touch made

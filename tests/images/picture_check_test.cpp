@@ -1,5 +1,5 @@
-// CheckPicture over files made by ImageMagick and netpbm at build time
-// (make_picture_fixtures.sh) and small hand-made headers, put on a drive.
+// CheckPicture over files made by ImageMagick and netpbm (pictures/, from
+// make_picture_fixtures.sh) and small hand-made headers, put on a drive.
 
 #include <gtest/gtest.h>
 
@@ -199,7 +199,9 @@ TEST(PictureCheck, NamesWhatTheReaderWouldNotDraw) {
       {"one 16-colour icon, ImageMagick", "i.ico", Fixture("ico_16_magick.ico"), "at offset 22", ""},
       {"48 x 48, ImageMagick", "i.ico", Fixture("ico_48_magick.ico"), "at offset 22", ""},
       {"256 colours, ImageMagick", "i.ico", Fixture("ico_256_magick.ico"), "256 or more colours", ""},
-      {"PNG icon, ImageMagick", "i.ico", Fixture("ico_png_magick.ico"), "PNG-compressed", ""},
+      {"PNG icon, ImageMagick's PNG", "i.ico", Fixture("ico_png.ico"), "PNG-compressed", ""},
+      {"256 x 256 bitmap icon", "i.ico",
+       Patched(Fixture("ico_16_magick.ico"), [](Bytes& b) { b[6] = b[7] = 0; }), "a 256 x 256 icon", ""},
       {"cursor", "i.ico", Patched(Fixture("ico_six_magick.ico"), [](Bytes& b) { b[2] = 2; }), "a cursor file",
        ""},
       {"width the reader's rows do not fit", "i.ico",

@@ -1,5 +1,5 @@
-// Pictures made by independent tools (tests/images/fixtures/make_fixtures.sh,
-// and make_tool_pictures.sh at build time): every decoded pixel must show the
+// Pictures made by independent tools (fixtures/make_fixtures.sh and
+// tool_pictures/, from make_tool_pictures.sh): every decoded pixel must show the
 // colour the tool was given for it.
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace images_tests {
 namespace {
 
 const std::string kFixtures = std::string(TARN_SOURCE_DIR) + "/tests/images/fixtures/";
-const std::string kBuilt = TARN_TOOL_PICTURES;
+const std::string kToolPictures = TARN_TOOL_PICTURES;
 
 std::string ReadFixture(const std::string& folder, const std::string& name) {
   std::ifstream in(folder + name, std::ios::binary);
@@ -166,7 +166,7 @@ TEST(ToolFixtures, BuiltPicturesShowTheSourceColours) {
   };
   for (const ToolCase& c : cases) {
     SCOPED_TRACE(std::string(c.picture) + " in mode " + std::to_string(c.mode));
-    EXPECT_EQ(WrongPixels(kBuilt, c), 0);
+    EXPECT_EQ(WrongPixels(kToolPictures, c), 0);
   }
 }
 
@@ -178,7 +178,7 @@ TEST(ToolFixtures, ThreePlanePcxFilesDrawNothing) {
     t.FillScreen(0xAA);
     std::vector<Rgb8> before;
     for (int i = 0; i < 256; ++i) before.push_back(t.Palette(i));
-    t.LoadBytes("PIC.PCX", ReadFixture(kBuilt, picture));
+    t.LoadBytes("PIC.PCX", ReadFixture(kToolPictures, picture));
     std::vector<Rgb8> after;
     for (int i = 0; i < 256; ++i) after.push_back(t.Palette(i));
     EXPECT_EQ(after, before);
