@@ -166,7 +166,10 @@ ScriptCommand ParseCommand(const std::string& verb, std::string_view rest, int l
   }
   if (verb == "key") {
     expect(1, "key NAME");
-    const auto key = platform::KeyByName(std::string(arguments[0]));
+    // One character stands for itself when it is printable ASCII; other
+    // text goes by "type".
+    const bool unprintable = arguments[0].size() == 1 && (arguments[0][0] < 33 || arguments[0][0] > 126);
+    const auto key = unprintable ? std::nullopt : platform::KeyByName(std::string(arguments[0]));
     if (!key) throw ScriptError(lineNumber, "unknown key \"" + std::string(arguments[0]) + "\"");
     return KeyCommand(*key);
   }

@@ -64,9 +64,10 @@ TEST(InputScriptParse, TypedUtf8GivesTheCodePage437Bytes) {
 }
 
 TEST(InputScriptParse, MalformedLinesNameTheirLine) {
-  const char* const bad[] = {"wait",   "wait x",    "wait -1",  "move 1",      "press thumb",  "key Hyper",
-                             "jump 3", "shot",      "quit now", "click 1 2 3", "at",           "at x",
-                             "at -4",  "at 5 jump", "type 5 €", "type \x01",   "type \xff\xfe"};
+  const char* const bad[] = {"wait",      "wait x",        "wait -1",  "move 1",    "press thumb",
+                             "key Hyper", "jump 3",        "shot",     "quit now",  "click 1 2 3",
+                             "at",        "at x",          "at -4",    "at 5 jump", "type 5 €",
+                             "type \x01", "type \xff\xfe", "key \x7f", "key \x01",  "key \x84"};
   for (const char* line : bad) {
     SCOPED_TRACE(line);
     try {
