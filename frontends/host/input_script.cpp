@@ -180,6 +180,22 @@ ScriptCommand ParseCommand(const std::string& verb, std::string_view rest, int l
     CheckShotFileName(command.file, lineNumber);
     return command;
   }
+  if (verb == "mask") {
+    expect(4, "mask X1 Y1 X2 Y2");
+    command.kind = ScriptCommand::Kind::Mask;
+    command.mask = {
+        ParseInteger(arguments[0], lineNumber, "x1"), ParseInteger(arguments[1], lineNumber, "y1"),
+        ParseInteger(arguments[2], lineNumber, "x2"), ParseInteger(arguments[3], lineNumber, "y2")};
+    if (command.mask.left > command.mask.right || command.mask.top > command.mask.bottom) {
+      throw ScriptError(lineNumber, "mask needs X1 <= X2 and Y1 <= Y2 (the corners, inclusive)");
+    }
+    return command;
+  }
+  if (verb == "unmask") {
+    expect(0, "unmask");
+    command.kind = ScriptCommand::Kind::Unmask;
+    return command;
+  }
   if (verb == "quit") {
     expect(0, "quit");
     command.kind = ScriptCommand::Kind::Quit;
@@ -251,6 +267,11 @@ std::string ScriptLine(const ScriptCommand& command) {
       return "type " + Cp437ToUtf8(command.file.substr(static_cast<size_t>(command.x)));
     case ScriptCommand::Kind::Click:
       return "click " + std::to_string(command.x) + " " + std::to_string(command.y);
+    case ScriptCommand::Kind::Mask:
+      return "mask " + std::to_string(command.mask.left) + " " + std::to_string(command.mask.top) + " " +
+             std::to_string(command.mask.right) + " " + std::to_string(command.mask.bottom);
+    case ScriptCommand::Kind::Unmask:
+      return "unmask";
   }
   return "";
 }
@@ -385,6 +406,19 @@ void ScriptPlayer::Append(const std::vector<ScriptCommand>& commands) {
   // reached now: a wait among them counts from here.
   if (pending_.empty()) earliest_ = std::max(earliest_, clock_.Ticks());
   pending_.insert(pending_.end(), commands.begin(), commands.end());
+  TakeMasks();
+}
+
+void ScriptPlayer::TakeMasks() {
+  while (!pending_.empty() && (pending_.front().kind == ScriptCommand::Kind::Mask ||
+                               pending_.front().kind == ScriptCommand::Kind::Unmask)) {
+    if (pending_.front().kind == ScriptCommand::Kind::Mask) {
+      masks_.push_back(pending_.front().mask);
+    } else {
+      masks_.clear();
+    }
+    pending_.pop_front();
+  }
 }
 
 void ScriptPlayer::Append(ScriptCommands commands) {
@@ -392,10 +426,11 @@ void ScriptPlayer::Append(ScriptCommands commands) {
     earliest_ = std::max(earliest_, clock_.Ticks());
     // A whole script: taken over, not copied.
     pending_ = std::move(commands);
-    return;
+  } else {
+    pending_.insert(pending_.end(), std::make_move_iterator(commands.begin()),
+                    std::make_move_iterator(commands.end()));
   }
-  pending_.insert(pending_.end(), std::make_move_iterator(commands.begin()),
-                  std::make_move_iterator(commands.end()));
+  TakeMasks();
 }
 
 size_t ScriptPlayer::Pending() const {
@@ -413,6 +448,7 @@ size_t ScriptPlayer::Pending() const {
 }
 
 void ScriptPlayer::UnfoldFront() {
+  TakeMasks();
   if (pending_.empty()) return;
   ScriptCommand& front = pending_.front();
   if (front.kind == ScriptCommand::Kind::Type) {

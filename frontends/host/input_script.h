@@ -10,6 +10,9 @@
 //                               Left, Right, Up, Down or one printable character
 //   type TEXT                   the rest of the line (UTF-8), a key per character
 //   shot FILE.png               a screenshot of the visible page, a file in the shots folder
+//   mask X1 Y1 X2 Y2            leaves the rectangle (corners inclusive) out of
+//                               the golden comparisons of the shots after it
+//   unmask                      compares the whole picture again
 //   quit                        ends the run with status 0
 //
 // A script is UTF-8 text (a byte-order mark at its start is skipped) of at
@@ -25,7 +28,8 @@
 // is as it was at the previous one, or the kMaxSettlingPolls-th such poll;
 // a program that stops polling that kind gets its shot at any poll two
 // ticks after its last one. Before any input a shot is taken at the next
-// poll. Quit and the end of the script take effect at the next poll.
+// poll. Quit and the end of the script take effect at the next poll. Masks
+// are no input: they take effect at once, in order, and take no poll.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +42,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/host/picture_compare.h"
 #include "platform/clock.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
@@ -49,7 +54,7 @@ namespace rarido::host {
 struct ScriptCommand {
   // Type and Click stand for several commands, given one by one as the
   // player reaches them.
-  enum class Kind : uint8_t { Wait, At, Move, Press, Release, Key, Shot, Quit, Type, Click };
+  enum class Kind : uint8_t { Wait, At, Move, Press, Release, Key, Shot, Quit, Mask, Unmask, Type, Click };
   Kind kind = Kind::Wait;
   platform::MouseButton button = platform::MouseButton::Left;
   platform::Key key;
@@ -57,6 +62,7 @@ struct ScriptCommand {
   int y = 0;
   int line = 0;      // the script line it was read from; 0 for what a host gives
   std::string file;  // shot: the file name; type: the code page 437 text
+  ShotMask mask;     // mask
 };
 
 // Commands as a host makes them from what the person does.
@@ -162,6 +168,8 @@ class ScriptPlayer {
   int FirstPendingLine() const { return pending_.empty() ? 0 : pending_.front().line; }
   // A command waits only for a poll of its kind, not for time to pass.
   bool CommandDue() const;
+  // The masks in effect: those given since the last unmask.
+  const std::vector<ShotMask>& Masks() const { return masks_; }
 
   // Runs from the machine's poll hook.
   void OnPoll(platform::PollKind kind);
@@ -174,12 +182,13 @@ class ScriptPlayer {
   static constexpr int kMaxSettlingPolls = 50;
 
  private:
-  // Puts the first of the commands a Type or Click at the front stands for
-  // before it.
+  // Takes the masks at the front, then puts the first of the commands a
+  // Type or Click at the front stands for before it.
   void UnfoldFront();
   bool TakesEffectAt(const ScriptCommand& command, platform::PollKind kind, uint32_t tick);
   bool Settled(platform::PollKind kind, uint32_t tick);
   void Execute(const ScriptCommand& command, std::optional<platform::PollKind> kind);
+  void TakeMasks();
 
   platform::Machine& machine_;
   const RunClock& clock_;
@@ -195,6 +204,7 @@ class ScriptPlayer {
   std::optional<platform::Frame> settlingPage_;
   int settlingPolls_ = 0;
   bool endWhenDone_ = false;
+  std::vector<ShotMask> masks_;
 };
 
 }  // namespace rarido::host
