@@ -67,7 +67,7 @@ Session::Session(platform::Machine& machine, SessionOptions options, SessionHost
       speed_(options_.speed.value_or(host.GivesInput() ? kRealSpeed : kMaxSpeed)) {
   if (options_.capture) capture_ = std::make_unique<GifCapture>();
   if (options_.script) {
-    script_.Append(LoadScriptFile(*options_.script));
+    script_.Append(std::move(*options_.script));
     script_.EndWhenDone(options_.scriptEndsRun);
   }
   if (options_.script || options_.golden) {

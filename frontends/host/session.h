@@ -59,7 +59,7 @@ class SessionHost {
 };
 
 struct SessionOptions {
-  std::optional<std::filesystem::path> script;  // input played to the program
+  std::optional<ScriptCommands> script;  // input played to the program
   // The run ends with status 0 when the script is done; otherwise the
   // program goes on.
   bool scriptEndsRun = false;
@@ -82,8 +82,7 @@ struct SessionOptions {
 
 class Session {
  public:
-  // Takes the machine's poll hook for the session's life. Throws ScriptError
-  // for a script the language does not know.
+  // Takes the machine's poll hook for the session's life.
   Session(platform::Machine& machine, SessionOptions options, SessionHost& host);
   ~Session();
   Session(const Session&) = delete;

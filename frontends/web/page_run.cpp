@@ -15,6 +15,7 @@
 #include <emscripten.h>
 
 #include <array>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -116,7 +117,8 @@ int RunInPage(const PageRun& run, const std::function<void(platform::Machine&)>&
   options.speed = PageSpeed(run);
   if (const std::optional<fs::path> file = ScriptToPlay(run)) {
     fs::create_directories(kShotsFolder);
-    options.script = file;
+    options.script = LoadScriptFile(
+        *file, [](const std::string& warning) { std::fprintf(stderr, "script %s\n", warning.c_str()); });
     options.scriptEndsRun = true;
     page.host->OfferDownloadsOf(kShotsFolder);
   }
