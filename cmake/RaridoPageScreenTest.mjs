@@ -104,7 +104,8 @@ try {
     if (!fs.existsSync(golden)) {
       ++added;
       fs.copyFileSync(actual, update ? golden : path.join(shots, base + ".new.png"));
-      console.log(`${name}: no golden picture; ${update ? "written to " + golden : "the shot is " + base + ".new.png"}`);
+      const where = update ? "written to " + golden : "the shot is " + base + ".new.png";
+      console.log(`${name}: no golden picture; ${where}`);
       if (strict && !update) status = 1;
       continue;
     }
