@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,6 +42,12 @@ MeasuredRun RunMeasured(const std::string& commandLine, const fs::path& outputFi
   if (child == 0) {
     const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0) _exit(127);
+    // A sanitizer build holds freed memory in a quarantine (256 MB by
+    // default) that would count as the program's; a small one keeps the
+    // figure the program's own. Other builds ignore the setting.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(sanitizer ? sanitizer : "") + ":quarantine_size_mb=8";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
     execl("/bin/sh", "sh", "-c", commandLine.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
