@@ -12,6 +12,7 @@
 #include "frontends/host/golden_options.h"
 #include "frontends/host/golden_shots.h"
 #include "frontends/host/session.h"
+#include "platform/atomic_write.h"
 
 namespace rarido::host {
 
@@ -119,6 +120,7 @@ int Run(const HostedRun& given, const HostedProgram& program) {
   // Before the shots folder is made, so a missing golden folder leaves nothing.
   const std::unique_ptr<GoldenShots> golden = MakeGoldenShots(run);
   fs::create_directories(run.shots);
+  platform::RemoveStrayTemporaries(run.shots);
 
   platform::Machine machine(settings);
   MirrorTextScreen(machine, run.log);
