@@ -121,8 +121,7 @@ void WebHost::TakeInput(platform::PollKind kind, Session& session) {
     } else if (event == kText) {
       for (const char byte :
            TypedTextToCp437(text.data(), [&](char32_t character) { input.Untypable(character); })) {
-        if (const auto bios = BiosKeyForText(static_cast<uint8_t>(byte)))
-          input.AppendLive(KeyCommand(*bios));
+        if (const auto bios = BiosKeyForText(static_cast<uint8_t>(byte))) input.AppendLive(KeyCommand(*bios));
       }
     } else if (event == kMove) {
       input.AppendLive(MoveCommand(values[0], values[1]));
