@@ -127,9 +127,12 @@ TEST(Tarn, BadOptionsAndAMissingDriveAreReported) {
       {"--drive /nonexistent/tarn-drive", 2, "does not exist"},
       {"--script /nonexistent/script.txt", 2, "/nonexistent/script.txt cannot be read"},
   };
+  // A run that gets as far as the drive copies the sample drive to a home of its own.
+  testing_support::TemporaryDrive data;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
-    const auto result = RunCommand(std::string(TARN_EXECUTABLE) + " --headless " + c.options);
+    const auto result = RunCommand("env XDG_DATA_HOME=" + ShellQuote(data.Root().string()) + " " +
+                                   TARN_EXECUTABLE + " --headless " + c.options);
     EXPECT_EQ(result.status, c.status) << result.output;
     EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
   }

@@ -292,9 +292,16 @@ int EndWithEscape(const VirtualDisplay& display, const Geometry& window, Process
   return tarn.Wait(kStateLimit);
 }
 
+// Why the window tests cannot run here, or "".
+std::string WindowTools() {
+  return testing_support::MissingTools(
+      {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "scrot", "openbox"});
+}
+
 class VirtualDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
+    if (const std::string missing = WindowTools(); !missing.empty()) GTEST_SKIP() << missing;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
     // The X pointer starts at the centre, where the window will be.
     display.Run("xdotool mousemove 0 0");
@@ -399,6 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 TEST(WindowOnASmallDisplay, ScalesTheScreenDownToFitAndSaysSoOnce) {
+  if (const std::string missing = WindowTools(); !missing.empty()) GTEST_SKIP() << missing;
   VirtualDisplay display(600, 400);
   ASSERT_FALSE(display.Name().empty());
   WindowRun run;
