@@ -111,15 +111,26 @@ export class DrivePanel {
     this.refresh();
   }
 
+  // Every file is copied, whatever happens to the one before it; the list is
+  // taken at once, as the picker's own empties when it is cleared.
   upload(files) {
+    const chosen = [...files];
     return this.attempt(async () => {
-      const names = [];
-      for (const file of files) {
-        await this.tarn.drive.writeFile(join(this.folder, file.name), new Uint8Array(await file.arrayBuffer()));
-        names.push(file.name);
+      const copied = [];
+      const problems = [];
+      for (const file of chosen) {
+        try {
+          await this.tarn.drive.writeFile(join(this.folder, file.name), new Uint8Array(await file.arrayBuffer()));
+          copied.push(file.name);
+        } catch (error) {
+          // A file the storage could not keep is on the drive all the same.
+          if (error.notKept) copied.push(file.name);
+          problems.push(error.message);
+        }
       }
-      this.report(`${names.join(", ")} copied to C:\\${this.folder.replace(/\//g, "\\")}; ` +
-                  "settings take effect at the next boot (Restart).");
+      const where = "C:\\" + this.folder.replace(/\//g, "\\");
+      const parts = copied.length ? [`${copied.join(", ")} copied to ${where}; settings take effect at the next boot (Restart).`] : [];
+      this.report([...parts, ...new Set(problems)].join(" "), problems.length > 0);
     });
   }
 
@@ -151,7 +162,8 @@ export class DrivePanel {
 
   askReset(asking) {
     this.confirmRow.hidden = !asking;
-    if (asking) this.confirmRow.querySelector("button").focus();
+    // Cancel has the keyboard, so that Enter keeps the drive.
+    if (asking) this.confirmRow.querySelector("button:last-of-type").focus();
   }
 
   reset() {

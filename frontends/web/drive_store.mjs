@@ -40,6 +40,18 @@ function storageError(error) {
   return reported;
 }
 
+function notKeptError(paths) {
+  const one = paths.length === 1;
+  const error = new Error(`the browser's storage is full: ${paths.join(", ")} ${one ? "is" : "are"} on the drive until ` +
+                          `the page is left but not kept after a reload (download ${one ? "it" : "them"} to keep ` +
+                          `${one ? "it" : "them"}); the rest of the drive is kept`);
+  error.storage = true;
+  error.notKept = paths;
+  return error;
+}
+
+const isFull = (error) => error?.name === "QuotaExceededError";
+
 export class DriveStore {
   // name: the stored drive's name, or null for a drive that lives only as
   // long as the page.
@@ -273,10 +285,55 @@ export class DriveStore {
     const clearing = this.cleared;
     this.unsaved.clear();
     this.cleared = false;
+    const requeue = (unwritten, clear) => {
+      for (const path of unwritten) this.unsaved.add(path);
+      this.cleared ||= clear;
+    };
+    let database;
     try {
-      const database = await this.database();
-      await new Promise((resolve, reject) => {
-        const transaction = database.transaction("entries", "readwrite");
+      database = await this.database();
+      await this.transact(database, clearing, paths);
+      return;
+    } catch (error) {
+      if (!database || !isFull(error)) {
+        requeue(paths, clearing);
+        throw storageError(error);
+      }
+    }
+    // The storage is full: folders and deletions first, then each file on
+    // its own, so that what fits is kept and a file that does not fit holds
+    // up no later save.
+    const files = paths.filter((path) => this.entries.get(path)?.bytes);
+    try {
+      await this.transact(database, clearing, paths.filter((path) => !this.entries.get(path)?.bytes));
+    } catch (error) {
+      requeue(paths, clearing);
+      throw storageError(error);
+    }
+    const notKept = [];
+    for (const [index, path] of files.entries()) {
+      try {
+        await this.transact(database, false, [path]);
+      } catch (error) {
+        if (!isFull(error)) {
+          requeue(files.slice(index), false);
+          throw storageError(error);
+        }
+        notKept.push(path);
+      }
+    }
+    if (notKept.length) throw notKeptError(notKept);
+  }
+
+  // One transaction: empties the stored drive first when clearing, then puts
+  // or deletes each path as the drive has it now.
+  transact(database, clearing, paths) {
+    return new Promise((resolve, reject) => {
+      const transaction = database.transaction("entries", "readwrite");
+      transaction.oncomplete = resolve;
+      transaction.onabort = () => reject(transaction.error);
+      transaction.onerror = (event) => event.preventDefault();
+      try {
         const store = transaction.objectStore("entries");
         if (clearing) store.clear();
         store.put({folder: true}, "");
@@ -288,14 +345,12 @@ export class DriveStore {
             store.delete(path);
           }
         }
-        transaction.oncomplete = resolve;
-        transaction.onabort = () => reject(transaction.error);
-        transaction.onerror = (event) => event.preventDefault();
-      });
-    } catch (error) {
-      for (const path of paths) this.unsaved.add(path);
-      this.cleared ||= clearing;
-      throw storageError(error);
-    }
+      } catch (error) {
+        // A request refused at once (a value too large) ends the whole
+        // transaction, with that reason.
+        transaction.onabort = () => reject(error);
+        transaction.abort();
+      }
+    });
   }
 }

@@ -6,7 +6,7 @@
 // compressed answer does not tell.
 async function expectedSizes(base) {
   try {
-    const response = await fetch(new URL("tarn-files.json", base), {cache: "no-store"});
+    const response = await fetch(new URL("tarn-files.json", base));
     if (response.ok) return await response.json();
   } catch {
     // Without the sizes, each answer's own length is used where it has one.
@@ -23,7 +23,7 @@ function loadError(name, what) {
 async function fetchBytes(base, name, onBytes) {
   let response;
   try {
-    response = await fetch(new URL(name, base), {cache: "no-store"});
+    response = await fetch(new URL(name, base));
   } catch {
     throw loadError(name, "the web server cannot be reached");
   }

@@ -10,13 +10,66 @@ import {readZip} from "./zip.mjs";
 const kKey = 1, kText = 2, kMove = 3, kPress = 4, kRelease = 5, kStop = 6;
 // Bits of PointerEvent.buttons and the host's button numbers.
 const kButtons = [[1, 0], [4, 1], [2, 2]];
-const kStates = ["loading", "booting", "desktop", "ended", "error"];
+const kStates = ["loading", "booting", "desktop", "ended", "error", "destroyed"];
+const kOptions = ["scale", "theme", "script", "drive", "persist"];
+const kEventKinds = ["state", "mode", "end", "progress", "log", "leave", "drive"];
 const kDriveFolder = "/drive";
 const kSampleFolder = "/sample";
 // How often the drive takes back what the running program wrote.
 const kDriveScanMs = 2000;
 
 const base = new URL(".", import.meta.url);
+
+// How a wrong argument is named in an error.
+function shown(value) {
+  if (typeof value === "string") return JSON.stringify(value);
+  if (value === null || value === undefined || typeof value !== "object") return String(value);
+  return Array.isArray(value) ? "an array" : `an object (${value.constructor?.name ?? "Object"})`;
+}
+
+function oneOf(what, value, known) {
+  if (!known.includes(value)) throw new TypeError(`${what} ${shown(value)} is unknown (${known.join(", ")})`);
+}
+
+function finite(name, value) {
+  if (typeof value !== "number" || !Number.isFinite(value)) throw new TypeError(`${name} must be a finite number, not ${shown(value)}`);
+  return value;
+}
+
+function text(name, value) {
+  if (typeof value !== "string") throw new TypeError(`${name} must be a string, not ${shown(value)}`);
+  return value;
+}
+
+// A file's content: bytes, or a string written as UTF-8.
+function fileBytes(bytes) {
+  if (typeof bytes === "string") return new TextEncoder().encode(bytes);
+  if (bytes instanceof Uint8Array) return bytes;
+  if (bytes instanceof ArrayBuffer) return new Uint8Array(bytes);
+  throw new TypeError(`bytes must be a Uint8Array, an ArrayBuffer or a string, not ${shown(bytes)}`);
+}
+
+function destroyedError() {
+  return new Error("this tarn is destroyed");
+}
+
+function checkOptions(options) {
+  if (options === null || typeof options !== "object") throw new TypeError(`options must be an object, not ${shown(options)}`);
+  for (const name of Object.keys(options)) oneOf("the option", name, kOptions);
+  const {scale, persist} = options;
+  if (scale !== undefined && scale !== "fit" && !(Number.isInteger(scale) && scale >= 1 && scale <= 8)) {
+    throw new RangeError(`scale is "fit" or a whole number from 1 to 8, not ${shown(scale)}`);
+  }
+  for (const name of ["theme", "script", "drive"]) {
+    const value = options[name];
+    if (value !== undefined && typeof value !== "string" && !(value instanceof URL)) {
+      throw new TypeError(`${name} must be a string${name === "theme" ? "" : " or a URL"}, not ${shown(value)}`);
+    }
+  }
+  if (persist !== undefined && persist !== false && (typeof persist !== "string" || persist === "")) {
+    throw new TypeError(`persist must be a name or false, not ${shown(persist)}`);
+  }
+}
 
 // Offers bytes to the user as a downloaded file.
 export function saveFile(name, blob) {
@@ -57,7 +110,7 @@ function readFolder(fs, host, prefix = "", entries = []) {
 async function fetchText(url, what) {
   let response;
   try {
-    response = await fetch(url, {cache: "no-store"});
+    response = await fetch(url);
   } catch {
     throw new Error(`Cannot load ${what} ${url}: the web server cannot be reached.`);
   }
@@ -72,6 +125,8 @@ class Tarn {
     this.fixedScale = options.scale === undefined || options.scale === "fit" ? 0 : options.scale;
     this.currentState = "loading";
     this.handlers = new Map();
+    // The reject functions of every promise still pending, for destroy().
+    this.pending = new Set();
     this.events = [];
     this.buttons = 0;
     this.programKeys = new Set();
@@ -132,9 +187,30 @@ class Tarn {
   // program), "drive" (an error keeping the drive). Gives a function that
   // removes the handler.
   on(kind, handler) {
+    this.alive();
+    oneOf("the event kind", kind, kEventKinds);
+    if (typeof handler !== "function") throw new TypeError(`the handler must be a function, not ${shown(handler)}`);
     if (!this.handlers.has(kind)) this.handlers.set(kind, new Set());
     this.handlers.get(kind).add(handler);
     return () => this.handlers.get(kind).delete(handler);
+  }
+
+  // Throws once destroyed: every call after destroy() fails saying so.
+  alive() {
+    if (this.destroyed) throw destroyedError();
+  }
+
+  // A promise that destroy() rejects if it is still pending then.
+  promise(executor) {
+    let rejecter;
+    const made = new Promise((resolve, reject) => {
+      rejecter = reject;
+      executor(resolve, reject);
+    });
+    this.pending.add(rejecter);
+    const forget = () => this.pending.delete(rejecter);
+    made.then(forget, forget);
+    return made;
   }
 
   emit(kind, ...values) {
@@ -144,8 +220,9 @@ class Tarn {
   // Resolves when the state is reached (at once when it is the state now);
   // rejects when the page ends in "error" first.
   until(state) {
-    if (!kStates.includes(state)) return Promise.reject(new Error(`no state "${state}" (${kStates.join(", ")})`));
-    return new Promise((resolve, reject) => {
+    if (!kStates.includes(state)) return Promise.reject(new RangeError(`no state ${shown(state)} (${kStates.join(", ")})`));
+    if (this.destroyed) return state === "destroyed" ? Promise.resolve() : Promise.reject(destroyedError());
+    return this.promise((resolve, reject) => {
       const check = (current) => {
         if (current === state) {
           remove();
@@ -175,6 +252,7 @@ class Tarn {
     const options = this.options;
     // The caller's handlers, added after mountTarn, see every state.
     await null;
+    if (this.destroyed) return;
     try {
       if (options.theme !== undefined && !["macos", "beos", "redmond"].includes(String(options.theme).toLowerCase())) {
         throw new Error(`There is no theme "${options.theme}": macos, beos or redmond.`);
@@ -187,11 +265,12 @@ class Tarn {
         options.script === undefined ? null : fetchText(options.script, "the script").then((r) => r.text()),
         this.loadDrive(),
       ]);
+      if (this.destroyed) return;
       this.program = program;
       this.script = script;
       await this.boot();
     } catch (error) {
-      this.setState("error", error.message);
+      if (!this.destroyed) this.setState("error", error.message);
     }
   }
 
@@ -261,13 +340,14 @@ class Tarn {
   }
 
   fail(what) {
-    const text = what instanceof Error ? what.message : String(what ?? "");
+    const reason = what instanceof Error ? what.message : String(what ?? "");
     this.stopScanning();
-    this.setState("error", "The program stopped because of an error" + (text ? ": " + text : "") + ".");
+    if (this.destroyed) return;
+    this.setState("error", "The program stopped because of an error" + (reason ? ": " + reason : "") + ".");
   }
 
   programState(module, state, message, status) {
-    if (module !== this.module) return;
+    if (module !== this.module || this.destroyed) return;
     if (state === "ended") {
       this.stopScanning();
       this.keepDrive();
@@ -323,7 +403,7 @@ class Tarn {
   // Queues an event for the program; resolves to whether the program took it.
   queue(event) {
     if (!this.running) return Promise.resolve(false);
-    const taken = new Promise((resolve) => {
+    const taken = this.promise((resolve) => {
       event.taken = resolve;
     });
     this.events.push(event);
@@ -440,23 +520,31 @@ class Tarn {
   }
 
   // name: an input script's key name ("F6", "Escape", "Space", "a").
-  key(name) {
-    const text = name === "Space" ? " " : name;
-    if ([...text].length === 1 && text >= " ") return this.queue({kind: kText, key: text});
+  async key(name) {
+    this.alive();
+    const typed = text("the key name", name) === "Space" ? " " : name;
+    if ([...typed].length === 1 && typed >= " ") return this.queue({kind: kText, key: typed});
     if (this.programKeys.size && !this.programKeys.has(name)) {
-      return Promise.reject(new Error(`no key "${name}" (${[...this.programKeys, "Space"].join(", ")}, or a character)`));
+      throw new RangeError(`no key "${name}" (${[...this.programKeys, "Space"].join(", ")}, or a character)`);
     }
     return this.queue({kind: kKey, key: name});
   }
 
   // x, y in the virtual PC's screen pixels; buttons as PointerEvent.buttons
   // (1 left, 2 right, 4 middle).
-  pointer(x, y, buttons = 0) {
+  async pointer(x, y, buttons = 0) {
+    this.alive();
+    finite("x", x);
+    finite("y", y);
+    if (!Number.isInteger(buttons) || buttons < 0 || buttons > 7) {
+      throw new RangeError(`buttons is a whole number from 0 to 7 (1 left, 2 right, 4 middle), not ${shown(buttons)}`);
+    }
     return this.movePointer(Math.trunc(x), Math.trunc(y), buttons);
   }
 
   // A PNG of the visible page at 1:1, as tarn --headless writes its shots.
   async screenshot() {
+    this.alive();
     const fs = this.module?.FS;
     if (!fs || this.currentState === "loading") throw new Error("nothing on the screen yet");
     let file = "/ended.png";
@@ -469,18 +557,22 @@ class Tarn {
   // GIF of the screen's changes. Each stop gives what was taken as a Blob
   // (also after the program's end), or null when nothing was started.
   startRecording() {
+    this.alive();
     if (this.running) this.module._tarn_record_start();
   }
 
   async stopRecording() {
+    this.alive();
     return this.taken("_tarn_record_stop", "text/plain");
   }
 
   startCapture() {
+    this.alive();
     if (this.running) this.module._tarn_capture_start();
   }
 
   async stopCapture() {
+    this.alive();
     return this.taken("_tarn_capture_stop", "image/gif");
   }
 
@@ -494,8 +586,9 @@ class Tarn {
 
   // Ends the running program (as after Escape) and waits for its end.
   stop() {
+    if (this.destroyed) return Promise.reject(destroyedError());
     if (!this.running) return Promise.resolve();
-    return new Promise((resolve) => {
+    return this.promise((resolve) => {
       this.ending = () => {
         this.ending = null;
         resolve();
@@ -507,7 +600,7 @@ class Tarn {
 
   // Boots again from the drive as it is now.
   async restart() {
-    if (this.destroyed) throw new Error("this tarn was destroyed");
+    this.alive();
     await this.starting;
     await this.stop();
     this.keepDrive();
@@ -519,7 +612,10 @@ class Tarn {
     }
   }
 
+  // Ends the program, takes the canvas away and rejects every pending
+  // promise; resolves when the drive is written to the browser's storage.
   destroy() {
+    if (this.destroying) return this.destroying;
     this.keepDrive();
     this.destroyed = true;
     this.stopScanning();
@@ -527,20 +623,28 @@ class Tarn {
     this.resizeObserver.disconnect();
     for (const [target, kind, handler] of this.listeners) target.removeEventListener(kind, handler);
     this.canvas.remove();
+    this.currentState = "destroyed";
+    this.emit("state", "destroyed", "");
     this.handlers.clear();
+    for (const reject of this.pending) reject(destroyedError());
+    this.pending.clear();
+    this.events = [];
+    this.destroying = (this.store?.saving ?? Promise.resolve()).then(() => {});
+    return this.destroying;
   }
 
   // The drive, in its own spelling of paths ("system/ini/gfx.ini").
   get drive() {
     const store = () => {
+      this.alive();
       if (!this.store) throw new Error("the drive is not loaded yet");
       return this.store;
     };
     return {
-      list: async (folder = "") => store().list(folder),
-      readFile: async (path) => store().readFile(path),
-      writeFile: async (path, bytes) => store().writeFile(path, typeof bytes === "string" ? new TextEncoder().encode(bytes) : bytes),
-      remove: async (path) => store().remove(path),
+      list: async (folder = "") => store().list(text("folder", folder)),
+      readFile: async (path) => store().readFile(text("path", path)),
+      writeFile: async (path, bytes) => store().writeFile(text("path", path), fileBytes(bytes)),
+      remove: async (path) => store().remove(text("path", path)),
       reset: async () => {
         if (!this.sample) throw new Error("the sample drive is not loaded yet");
         store().replace(this.sample);
@@ -553,11 +657,8 @@ class Tarn {
 // Mounts tarn into the element and starts loading: the state is "loading"
 // and moves on by itself.
 export async function mountTarn(element, options = {}) {
-  if (!(element instanceof Element)) throw new TypeError("mountTarn needs an element to put the screen in");
-  const scale = options.scale;
-  if (scale !== undefined && scale !== "fit" && !(Number.isInteger(scale) && scale >= 1 && scale <= 8)) {
-    throw new RangeError(`scale is "fit" or a whole number from 1 to 8, not ${JSON.stringify(scale)}`);
-  }
+  if (!(element instanceof Element)) throw new TypeError(`mountTarn needs an element to put the screen in, not ${shown(element)}`);
+  checkOptions(options);
   const tarn = new Tarn(element, options);
   tarn.starting = tarn.start();
   return tarn;

@@ -91,9 +91,24 @@ export function makeZip(entries, date = new Date()) {
   return archive;
 }
 
-async function inflateRaw(bytes) {
-  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate-raw"));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
+// Inflates at most limit bytes: the stream is cancelled as soon as the
+// output passes it, so an archive that declares a small size and unpacks to a
+// huge one costs no more memory than the limit. Gives null past the limit.
+async function inflateRaw(bytes, limit) {
+  const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate-raw")).getReader();
+  const parts = [];
+  let length = 0;
+  for (;;) {
+    const {done, value} = await reader.read();
+    if (done) break;
+    length += value.length;
+    if (length > limit) {
+      await reader.cancel().catch(() => {});
+      return null;
+    }
+    parts.push(value);
+  }
+  return new Uint8Array(await new Blob(parts).arrayBuffer());
 }
 
 // Gives [{path, bytes}] of the archive's files and [{path}] ending in "/" for
@@ -116,6 +131,7 @@ export async function readZip(bytes) {
   let at = view.getUint32(endAt + 16, true);
   const decoder = new TextDecoder();
   const entries = [];
+  let unpacked = 0;
   for (let i = 0; i < count; ++i) {
     if (at + 46 > bytes.length || view.getUint32(at, true) !== kCentralHeader) fail("a broken directory entry");
     const method = view.getUint16(at + 10, true);
@@ -132,7 +148,8 @@ export async function readZip(bytes) {
       entries.push({path});
       continue;
     }
-    if (size > kMaxBytes) fail(`${path} is larger than 256 MB`);
+    if (size > kMaxBytes - unpacked) fail(`${path} takes the archive past 256 MB`);
+    unpacked += size;
     if (localAt + 30 > bytes.length || view.getUint32(localAt, true) !== kLocalHeader) fail(`no data of ${path}`);
     const dataAt = localAt + 30 + view.getUint16(localAt + 26, true) + view.getUint16(localAt + 28, true);
     if (dataAt + packed > bytes.length) fail(`the data of ${path} is cut short`);
@@ -142,10 +159,11 @@ export async function readZip(bytes) {
       content = data.slice();
     } else if (method === 8) {
       try {
-        content = await inflateRaw(data);
+        content = await inflateRaw(data, size);
       } catch {
         fail(`the data of ${path} is damaged`);
       }
+      if (content === null) fail(`${path} unpacks to more than its directory says (a zip bomb?)`);
     } else {
       fail(`${path} is packed in a way the page does not know (method ${method})`);
     }

@@ -50,6 +50,30 @@ window.right = await mountTarn(document.getElementById("right"), {scale: 1, pers
 </body></html>
 `;
 
+// A page with one instance, for the API's refusals.
+const kApiPage = `<!doctype html>
+<html><head><meta charset="utf-8"><title>api</title></head>
+<body style="margin: 0"><div id="pc"></div>
+<script type="module">
+import {mountTarn} from "./tarn.mjs";
+window.mountTarn = mountTarn;
+window.tarn = await mountTarn(document.getElementById("pc"), {scale: 1, persist: "api"});
+</script>
+</body></html>
+`;
+
+// What an API call gives: its value, or the name and message of its error.
+async function outcome(page, code) {
+  return page.evaluate(async (source) => {
+    try {
+      // eslint-disable-next-line no-eval
+      return {value: (await eval(source)) ?? null};
+    } catch (error) {
+      return {name: error.name, message: error.message};
+    }
+  }, code);
+}
+
 async function blobFile(page, expression, file) {
   const bytes = await page.evaluate(async (code) => {
     // eslint-disable-next-line no-eval
@@ -125,7 +149,7 @@ export function pageTests(kind) {
   const shotPath = (name) => path.join(shots, name);
 
   before(async () => {
-    server = await serve(makeSite({"bad-script.txt": "wait 5\njump 10 20\n", "embed.html": kEmbedPage}));
+    server = await serve(makeSite({"bad-script.txt": "wait 5\njump 10 20\n", "embed.html": kEmbedPage, "api.html": kApiPage}));
     native = {
       desktop: path.join(nativeShots(), "desktop.png"),
       beosDesktop: path.join(nativeShots({theme: "beos"}), "desktop.png"),
@@ -314,11 +338,15 @@ export function pageTests(kind) {
         const ini = path.join(temporaryFolder("ini"), "gfx.ini");
         fs.writeFileSync(ini, fs.readFileSync(path.join(sampleDrive, "system/ini/gfx.ini"), "latin1")
                                 .replace(/(theme\r\n)[^\r\n]*/, "$1beos"), "latin1");
+        // Several files chosen at once are all copied.
+        const readme = path.join(path.dirname(ini), "readme.txt");
+        fs.writeFileSync(readme, "mine\r\n");
         await openFolder(page, "system/ini");
         const picker = await page.$("#drive input[type=file]");
-        await picker.uploadFile(ini);
-        await page.waitForFunction(() => /gfx\.ini copied/.test(document.querySelector("#drive .message").textContent),
+        await picker.uploadFile(ini, readme);
+        await page.waitForFunction(() => /gfx\.ini, readme\.txt copied/.test(document.querySelector("#drive .message").textContent),
                                    {polling: 50, timeout: 10000});
+        assert.deepEqual(await panelNames(page), ["..", "gfx.ini", "readme.txt"]);
 
         // Dropped files go into the open folder too.
         await page.evaluate(() => {
@@ -345,9 +373,17 @@ export function pageTests(kind) {
         assert.deepEqual(fs.readFileSync(path.join(unpacked, "system/sserif.fon")),
                          fs.readFileSync(path.join(sampleDrive, "system/sserif.fon")));
 
-        // Reset, after asking.
+        // Reset asks first, and Cancel keeps the drive.
+        const confirmShown = () => page.$eval("#drive .confirm", (row) => row.offsetParent !== null);
+        assert.equal(await confirmShown(), false);
         await page.click("#drive button::-p-text(Reset drive)");
-        await page.click("#drive .confirm button");
+        assert.equal(await confirmShown(), true);
+        await page.click("#drive .confirm button::-p-text(Cancel)");
+        assert.equal(await confirmShown(), false);
+        await openFolder(page, "system/ini");
+        assert.deepEqual(await panelNames(page), ["..", "gfx.ini", "notes.txt", "readme.txt"]);
+        await page.click("#drive button::-p-text(Reset drive)");
+        await page.click("#drive .confirm button::-p-text(Reset)");
         await page.waitForFunction(() => /sample drive again/.test(document.querySelector("#drive .message").textContent),
                                    {polling: 50, timeout: 10000});
         await openFolder(page, "system/ini");
@@ -359,7 +395,7 @@ export function pageTests(kind) {
         await page.close();
       });
 
-      test("a full storage is reported, and the file stays on the drive for now", async () => {
+      test("a full storage names the file it could not keep; later saves are kept", async () => {
         const page = await (typeof browser === "function" ? browser() : browser).newPage();
         // The browser refuses to store anything over a megabyte, as a full
         // storage does.
@@ -376,9 +412,23 @@ export function pageTests(kind) {
         fs.writeFileSync(big, Buffer.alloc(2 << 20, 7));
         await openFolder(page, "");
         await (await page.$("#drive input[type=file]")).uploadFile(big);
+        const message = () => page.$eval("#drive .message", (shown) => shown.textContent);
         await page.waitForFunction(() => /storage is full/.test(document.querySelector("#drive .message").textContent),
                                    {polling: 50, timeout: 10000});
+        assert.match(await message(), /^big\.bin copied to C:\\; .*storage is full: big\.bin is on the drive until the page is left but not kept/);
         assert.ok((await panelNames(page)).includes("big.bin"));
+        // Later saves are kept all the same, and a reload finds them.
+        const small = path.join(path.dirname(big), "small.txt");
+        fs.writeFileSync(small, "small");
+        await (await page.$("#drive input[type=file]")).uploadFile(small);
+        await page.waitForFunction(() => /^small\.txt copied/.test(document.querySelector("#drive .message").textContent),
+                                   {polling: 50, timeout: 10000});
+        assert.equal(await page.$eval("#drive .message", (shown) => shown.classList.contains("error")), false);
+        await page.reload();
+        await waitForState(page, "booting", 30000);
+        await openFolder(page, "");
+        const names = await panelNames(page);
+        assert.ok(names.includes("small.txt") && !names.includes("big.bin"), names.join(" "));
         await page.close();
       });
 
@@ -476,6 +526,72 @@ export function pageTests(kind) {
         await page.evaluate(() => window.left.until("desktop"));
         const again = await blobFile(page, "window.left.screenshot()", shotPath("embed-restarted.png"));
         assert.equal(differingPixels(native.desktop, again), 0);
+        assert.deepEqual(page.errors, []);
+        await page.close();
+      });
+    });
+
+    describe("the API", () => {
+      test("refuses wrong calls, naming the argument", async () => {
+        const page = await openPage(browser, server.url + "api.html");
+        await page.waitForFunction(() => window.tarn, {polling: 50, timeout: 30000});
+        await page.evaluate(() => window.tarn.until("desktop"));
+        const pc = "document.getElementById('pc')";
+        const cases = [
+          {call: "tarn.drive.writeFile('w.bin', 42)", name: "TypeError", message: /^bytes must be a Uint8Array, an ArrayBuffer or a string, not 42$/},
+          {call: "tarn.drive.writeFile('w.bin', {a: 1})", name: "TypeError", message: /^bytes must be .*, not an object \(Object\)$/},
+          {call: "tarn.drive.writeFile('w.bin', undefined)", name: "TypeError", message: /^bytes must be .*, not undefined$/},
+          {call: "tarn.drive.writeFile('w.bin', null)", name: "TypeError", message: /^bytes must be .*, not null$/},
+          {call: "tarn.drive.writeFile(7, 'x')", name: "TypeError", message: /^path must be a string, not 7$/},
+          {call: "tarn.drive.readFile('../x')", name: "Error", message: /"\.\.\/x" is not a path on the drive/},
+          {call: "tarn.pointer(NaN, 10)", name: "TypeError", message: /^x must be a finite number, not NaN$/},
+          {call: "tarn.pointer(10, 'x')", name: "TypeError", message: /^y must be a finite number, not "x"$/},
+          {call: "tarn.pointer(10, 10, 9)", name: "RangeError", message: /^buttons is a whole number from 0 to 7/},
+          {call: "tarn.key(5)", name: "TypeError", message: /^the key name must be a string, not 5$/},
+          {call: "tarn.key('Hyper')", name: "RangeError", message: /^no key "Hyper" \(.*F5.*, or a character\)$/},
+          {call: "tarn.until('done')", name: "RangeError", message: /^no state "done" \(loading, booting, desktop, ended, error, destroyed\)$/},
+          {call: "tarn.on('click', () => {})", name: "TypeError", message: /^the event kind "click" is unknown \(state, mode, end, progress, log, leave, drive\)$/},
+          {call: "tarn.on('state', 5)", name: "TypeError", message: /^the handler must be a function, not 5$/},
+          {call: `mountTarn(${pc}, {persists: false})`, name: "TypeError", message: /^the option "persists" is unknown \(scale, theme, script, drive, persist/},
+          {call: `mountTarn(${pc}, {scale: 2.5})`, name: "RangeError", message: /^scale is "fit" or a whole number from 1 to 8, not 2\.5$/},
+          {call: `mountTarn(${pc}, {persist: ""})`, name: "TypeError", message: /^persist must be a name or false, not ""$/},
+          {call: `mountTarn(${pc}, "fit")`, name: "TypeError", message: /^options must be an object, not "fit"$/},
+          {call: "mountTarn('#pc')", name: "TypeError", message: /^mountTarn needs an element to put the screen in, not "#pc"$/},
+        ];
+        for (const {call, name, message} of cases) {
+          const result = await outcome(page, call);
+          assert.equal(result.name, name, `${call}: ${JSON.stringify(result)}`);
+          assert.match(result.message, message, call);
+        }
+        // Right calls still work.
+        assert.deepEqual(await outcome(page, "tarn.drive.writeFile('w.bin', new Uint8Array([1, 2]).buffer)"), {value: null});
+        assert.deepEqual(await outcome(page, "tarn.drive.readFile('W.BIN').then((bytes) => [...bytes])"), {value: [1, 2]});
+        assert.deepEqual(await outcome(page, "tarn.pointer(10.7, 20.2)"), {value: true});
+        assert.deepEqual(page.errors, []);
+        await page.close();
+      });
+
+      test("destroy() settles what is pending, refuses what comes after, and resolves once the drive is written", async () => {
+        const page = await openPage(browser, server.url + "api.html");
+        await page.waitForFunction(() => window.tarn, {polling: 50, timeout: 30000});
+        await page.evaluate(() => window.tarn.until("desktop"));
+        const settled = await page.evaluate(async () => {
+          const tarn = window.tarn;
+          const states = [];
+          tarn.on("state", (state) => states.push(state));
+          const pending = tarn.until("ended").then(() => "resolved", (error) => error.message);
+          // A file the program wrote just now is taken along.
+          tarn.module.FS.writeFile("/drive/late.txt", "late");
+          await tarn.destroy();
+          return {pending: await pending, states, state: tarn.state, canvas: document.querySelectorAll("canvas").length};
+        });
+        assert.deepEqual(settled, {pending: "this tarn is destroyed", states: ["destroyed"], state: "destroyed", canvas: 0});
+        for (const call of ["tarn.key('F6')", "tarn.pointer(1, 1)", "tarn.screenshot()", "tarn.drive.list()",
+                            "tarn.drive.writeFile('x', 'x')", "tarn.restart()", "tarn.until('desktop')", "tarn.stopCapture()"]) {
+          assert.deepEqual(await outcome(page, call), {name: "Error", message: "this tarn is destroyed"}, call);
+        }
+        assert.deepEqual(await outcome(page, "tarn.until('destroyed')"), {value: null});
+        assert.deepEqual(await storedFile(page, "tarn-drive:api", "late.txt"), [...Buffer.from("late")]);
         assert.deepEqual(page.errors, []);
         await page.close();
       });
