@@ -83,7 +83,10 @@ void Shell::DragShellWindow() {
   }
   if (MouseButtons == 0 && drag.dragging == 1) {
     drag.dragging = 0;
+    int16_t buttons = 0, x = 0, y = 0;
+    rarido::MouseCommand(lib, "OFF", buttons, x, y);
     RedrawShellWindow();
+    rarido::MouseCommand(lib, "ON", buttons, x, y);
   }
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // While a HiddenCursor lives, the software cursor is off the screen, so the
 // shell may draw where it is: the cursor keeps the pixels under it to put
-// back when it moves, and they must stay what lies there. Shown again at
-// the end, where the mouse then is. Does nothing while the cursor is off.
+// back when it moves, and they must stay what lies there. At the end it is
+// drawn again where it was, over what now lies there, without reading the
+// mouse ("ON" would): the shell polls the mouse only where it always did, so
+// input scripts and recordings play as before. Does nothing while the
+// cursor is off.
 
 #include "library/library.h"
 
