@@ -14,6 +14,10 @@
 # TITLE names the page (default: TARGET); HELP is its line of help, PAGE an
 # index.html of your own instead.
 #
+# In a browser build, rarido_add_screen_test runs the test in the program's
+# page (after its rarido_add_web_page), where Node.js and Chromium are
+# installed.
+#
 # Run as a script (cmake -DSITE=dir -P RaridoWebPage.cmake) it writes the
 # site's tarn-files.json, the sizes the page's progress bar needs.
 
@@ -169,4 +173,30 @@ export default {
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DSITE=${site} -P ${module}
     VERBATIM)
+endfunction()
+
+# A screen test (rarido_add_screen_test) in a browser build: the test's
+# script played in the page of the program COMMAND names, its shots compared
+# with the goldens by RaridoPageScreenTest.mjs, where Node.js and Chromium
+# are installed.
+function(_rarido_add_page_screen_test name command environment)
+  list(GET command 0 program)
+  if(NOT TARGET ${program})
+    message(FATAL_ERROR "rarido_add_screen_test: in a browser build COMMAND names the program's target, not ${program}")
+  endif()
+  get_target_property(site ${program} RUNTIME_OUTPUT_DIRECTORY)
+  get_target_property(output_name ${program} OUTPUT_NAME)
+  if(NOT output_name STREQUAL "tarn")
+    message(FATAL_ERROR "rarido_add_screen_test: ${program} has no page; call rarido_add_web_page(${program}) first")
+  endif()
+  find_program(RARIDO_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH)
+  find_program(RARIDO_CHROMIUM NAMES chromium chromium-browser NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT RARIDO_NODE OR NOT RARIDO_CHROMIUM)
+    message(STATUS "The screen test ${name} needs Node.js and Chromium for the page; it is left out")
+    return()
+  endif()
+  get_property(module GLOBAL PROPERTY RARIDO_WEB_MODULE)
+  get_filename_component(module_dir ${module} DIRECTORY)
+  add_test(NAME ${name} COMMAND ${RARIDO_NODE} ${module_dir}/RaridoPageScreenTest.mjs ${site})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment};CHROMIUM=${RARIDO_CHROMIUM}")
 endfunction()
