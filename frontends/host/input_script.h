@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -54,7 +55,22 @@ namespace rarido::host {
 struct ScriptCommand {
   // Type and Click stand for several commands, given one by one as the
   // player reaches them.
-  enum class Kind : uint8_t { Wait, At, Move, Press, Release, Key, Shot, Quit, Mask, Unmask, Type, Click };
+  // A Note is no input: what the observer is told about the session (file).
+  enum class Kind : uint8_t {
+    Wait,
+    At,
+    Move,
+    Press,
+    Release,
+    Key,
+    Shot,
+    Quit,
+    Mask,
+    Unmask,
+    Type,
+    Click,
+    Note
+  };
   Kind kind = Kind::Wait;
   platform::MouseButton button = platform::MouseButton::Left;
   platform::Key key;
@@ -156,6 +172,10 @@ class ScriptPlayer {
   // that takes no input (the text boot) does not collect it for later: past
   // kMaxWaitingLive waiting commands the oldest takes effect at once.
   void AppendLive(const ScriptCommand& command);
+  // A character the person typed that code page 437 lacks, so no key
+  // reaches the program: said on standard error the first time, and seen by
+  // the observer as a Note every time.
+  void Untypable(char32_t character);
   // When set, the poll after the last command ends the run with status 0.
   void EndWhenDone(bool end) { endWhenDone_ = end; }
   void SetObserver(Observer observer) { observer_ = std::move(observer); }
@@ -204,6 +224,7 @@ class ScriptPlayer {
   std::optional<platform::Frame> settlingPage_;
   int settlingPolls_ = 0;
   bool endWhenDone_ = false;
+  std::set<char32_t> untypableSaid_;
   std::vector<ShotMask> masks_;
 };
 
