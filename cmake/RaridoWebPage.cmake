@@ -30,18 +30,17 @@ endif()
 
 # The page's files, the sample drive and the BIOS fonts: the tree's when the
 # tree set them before including this, else the installed package's.
-get_filename_component(_rarido_web_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
-foreach(setting template_dir sample_drive fonts)
-  string(TOUPPER "RARIDO_WEB_${setting}" variable)
-  if(NOT DEFINED ${variable})
-    if(setting STREQUAL "template_dir")
-      set(${variable} ${_rarido_web_prefix}/share/rarido/web)
-    elseif(setting STREQUAL "sample_drive")
-      set(${variable} ${_rarido_web_prefix}/share/tarn/drive)
-    else()
-      set(${variable} ${_rarido_web_prefix}/share/rarido/web/fonts)
-    endif()
-  endif()
+if(DEFINED PACKAGE_PREFIX_DIR)
+  set(_rarido_web_prefix ${PACKAGE_PREFIX_DIR})
+else()
+  get_filename_component(_rarido_web_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
+endif()
+if(NOT DEFINED RARIDO_WEB_TEMPLATE_DIR)
+  set(RARIDO_WEB_TEMPLATE_DIR ${_rarido_web_prefix}/share/rarido/web)
+  set(RARIDO_WEB_FONTS ${_rarido_web_prefix}/share/rarido/web/fonts)
+  set(RARIDO_WEB_SAMPLE_DRIVE ${_rarido_web_prefix}/share/tarn/drive)
+endif()
+foreach(variable RARIDO_WEB_TEMPLATE_DIR RARIDO_WEB_FONTS RARIDO_WEB_SAMPLE_DRIVE)
   set_property(GLOBAL PROPERTY ${variable} ${${variable}})
 endforeach()
 set_property(GLOBAL PROPERTY RARIDO_WEB_MODULE ${CMAKE_CURRENT_LIST_FILE})
@@ -148,6 +147,7 @@ export default {
   # The drive's files, so that a change links again.
   file(GLOB_RECURSE drive_files CONFIGURE_DEPENDS ${drive}/*)
   set_target_properties(${target} PROPERTIES
+    RARIDO_WEB_SITE ${site}
     OUTPUT_NAME tarn
     SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${site}
@@ -184,9 +184,8 @@ function(_rarido_add_page_screen_test name command environment)
   if(NOT TARGET ${program})
     message(FATAL_ERROR "rarido_add_screen_test: in a browser build COMMAND names the program's target, not ${program}")
   endif()
-  get_target_property(site ${program} RUNTIME_OUTPUT_DIRECTORY)
-  get_target_property(output_name ${program} OUTPUT_NAME)
-  if(NOT output_name STREQUAL "tarn")
+  get_target_property(site ${program} RARIDO_WEB_SITE)
+  if(NOT site)
     message(FATAL_ERROR "rarido_add_screen_test: ${program} has no page; call rarido_add_web_page(${program}) first")
   endif()
   find_program(RARIDO_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH)

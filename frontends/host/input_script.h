@@ -54,8 +54,8 @@ namespace rarido::host {
 
 struct ScriptCommand {
   // Type and Click stand for several commands, given one by one as the
-  // player reaches them.
-  // A Note is no input: what the observer is told about the session (file).
+  // player reaches them. A Note is no input, only what the observer is told
+  // about the session.
   enum class Kind : uint8_t {
     Wait,
     At,
@@ -77,7 +77,7 @@ struct ScriptCommand {
   int x = 0;  // wait: ticks; at: the tick; move, click: x; type: the characters already given
   int y = 0;
   int line = 0;      // the script line it was read from; 0 for what a host gives
-  std::string file;  // shot: the file name; type: the code page 437 text
+  std::string file;  // shot: the file name; type: the code page 437 text; note: the text
   ShotMask mask;     // mask
 };
 
