@@ -314,6 +314,8 @@ class Tarn {
       log: (text, colour, lineBreak) => this.emit("log", text, colour, lineBreak),
       setState: (state, message, status) => this.programState(module, state, message, status),
       download: (name, bytes) => saveFile(name, new Blob([bytes], {type: "image/png"})),
+      // The pace of the machine's time: "real" (the default), "max" or a factor.
+      speed: this.options.speed === undefined ? "" : String(this.options.speed),
     };
     const module = {
       arguments: args,
