@@ -13,7 +13,7 @@ const kKey = 1, kText = 2, kMove = 3, kPress = 4, kRelease = 5, kStop = 6;
 // Bits of PointerEvent.buttons and the host's button numbers.
 const kButtons = [[1, 0], [4, 1], [2, 2]];
 const kStates = ["loading", "booting", "desktop", "ended", "error", "destroyed"];
-const kOptions = ["scale", "theme", "script", "drive", "persist"];
+const kOptions = ["scale", "theme", "script", "drive", "persist", "speed"];
 const kEventKinds = ["state", "mode", "end", "progress", "log", "leave", "drive"];
 const kDriveFolder = "/drive";
 const kSampleFolder = "/sample";
@@ -61,7 +61,7 @@ function destroyedError() {
 function checkOptions(options) {
   if (options === null || typeof options !== "object") throw new TypeError(`options must be an object, not ${shown(options)}`);
   for (const name of Object.keys(options)) oneOf("the option", name, kOptions);
-  const {scale, persist} = options;
+  const {scale, persist, speed} = options;
   if (scale !== undefined && scale !== "fit" && !(Number.isInteger(scale) && scale >= 1 && scale <= 8)) {
     throw new RangeError(`scale is "fit" or a whole number from 1 to 8, not ${shown(scale)}`);
   }
@@ -73,6 +73,12 @@ function checkOptions(options) {
   }
   if (persist !== undefined && persist !== false && (typeof persist !== "string" || persist === "")) {
     throw new TypeError(`persist must be a name or false, not ${shown(persist)}`);
+  }
+  // The pace of the machine's time: real time, max (as fast as it can while
+  // the program waits on the clock) or a factor of real time.
+  if (speed !== undefined && speed !== "real" && speed !== "max" &&
+      !(typeof speed === "number" && speed >= 0.1 && speed <= 1000)) {
+    throw new RangeError(`speed is "real", "max" or a number from 0.1 to 1000, not ${shown(speed)}`);
   }
 }
 
