@@ -4,6 +4,7 @@
 
 import {DriveStore} from "./drive_store.mjs";
 import {loadProgram} from "./loader.mjs";
+import {compressPng} from "./png.mjs";
 import {readZip} from "./zip.mjs";
 
 // Event kinds, as the host reads them.
@@ -84,13 +85,26 @@ export function saveFile(name, blob) {
   setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
-// The size of a width × height picture in a box: a whole number of device
-// pixels per pixel when that gives at least one CSS pixel per pixel, else the
-// largest size that fits (drawn nearest-neighbour). Gives CSS pixels.
-export function fitPicture(width, height, boxWidth, boxHeight, pixelRatio) {
-  const whole = Math.floor(Math.min(boxWidth * pixelRatio / width, boxHeight * pixelRatio / height));
-  const scale = whole / pixelRatio >= 1 ? whole / pixelRatio : Math.min(boxWidth / width, boxHeight / height);
-  return {width: width * scale, height: height * scale};
+// The size of a width × height picture in a box of CSS pixels: a whole
+// number of device pixels per pixel when that gives at least one CSS pixel
+// per pixel, else the largest size that fits (drawn nearest-neighbour). Gives
+// CSS pixels, fractional where the ratio needs it (640 pixels at 2 device
+// pixels each are 853.33 CSS pixels at ratio 1.5). deviceBox: the box's
+// exact size in device pixels, where the browser tells it.
+export function fitPicture(width, height, boxWidth, boxHeight, pixelRatio, deviceBox = null) {
+  const deviceWidth = deviceBox?.width ?? boxWidth * pixelRatio;
+  const deviceHeight = deviceBox?.height ?? boxHeight * pixelRatio;
+  // A box that holds a size only to layout's 1/64 CSS pixel holds it all the same.
+  const whole = Math.floor(Math.min(deviceWidth / width, deviceHeight / height) + 1e-3);
+  if (whole / pixelRatio < 1) {
+    const scale = Math.min(boxWidth / width, boxHeight / height);
+    return {width: width * scale, height: height * scale};
+  }
+  // Layout keeps sizes in steps of 1/64 (or 1/60) CSS pixel, and a browser
+  // draws the picture into the whole device pixels its box covers: rounded
+  // up to the next step, the box covers every one of them.
+  const css = (pixels) => Math.ceil(pixels * whole / pixelRatio * 64) / 64;
+  return {width: css(width), height: css(height)};
 }
 
 function readFolder(fs, host, prefix = "", entries = []) {
@@ -157,8 +171,19 @@ class Tarn {
     this.listen(this.canvas, "contextmenu", (event) => event.preventDefault());
     this.listen(window, "resize", () => this.fit());
     this.listen(window, "pagehide", () => this.keepDrive());
-    this.resizeObserver = new ResizeObserver(() => this.fit());
-    this.resizeObserver.observe(element);
+    // The element's size in device pixels, exact where the browser observes
+    // it so; else its size in CSS pixels times the ratio.
+    this.deviceBox = null;
+    this.resizeObserver = new ResizeObserver((entries) => {
+      const size = entries.at(-1).devicePixelContentBoxSize?.[0];
+      this.deviceBox = size ? {width: size.inlineSize, height: size.blockSize} : null;
+      this.fit();
+    });
+    try {
+      this.resizeObserver.observe(element, {box: "device-pixel-content-box"});
+    } catch {
+      this.resizeObserver.observe(element);
+    }
     this.watchPixelRatio();
     this.fit();
   }
@@ -308,7 +333,9 @@ class Tarn {
       showFrame: (pixels, width, height) => this.showFrame(pixels, width, height),
       log: (text, colour, lineBreak) => this.emit("log", text, colour, lineBreak),
       setState: (state, message, status) => this.programState(module, state, message, status),
-      download: (name, bytes) => saveFile(name, new Blob([bytes], {type: "image/png"})),
+      download: (name, bytes) => compressPng(bytes).then((png) => saveFile(name, new Blob([png], {type: "image/png"}))),
+      // Where a path on the page's own host is, for the downloader.
+      address: (path) => new URL(path.replace(/^\/+/, ""), base).href,
     };
     const module = {
       arguments: args,
@@ -435,10 +462,21 @@ class Tarn {
       return;
     }
     const ratio = window.devicePixelRatio || 1;
-    const boxWidth = this.element.clientWidth;
-    const boxHeight = this.element.clientHeight || Infinity;
-    if (!boxWidth) return;
-    const size = fitPicture(width, height, boxWidth, boxHeight, ratio);
+    // The content box in fractional CSS pixels (clientWidth rounds it to a
+    // whole one, which at ratio 1.5 can cost the picture a scale step).
+    const computed = getComputedStyle(this.element);
+    const edges = (...names) => names.reduce((sum, name) => sum + (parseFloat(computed[name]) || 0), 0);
+    const outer = this.element.getBoundingClientRect();
+    const boxWidth = outer.width - edges("borderLeftWidth", "borderRightWidth", "paddingLeft", "paddingRight");
+    const innerHeight = outer.height - edges("borderTopWidth", "borderBottomWidth", "paddingTop", "paddingBottom");
+    const boxHeight = this.element.clientHeight ? innerHeight : Infinity;
+    if (!(boxWidth > 0)) return;
+    // The observed device size settles the rounding of a fractional CSS size;
+    // one that disagrees with the ratio (an emulated ratio) is not used.
+    const agrees = (device, css) => Math.abs(device - css * ratio) <= 1;
+    const deviceBox = this.deviceBox && Number.isFinite(boxHeight) && agrees(this.deviceBox.width, boxWidth) &&
+                      agrees(this.deviceBox.height, boxHeight) ? this.deviceBox : null;
+    const size = fitPicture(width, height, boxWidth, boxHeight, ratio, deviceBox);
     style.width = size.width + "px";
     style.height = size.height + "px";
     // Centred, on a whole CSS pixel that is a whole device pixel too, so that
@@ -549,7 +587,7 @@ class Tarn {
     if (!fs || this.currentState === "loading") throw new Error("nothing on the screen yet");
     let file = "/ended.png";
     if (this.running && this.module._tarn_screenshot()) file = "/shot.png";
-    return new Blob([fs.readFile(file)], {type: "image/png"});
+    return new Blob([await compressPng(fs.readFile(file))], {type: "image/png"});
   }
 
   // A recording of what the user does, as an input script that

@@ -222,6 +222,11 @@ export function pageTests(kind) {
         await page.click("#shot");
         const shot = await pageDownload(page, "tarn-0001.png", downloads);
         assert.equal(differingPixels(macos, shot), 0);
+        // Compressed: within twice what ImageMagick makes of the same picture.
+        const byImageMagick = path.join(temporaryFolder("png"), "macos.png");
+        execFileSync("convert", [shot, byImageMagick]);
+        const [size, reference] = [fs.statSync(shot).size, fs.statSync(byImageMagick).size];
+        assert.ok(size <= 2 * reference, `the screenshot has ${size} bytes, ImageMagick's ${reference}`);
         // The same paletted picture as the native screenshot: 8-bit colour map.
         assert.match(execFileSync("identify", ["-format", "%r %z", shot], {encoding: "utf8"}), /PseudoClass.* 8/);
       });
@@ -281,16 +286,33 @@ export function pageTests(kind) {
         await page.close();
       });
 
-      test("at 1.5 device pixels a CSS pixel, 2 device pixels a pixel, all even", async () => {
-        const page = await openPage(browser, server.url + "?persist=off", {width: 1366, height: 657, deviceScaleFactor: 1.5});
-        await waitForState(page, "desktop");
-        const box = await canvasBox(page);
-        assert.ok(Math.abs(box.width - 1280 / 1.5) < 0.01, JSON.stringify(box));
-        const twice = enlarged(native.desktop, 2, shotPath("desktop-x2.png"));
-        assert.equal(await canvasDifference(page, twice, shotPath("scale-dpr1.5.png")), 0);
-        assert.equal(execFileSync("identify", ["-format", "%wx%h", shotPath("scale-dpr1.5.png")], {encoding: "utf8"}), "1280x960");
-        await page.close();
-      });
+      // Fractional ratios: the largest whole number of device pixels a pixel
+      // is a fractional number of CSS pixels (853.33 for 640 pixels at 2 each
+      // and ratio 1.5), which the canvas must cover exactly.
+      // Each size leaves the picture clear of the controls (Chromium's window
+      // has some 85 CSS pixels less of height inside).
+      for (const [ratio, chromiumWindow] of [[1.25, [1280, 960]], [1.5, [1280, 960]], [1.75, [1280, 800]]]) {
+        test(`at ${ratio} device pixels a CSS pixel, each pixel a whole number of device pixels`, async () => {
+          const own = chromium ? await launchBrowser(kind, {pixelRatio: ratio, windowSize: chromiumWindow}) : null;
+          try {
+            const page = await openPage(own ?? browser, server.url + "?persist=off",
+                                        chromium ? null : {width: 1280, height: 800, deviceScaleFactor: ratio});
+            await waitForState(page, "desktop");
+            assert.equal(await page.evaluate(() => window.devicePixelRatio), ratio);
+            const box = await canvasBox(page);
+            const factor = Math.round(box.width * ratio / 640);
+            assert.ok(factor >= 2 && Math.abs(box.width * ratio - 640 * factor) < 0.05 &&
+                      Math.abs(box.height * ratio - 480 * factor) < 0.05, JSON.stringify(box));
+            const enlargedDesktop = enlarged(native.desktop, factor, shotPath(`desktop-x${factor}.png`));
+            const shot = shotPath(`scale-dpr${ratio}.png`);
+            assert.equal(await canvasDifference(page, enlargedDesktop, shot), 0);
+            assert.equal(execFileSync("identify", ["-format", "%wx%h", shot], {encoding: "utf8"}), `${640 * factor}x${480 * factor}`);
+            await page.close();
+          } finally {
+            await own?.close();
+          }
+        });
+      }
     });
     });
     lane("loading, the drive and the keyboard", (browser) => {
@@ -312,6 +334,52 @@ export function pageTests(kind) {
           await page.close();
         } finally {
           bare.stop();
+        }
+      });
+
+      test("a revisit downloads no body of the program's files: the server answers 304", async (context) => {
+        // A server of its own: nothing of it is in the browser's cache yet.
+        const fresh = await serve(makeSite(), {log: true});
+        try {
+          const page = await openPage(browser, fresh.url + "?persist=off");
+          await waitForState(page, "booting", 30000);
+          const sent = () => {
+            const program = fresh.requests.filter((request) => /^\/tarn\.(wasm|data|js)$/.test(request.path));
+            fresh.requests.length = 0;
+            return Object.fromEntries(program.map((request) => [request.path.slice(1), [request.status, request.bytes]]));
+          };
+          const first = sent();
+          await page.goto(fresh.url + "?persist=off&again");
+          await waitForState(page, "booting", 30000);
+          const again = sent();
+          context.diagnostic(`[status, body bytes] first visit ${JSON.stringify(first)}, revisit ${JSON.stringify(again)}`);
+          assert.equal(first["tarn.wasm"]?.[0], 200, JSON.stringify(first));
+          assert.deepEqual(again, {"tarn.js": [304, 0], "tarn.wasm": [304, 0], "tarn.data": [304, 0]});
+          await page.close();
+        } finally {
+          fresh.stop();
+        }
+      });
+
+      test("from a subfolder of its site: every request answered, the internet test passed", async () => {
+        const top = temporaryFolder("top");
+        fs.symlinkSync(makeSite(), path.join(top, "tarn"));
+        const nested = await serve(top);
+        try {
+          const page = await (typeof browser === "function" ? browser() : browser).newPage();
+          const failed = [];
+          page.on("requestfailed", (request) => failed.push(request.url()));
+          page.on("response", (response) => {
+            if (response.status() >= 400) failed.push(`${response.status()} ${response.url()}`);
+          });
+          await page.setViewport({width: 1366, height: 657});
+          await page.goto(nested.url + "tarn/?persist=off");
+          assert.equal((await waitForState(page, "desktop")).state, "desktop");
+          assert.match(await bootLog(page), /Testing internet configuration\n  ok/);
+          assert.deepEqual(failed, []);
+          await page.close();
+        } finally {
+          nested.stop();
         }
       });
 
