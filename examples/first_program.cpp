@@ -9,19 +9,19 @@
 #include <string>
 
 void FirstProgram(rarido::Library& lib) {
-  rarido::SetGraphicsMode(lib, 0x101);               // 640 x 480, 256 colours
-  rarido::DrawLine(lib, 20, 20, 619, 459, 3, "BF");  // a filled box in colour 3
-  rarido::DrawLine(lib, 20, 20, 619, 459, 15, "B");  // its outline in colour 15
-  const std::string logo = "system/gfx/boot.gif";    // 498 x 140, on the sample drive
+  rarido::SetGraphicsMode(lib, rarido::ScreenMode::Vesa640x480x256);
+  rarido::DrawLine(lib, 20, 20, 619, 459, 3, rarido::LineKind::FilledBox);  // a filled box in colour 3
+  rarido::DrawLine(lib, 20, 20, 619, 459, 15, rarido::LineKind::Box);       // its outline in colour 15
+  const std::string logo = "system/gfx/boot.gif";                           // 498 x 140, on the sample drive
   const rarido::PictureCheck check = rarido::CheckPicture(lib, 71, 40, logo);
   if (check.drawable) {
     rarido::LoadPicture(lib, 71, 40, logo);
   } else {
     std::cerr << logo << ": " << check.reason << '\n';
   }
-  std::string answer;
-  rarido::MsgBox(lib, "Hallo", "Ein erstes Programm", 4, answer);
-  std::cout << "answer: " << answer << '\n';  // BOX_JA, BOX_NEIN, BOX_X or ESC
+  const rarido::MessageBoxAnswer answer =
+      rarido::MsgBox(lib, "Hallo", "Ein erstes Programm", rarido::MessageBoxKind::YesNo);
+  std::cout << "answer: " << rarido::MessageBoxAnswerText(answer) << '\n';  // BOX_JA, BOX_NEIN, BOX_X or ESC
 }
 
 int main(int argc, char** argv) {
@@ -34,5 +34,8 @@ int main(int argc, char** argv) {
   run.machine.driveRoot = argv[1];
   run.window = argc == 2;              // a window, or headless
   if (argc > 2) run.script = argv[2];  // played by an input script
-  return rarido::host::RunHosted(run, FirstProgram);
+  // A missing drive, a broken script or no display: status 1 or 2 and a line.
+  const rarido::host::RunResult result = rarido::host::RunHosted(run, FirstProgram);
+  if (result.error != rarido::host::RunError::None) std::cerr << "first_program: " << result.message << '\n';
+  return result.status;
 }

@@ -17,7 +17,7 @@ namespace {
 
 using rarido::Library;
 
-constexpr int16_t kMode = 0x101;  // VESA 640 x 480, 256 colours
+constexpr rarido::ScreenMode kMode = rarido::ScreenMode::Vesa640x480x256;
 constexpr int16_t kDesktopColour = 3;
 constexpr int16_t kBlack = 0, kGrey = 7, kYellow = 14;
 // The form's top-left corner; its client area starts 2 pixels right and 23
@@ -27,7 +27,8 @@ constexpr int kClientX = kFormX + 2, kClientY = kFormY + 23;
 // Where the name is typed, beside the NAME button.
 constexpr int kEntryX = kClientX + 170, kEntryY = kClientY + 24;
 
-void Box(Library& lib, int x1, int y1, int x2, int y2, int16_t colour, const char* kind = "BF") {
+void Box(Library& lib, int x1, int y1, int x2, int y2, int16_t colour,
+         rarido::LineKind kind = rarido::LineKind::FilledBox) {
   rarido::DrawLine(lib, static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
                    static_cast<int16_t>(y2), colour, kind);
 }
@@ -37,7 +38,7 @@ void Box(Library& lib, int x1, int y1, int x2, int y2, int16_t colour, const cha
 void MakeIcon(Library& lib) {
   Box(lib, 0, 0, 31, 31, kGrey);
   Box(lib, 4, 4, 27, 27, kYellow);
-  Box(lib, 4, 4, 27, 27, kBlack, "B");
+  Box(lib, 4, 4, 27, 27, kBlack, rarido::LineKind::Box);
   Box(lib, 10, 10, 12, 13, kBlack);
   Box(lib, 19, 10, 21, 13, kBlack);
   Box(lib, 9, 20, 22, 21, kBlack);
@@ -47,30 +48,30 @@ void MakeIcon(Library& lib) {
 }
 
 // The form and its controls. A control belongs to the form named in its
-// FORM item; showing the form ("SET") places and draws them.
+// FORM item; showing the form (FormAction::Set) places and draws them.
 void ShowMainForm(Library& lib) {
-  rarido::FormCommand(lib, "NEW",
+  rarido::FormCommand(lib, rarido::FormAction::New,
                       "[NAME=MAIN] [CAPTION=RARIDO forms demo] [X=" + std::to_string(kFormX) +
                           "] [Y=" + std::to_string(kFormY) + "] [XLEN=400] [YLEN=240]");
-  rarido::CtrlCommand(lib, "NEW",
+  rarido::CtrlCommand(lib, rarido::ControlAction::New,
                       "[NAME=NAME] [FORM=MAIN] [CAPTION=Your name...] [X=20] [Y=20] [XLEN=130] [YLEN=24]");
   rarido::CtrlCommand(
-      lib, "NEW",
+      lib, rarido::ControlAction::New,
       "[NAME=PICTURE] [FORM=MAIN] [PICYES=1] [PICNAME=icon.qbp] [X=20] [Y=70] [XLEN=36] [YLEN=36]");
-  rarido::CtrlCommand(lib, "NEW",
+  rarido::CtrlCommand(lib, rarido::ControlAction::New,
                       "[NAME=QUIT] [FORM=MAIN] [CAPTION=Beenden] [X=280] [Y=170] [XLEN=100] [YLEN=24]");
-  rarido::FormCommand(lib, "SET", "MAIN");
-  rarido::CtrlCommand(lib, "SET.TAB", "NAME");
+  rarido::FormCommand(lib, rarido::FormAction::Set, "MAIN");
+  rarido::CtrlCommand(lib, rarido::ControlAction::SetTab, "NAME");
 }
 
 // Drawing under the software mouse cursor needs it off for a while.
 bool HideCursor(Library& lib) {
   if (lib.cursorVisible != 1) return false;
-  rarido::MouseCommand(lib, "OFF");
+  rarido::MouseCommand(lib, rarido::MouseAction::Off);
   return true;
 }
 
-void ShowCursor(Library& lib) { rarido::MouseCommand(lib, "ON"); }
+void ShowCursor(Library& lib) { rarido::MouseCommand(lib, rarido::MouseAction::On); }
 
 std::string AskName(Library& lib) {
   const bool hidden = HideCursor(lib);
@@ -82,10 +83,10 @@ std::string AskName(Library& lib) {
   return name;
 }
 
-std::string Ask(Library& lib, const std::string& title, const std::string& text, int16_t type) {
-  std::string answer;
-  rarido::MsgBox(lib, title, text, type, answer);
-  std::cout << "answer: " << answer << std::endl;
+rarido::MessageBoxAnswer Ask(Library& lib, const std::string& title, const std::string& text,
+                             rarido::MessageBoxKind kind) {
+  const rarido::MessageBoxAnswer answer = rarido::MsgBox(lib, title, text, kind);
+  std::cout << "answer: " << rarido::MessageBoxAnswerText(answer) << std::endl;
   return answer;
 }
 
@@ -95,14 +96,18 @@ bool Activate(Library& lib, const std::string& button) {
   if (button == "NAME") {
     const std::string name = AskName(lib);
     std::cout << "name: " << name << std::endl;
-    Ask(lib, "Hallo", "Hallo, " + (name.empty() ? std::string("Unbekannt") : name) + "!", 0);
+    Ask(lib, "Hallo", "Hallo, " + (name.empty() ? std::string("Unbekannt") : name) + "!",
+        rarido::MessageBoxKind::Ok);
   } else if (button == "PICTURE") {
-    Ask(lib, "Picture button", "You clicked the picture button.", 1);
+    Ask(lib, "Picture button", "You clicked the picture button.", rarido::MessageBoxKind::OkCancel);
   } else if (button == "QUIT") {
-    if (Ask(lib, "Beenden", "Quit the demo?", 4) == "BOX_JA") return false;
+    if (Ask(lib, "Beenden", "Quit the demo?", rarido::MessageBoxKind::YesNo) ==
+        rarido::MessageBoxAnswer::Yes) {
+      return false;
+    }
   }
   // A message box leaves no control focused: give the focus back.
-  rarido::CtrlCommand(lib, "SET.TAB", button);
+  rarido::CtrlCommand(lib, rarido::ControlAction::SetTab, button);
   return true;
 }
 
@@ -124,21 +129,23 @@ void RunDemo(Library& lib) {
   for (;;) {
     std::string clicked;
     int16_t event = 0, x = 0, y = 0;
-    rarido::CtrlCommand(lib, "CTRL.MAIN", clicked, event, x, y);  // event 4: a click was released
-    std::string chosen = event == 4 ? clicked : "";
-    const std::string key = rarido::ReadKey(lib);
-    if (key == "\t") {
-      rarido::CtrlCommand(lib, "SET.NEXT.TAB");
-    } else if (key == "\r" || key == " ") {
+    rarido::CtrlCommand(lib, rarido::PollWord("MAIN"), clicked, event, x, y);
+    std::string chosen = event == rarido::ControlEvent::Released ? clicked : "";
+    const rarido::KeyPress key = rarido::ReadKeyPress(lib);
+    if (key.character == rarido::kTabKey || key.key == rarido::Key::Right) {
+      rarido::CtrlCommand(lib, rarido::ControlAction::SetNextTab);
+    } else if (key.key == rarido::Key::Left) {
+      rarido::CtrlCommand(lib, rarido::ControlAction::SetLastTab);
+    } else if (key.character == rarido::kEnterKey || key.character == rarido::kSpaceKey) {
       chosen = FocusedName(lib);
-    } else if (key == "\x1b") {
+    } else if (key.character == rarido::kEscapeKey) {
       chosen = "QUIT";
     }
     if (!chosen.empty() && !Activate(lib, chosen)) break;
   }
 
   HideCursor(lib);
-  rarido::FormCommand(lib, "KILL", "MAIN");  // draws back what was under the form
+  rarido::FormCommand(lib, rarido::FormAction::Kill, "MAIN");  // draws back what was under the form
   std::cout << "bye" << std::endl;
 }
 
@@ -177,7 +184,11 @@ int Run(const Options& options) {
   run.title = "RARIDO forms demo";
   run.script = options.script;
   run.shots = options.shots;
-  return rarido::host::RunHosted(run, RunDemo);
+  // A missing drive, a broken script or no display comes back as a status
+  // with its message, which goes out as one line.
+  const rarido::host::RunResult result = rarido::host::RunHosted(run, RunDemo);
+  if (result.error != rarido::host::RunError::None) std::cerr << "forms_demo: " << result.message << '\n';
+  return result.status;
 }
 
 }  // namespace
@@ -188,10 +199,5 @@ int main(int argc, char** argv) {
     std::cerr << "usage: forms_demo [--drive DIR] (--script FILE [--shots DIR] | --window)\n";
     return 2;
   }
-  try {
-    return Run(*options);
-  } catch (const std::exception& error) {
-    std::cerr << "forms_demo: " << error.what() << '\n';
-    return 1;
-  }
+  return Run(*options);
 }

@@ -20,7 +20,7 @@ void Shell::DrawDesktop() {
   x = 35;
   ShellDrawText(x, 2, "System", 0, kStyleBold);
   x = static_cast<int16_t>(Nearest(width / 2.0));
-  ShellDrawTextCentred(x, 2, "Tarn 0.04 - 26/08/05", 4, 0);
+  ShellDrawTextCentred(x, 2, kVersionText, 4, 0);
   Fill(0, 19, width, height, settings.bgcolour);
 }
 

@@ -14,6 +14,9 @@
 
 namespace tarn {
 
+// The version text the desktop shows in its menu bar.
+inline constexpr const char* kVersionText = "Tarn 0.04 - 26/08/05";
+
 // The display settings read from system\ini\gfx.ini.
 struct ShellSettings {
   int16_t bgcolour = 0;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 #include "frontends/host/curl_downloader.h"
 #include "frontends/host/gif_capture.h"
@@ -20,6 +21,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The drive folder a run is given is not there.
+class DriveMissing : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // A screen test (rarido_add_screen_test) names its script and golden folder
 // in the environment, so any program on RunHosted runs as one unchanged.
 HostedRun WithScreenTest(HostedRun run) {
@@ -36,13 +43,11 @@ HostedRun WithScreenTest(HostedRun run) {
   return run;
 }
 
-}  // namespace
-
-int RunHosted(const HostedRun& given, const HostedProgram& program) {
+int Run(const HostedRun& given, const HostedProgram& program) {
   const HostedRun run = WithScreenTest(given);
   platform::MachineSettings settings = run.machine;
   if (!fs::is_directory(settings.driveRoot)) {
-    throw UsageError("the drive folder " + settings.driveRoot.string() + " does not exist");
+    throw DriveMissing("the drive folder " + settings.driveRoot.string() + " does not exist");
   }
   settings.clockSource = run.window ? platform::ClockSource::Real : platform::ClockSource::Virtual;
   if (!settings.download) settings.download = CurlFetch;
@@ -119,6 +124,29 @@ int RunHosted(const HostedRun& given, const HostedProgram& program) {
   }
   if (golden && golden->Failed() && status == 0) status = 1;
   return status;
+}
+
+RunResult Failure(RunError error, const std::string& message) {
+  const bool given = error == RunError::Drive || error == RunError::Script;
+  return {given ? 2 : 1, error, message};
+}
+
+}  // namespace
+
+RunResult RunHosted(const HostedRun& run, const HostedProgram& program) {
+  try {
+    return {Run(run, program), RunError::None, ""};
+  } catch (const DriveMissing& error) {
+    return Failure(RunError::Drive, error.what());
+  } catch (const ScriptError& error) {
+    return Failure(RunError::Script, std::string("script ") + error.what());
+  } catch (const WindowUnavailable& error) {
+    return Failure(RunError::Window, error.what());
+  } catch (const std::exception& error) {
+    return Failure(RunError::Host, error.what());
+  } catch (...) {
+    return Failure(RunError::Host, "the program ended by an exception that is not a std::exception");
+  }
 }
 
 }  // namespace rarido::host

@@ -51,18 +51,36 @@ struct HostedRun {
 /// A program on the library.
 using HostedProgram = std::function<void(rarido::Library&)>;
 
-/// Runs the program and gives its exit status: 0 when it returns, else the
-/// status of its program end, whose message goes to standard error; 1 when a
-/// shot differs from its golden picture. Headless, a program that still polls
-/// for input 10 s of virtual time after the script ended (or, with no script
-/// and no shotAtFirstKeyRead, after it started) ends with status 2 and says
-/// so on standard error. The environment of a screen test
-/// (RARIDO_SCREEN_TEST_SCRIPT and RARIDO_SCREEN_TEST_EXPECT, optionally
-/// RARIDO_SCREEN_TEST_SHOTS and RARIDO_SCREEN_TEST_STRICT) makes the run
-/// headless with that script and golden folder, ending when the script is
-/// done. Throws UsageError when the drive folder is missing, ScriptError for
-/// a script the language does not know, WindowUnavailable when a window is
-/// asked for and none can be opened.
-int RunHosted(const HostedRun& run, const HostedProgram& program);
+/// What kept a hosted run from running its program to its end.
+enum class RunError {
+  None,    ///< the program ran; the status is the run's own
+  Drive,   ///< the drive folder is missing or is not a folder (status 2)
+  Script,  ///< the input script cannot be read, or a line of it is not of the language (status 2)
+  Window,  ///< a window was asked for and none can be opened (status 1)
+  /// Anything else, with status 1: a file of the host (a shot, the
+  /// recording, the capture) that cannot be written, or an exception the
+  /// program threw itself.
+  Host,
+};
+
+/// How a hosted run ended.
+struct RunResult {
+  int status = 0;                   ///< the exit status for the program to end with
+  RunError error = RunError::None;  ///< what went wrong, if anything
+  std::string message;              ///< one line saying what; empty when error is None
+};
+
+/// Runs the program; no exception leaves it. The status is 0 when the program
+/// returns, else the status of its program end, whose message goes to
+/// standard error; 1 when a shot differs from its golden picture. Headless, a
+/// program that still polls for input 10 s of virtual time after the script
+/// ended (or, with no script and no shotAtFirstKeyRead, after it started)
+/// ends with status 2 and says so on standard error. The environment of a
+/// screen test (RARIDO_SCREEN_TEST_SCRIPT and RARIDO_SCREEN_TEST_EXPECT,
+/// optionally RARIDO_SCREEN_TEST_SHOTS and RARIDO_SCREEN_TEST_STRICT) makes
+/// the run headless with that script and golden folder, ending when the
+/// script is done. An error (RunError) comes back with its status and a
+/// message, which the program shows as it likes: RunHosted prints none.
+RunResult RunHosted(const HostedRun& run, const HostedProgram& program);
 
 }  // namespace rarido::host

@@ -25,14 +25,13 @@ struct WindowOptions {
 
 // No real window could be opened: no display, no server behind it, or only
 // SDL's offscreen or dummy video driver. The message names the program's
-// choice; an executable with an option for it says its own.
+// choice (kWindowChoice); an executable with an option for it says its own.
+inline constexpr const char* kWindowChoice =
+    ": the program asked for one (HostedRun window = true); with window = false it runs headless";
 class WindowUnavailable : public std::runtime_error {
  public:
   explicit WindowUnavailable(const std::string& reason)
-      : std::runtime_error("cannot open a window (" + reason +
-                           "): the program asked for one (HostedRun window = true); with window = false it "
-                           "runs headless"),
-        reason_(reason) {}
+      : std::runtime_error("cannot open a window (" + reason + ")" + kWindowChoice), reason_(reason) {}
   const std::string& Reason() const { return reason_; }
 
  private:

@@ -30,6 +30,7 @@
 #include "platform/frame.h"
 #include "platform/machine.h"
 #include "platform/program_end.h"
+#include "rarido/version.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ constexpr const char* kUsage =
     "       rarido convert IN OUT        OUT ends in .png, .bmp or .qbp\n"
     "       rarido run SCRIPT [--capture FILE.gif] [--expect DIR [--expect-strict]]\n"
     "                                    the procedure console\n"
+    "       rarido --version\n"
     "machine options, before or after the command: --drive DIR (default: the current\n"
     "                 folder), --drive-space MB, --vesa-granularity KB, --no-vesa,\n"
     "                 --video-memory KB, --log off|plain|ansi\n"
@@ -417,6 +419,11 @@ int RunCommand(const std::string& command, const std::vector<std::string>& rest,
   if (command == "run") return RunConsole(rest, machineOptions);
   if (command == "--help" || command == "-h") {
     std::cout << kUsage;
+    return 0;
+  }
+  if (command == "--version") {
+    std::cout << "rarido " << RARIDO_VERSION_STRING << " (the picture tool and procedure console of RARIDO "
+              << RARIDO_VERSION_STRING << ")\n";
     return 0;
   }
   throw UsageError("unknown command \"" + command + "\"");

@@ -20,6 +20,7 @@
 #include "platform/dos_files.h"
 #include "platform/drive_lock.h"
 #include "platform/end_signals.h"
+#include "rarido/version.h"
 #include "shell/shell.h"
 
 namespace {
@@ -43,7 +44,8 @@ constexpr const char* kUsage =
     "  --scale N                window only: at most N times the screen (default: what fits)\n"
     "  --aspect                 window only: show 320 x 200 and 640 x 400 at 4:3\n"
     "  --vesa-granularity KB, --no-vesa, --video-memory KB\n"
-    "  --log off|plain|ansi     mirror the text screen to standard output\n";
+    "  --log off|plain|ansi     mirror the text screen to standard output\n"
+    "  --version                the version of tarn and of the desktop\n";
 
 struct TarnOptions {
   rarido::host::MachineOptions machine;
@@ -97,6 +99,10 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
       ++i;
     } else if (option == "--help" || option == "-h") {
       std::cout << kUsage;
+      std::exit(0);
+    } else if (option == "--version") {
+      std::cout << "tarn " << RARIDO_VERSION_STRING << " (the desktop's \"" << tarn::kVersionText
+                << "\", on RARIDO " << RARIDO_VERSION_STRING << ")\n";
       std::exit(0);
     } else {
       throw UsageError("unknown option \"" + option + "\"");
@@ -152,10 +158,27 @@ int Run(const TarnOptions& options) {
   // A tarn script ends the run with status 0 when it is done.
   run.scriptEndsRun = true;
   run.title = "Tarn";
-  return rarido::platform::StatusAfterSignals(rarido::host::RunHosted(run, [](rarido::Library& library) {
+  const rarido::host::RunResult result = rarido::host::RunHosted(run, [](rarido::Library& library) {
     tarn::Shell shell(library);
     shell.ShellMain();
-  }));
+  });
+  switch (result.error) {
+    case rarido::host::RunError::None:
+      break;
+    case rarido::host::RunError::Drive:
+      std::cerr << "tarn: " << result.message << "\n" << kUsage;
+      break;
+    case rarido::host::RunError::Window:
+      // tarn has an option for the window choice the message names.
+      std::cerr << "tarn: " << result.message.substr(0, result.message.find(rarido::host::kWindowChoice))
+                << ": use --headless\n";
+      break;
+    case rarido::host::RunError::Script:
+    case rarido::host::RunError::Host:
+      std::cerr << "tarn: " << result.message << '\n';
+      break;
+  }
+  return rarido::platform::StatusAfterSignals(result.status);
 }
 
 }  // namespace
@@ -168,12 +191,6 @@ int main(int argc, char** argv) {
   } catch (const UsageError& error) {
     std::cerr << "tarn: " << error.what() << "\n" << kUsage;
     return 2;
-  } catch (const rarido::host::ScriptError& error) {
-    std::cerr << "tarn: script " << error.what() << '\n';
-    return 2;
-  } catch (const rarido::host::WindowUnavailable& error) {
-    std::cerr << "tarn: cannot open a window (" << error.Reason() << "): use --headless\n";
-    return 1;
   } catch (const std::exception& error) {
     std::cerr << "tarn: " << error.what() << '\n';
     return 1;

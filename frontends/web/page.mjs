@@ -5,6 +5,7 @@
 // ?theme=NAME, ?script=URL, ?drive=URL (a zip), ?persist=NAME|off.
 
 import {DrivePanel} from "./drive_panel.mjs";
+import program from "./program.mjs";
 import {fitPicture, mountTarn, saveFile} from "./tarn.mjs";
 
 const query = new URLSearchParams(location.search);
@@ -100,7 +101,7 @@ function showState(state, message) {
   const running = state === "booting" || state === "desktop";
   status.dataset.state = state;
   status.textContent = kStateText[state](message, tarn?.end);
-  document.title = "Tarn — " + state;
+  document.title = program.title + " — " + state;
   progress.hidden = state !== "loading";
   restartButton.disabled = !(state === "ended" || (state === "error" && Boolean(tarn?.module)));
   shotButton.disabled = state === "loading" || (state === "error" && !tarn?.module);

@@ -1,10 +1,12 @@
 // tarn in a page: mountTarn(element, options) puts the virtual PC's screen
-// into the element and boots the shell from a drive of its own. The page of
+// into the element and runs the site's program (the shell, or any program
+// on the library, as program.mjs says) on a drive of its own. The page of
 // this folder is built on it; docs/embedding.md describes it for other pages.
 
 import {DriveStore} from "./drive_store.mjs";
 import {loadProgram} from "./loader.mjs";
 import {compressPng} from "./png.mjs";
+import program from "./program.mjs";
 import {readZip} from "./zip.mjs";
 
 // Event kinds, as the host reads them.
@@ -16,6 +18,9 @@ const kOptions = ["scale", "theme", "script", "drive", "persist"];
 const kEventKinds = ["state", "mode", "end", "progress", "log", "leave", "drive"];
 const kDriveFolder = "/drive";
 const kSampleFolder = "/sample";
+// Where the program finds the input script it is asked to play.
+const kScriptFolder = "/page";
+const kScriptFile = kScriptFolder + "/script.txt";
 // How often the drive takes back what the running program wrote.
 const kDriveScanMs = 2000;
 
@@ -285,13 +290,14 @@ class Tarn {
       const persist = options.persist === undefined ? location.pathname : options.persist;
       this.store = new DriveStore(persist === false ? null : String(persist));
       this.store.onError = (error) => this.emit("drive", error.message);
-      const [program, script] = await Promise.all([
+      const scriptUrl = options.script ?? (program.script === null ? undefined : new URL(program.script, base).href);
+      const [loaded, script] = await Promise.all([
         loadProgram(base, (done, total) => this.emit("progress", done, total)),
-        options.script === undefined ? null : fetchText(options.script, "the script").then((r) => r.text()),
+        scriptUrl === undefined ? null : fetchText(scriptUrl, "the script").then((r) => r.text()),
         this.loadDrive(),
       ]);
       if (this.destroyed) return;
-      this.program = program;
+      this.program = loaded;
       this.script = script;
       await this.boot();
     } catch (error) {
@@ -318,9 +324,8 @@ class Tarn {
   }
 
   async boot() {
-    const args = [];
+    const args = [...program.arguments];
     if (this.options.theme !== undefined) args.push("--theme", String(this.options.theme).toLowerCase());
-    if (this.script !== null) args.push("--script", "/script.txt");
     this.events = [];
     this.buttons = 0;
     this.end = null;
@@ -357,7 +362,10 @@ class Tarn {
           this.driveFresh = false;
         }
         this.store.attach(module.FS, kDriveFolder);
-        if (this.script !== null) module.FS.writeFile("/script.txt", this.script);
+        if (this.script !== null) {
+          module.FS.mkdir(kScriptFolder);
+          module.FS.writeFile(kScriptFile, this.script);
+        }
       },
       onAbort: (what) => this.fail(what),
     };

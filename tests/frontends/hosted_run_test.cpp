@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "library/device/device.h"
@@ -50,7 +52,7 @@ Outcome RunWith(HostedRun run, const std::optional<std::string>& script, const H
   }
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  const int status = RunHosted(run, program);
+  const int status = RunHosted(run, program).status;
   const std::string out = testing::internal::GetCapturedStdout();
   return {status, out + testing::internal::GetCapturedStderr()};
 }
@@ -115,6 +117,66 @@ TEST(HostedRun, TheShotAtTheFirstKeyReadEndsTheRunBeforeAnyWait) {
   const testing_support::PngImage shot = testing_support::ReadPng(drive.Root() / "first.png");
   ASSERT_EQ(shot.width, 320);
   EXPECT_EQ(shot.Index(100, 100), 4);
+}
+
+// What keeps a run from running its program to its end comes back as a
+// status with a one-line message, never as an exception, and RunHosted
+// itself prints nothing of it.
+TEST(HostedRun, ReturnsEachErrorAsAStatusWithItsMessage) {
+  const struct {
+    const char* what;
+    std::function<void(HostedRun&, const testing_support::TemporaryDrive&)> setUp;
+    HostedProgram program;
+    RunError error;
+    int status;
+    const char* message;  // a part of it
+  } cases[] = {
+      {"a program that returns", [](HostedRun&, const auto&) {}, [](Library&) {}, RunError::None, 0, ""},
+      {"a missing drive folder",
+       [](HostedRun& run, const auto& drive) { run.machine.driveRoot = drive.Root() / "gone"; },
+       [](Library&) {}, RunError::Drive, 2, "gone does not exist"},
+      {"a script line the language does not know",
+       [](HostedRun& run, const auto& drive) {
+         drive.WriteFile("broken.txt", "wait 1\nfly away\n");
+         run.script = drive.Root() / "broken.txt";
+       },
+       [](Library&) {}, RunError::Script, 2, "script line 2"},
+      {"a script file that is not there",
+       [](HostedRun& run, const auto& drive) { run.script = drive.Root() / "none.txt"; }, [](Library&) {},
+       RunError::Script, 2, "none.txt"},
+      {"a window and only SDL's dummy driver",
+       [](HostedRun& run, const auto&) {
+         run.window = true;
+         setenv("SDL_VIDEODRIVER", "dummy", 1);
+       },
+       [](Library&) {}, RunError::Window, 1, "cannot open a window ("},
+      {"a shots folder where a file is",
+       [](HostedRun& run, const auto& drive) {
+         drive.WriteFile("taken", "x");
+         run.shots = drive.Root() / "taken" / "shots";
+       },
+       [](Library&) {}, RunError::Host, 1, "taken"},
+      {"the program's own exception", [](HostedRun&, const auto&) {},
+       [](Library&) { throw std::runtime_error("the program gave up"); }, RunError::Host, 1,
+       "the program gave up"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TemporaryDrive drive;
+    HostedRun run;
+    run.machine.driveRoot = drive.Root();
+    run.shots = drive.Root();
+    c.setUp(run, drive);
+    testing::internal::CaptureStderr();
+    const RunResult result = RunHosted(run, c.program);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(result.error, c.error) << result.message;
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
+    EXPECT_EQ(result.message.find('\n'), std::string::npos) << result.message;
+    EXPECT_EQ(printed, "");
+  }
 }
 
 }  // namespace

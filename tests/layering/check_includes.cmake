@@ -16,6 +16,7 @@ set(rules
   "library/images: platform/ library/library.h library/device/ library/images/"
   "library/mode_setup: platform/ library/library.h library/device/ library/text/ library/mouse/"
   "library/forms: platform/ library/"
+  "library/files: platform/ library/library.h library/device/graphics_state.h library/forms/records.h library/files/"
   "shell: platform/ library/ shell/")
 set(host_headers SDL png.h curl/ zlib.h fstream filesystem chrono ctime thread iostream)
 

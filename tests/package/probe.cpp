@@ -1,6 +1,7 @@
 // A program outside the tree, built against the library as a package or a
 // subproject: it draws a pixel, saves the screen corner as a picture file,
-// clears it, loads the file back and reports whether the pixel came back.
+// finds the file in the drive's listing, clears the corner, loads the file
+// back and reports whether the pixel came back.
 // Its own platform/memory.h and library/device/device.h (tests/package/own)
 // are on its include path and must not stand in for the library's.
 
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <iostream>
+#include <vector>
 
 #include "library/device/device.h"
 #include "platform/memory.h"
@@ -20,9 +22,14 @@ int main(int argc, char** argv) {
   rarido::platform::Machine machine(settings);
   rarido::Library lib(machine);
 
-  rarido::SetGraphicsMode(lib, 19);
+  rarido::SetGraphicsMode(lib, rarido::ScreenMode::Vga320x200x256);
   rarido::PutPixel(lib, 5, 7, 42);
   rarido::SavePicture(lib, 0, 0, 15, 15, "probe.qbp");
+  std::vector<rarido::DriveEntry> entries;
+  if (!rarido::ListFolder(lib, "", entries) || entries.empty() || entries[0].name != "probe.qbp") {
+    std::cout << "the drive's listing has no probe.qbp\n";
+    return 1;
+  }
   rarido::PutPixel(lib, 5, 7, 0);
   rarido::LoadPicture(lib, 0, 0, "probe.qbp");
 

@@ -12,7 +12,7 @@ import puppeteer from "puppeteer-core";
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "../..");
 export const site = process.env.TARN_WEB_SITE ?? path.join(root, "build-web/site");
-const nativeBuild = process.env.TARN_NATIVE_BUILD ?? path.join(root, "build");
+export const nativeBuild = process.env.TARN_NATIVE_BUILD ?? path.join(root, "build");
 export const sampleDrive = path.join(nativeBuild, "drive");
 const tarn = path.join(nativeBuild, "frontends/tarn");
 const chromium = process.env.CHROMIUM ?? "/usr/bin/chromium";
@@ -38,12 +38,13 @@ export function temporaryFolder(name) {
 // A folder to serve: links to the build's page files, and extra files
 // written as given. withInternet: whether the internet test's document is
 // there.
-// without: names of the build's files to leave out.
-export function makeSite(extraFiles = {}, {withInternet = true, without = []} = {}) {
+// without: names of the build's files to leave out. from: another site
+// (a program's page) to take the files of.
+export function makeSite(extraFiles = {}, {withInternet = true, without = [], from = site} = {}) {
   const folder = temporaryFolder("site");
-  for (const name of fs.readdirSync(site)) {
+  for (const name of fs.readdirSync(from)) {
     if ((name !== "dorn" || withInternet) && !without.includes(name)) {
-      fs.symlinkSync(path.join(site, name), path.join(folder, name));
+      fs.symlinkSync(path.join(from, name), path.join(folder, name));
     }
   }
   for (const [name, text] of Object.entries(extraFiles)) fs.writeFileSync(path.join(folder, name), text);

@@ -1,0 +1,45 @@
+// RunHosted in the page: a program's main runs unchanged in the browser. The
+// page is its window: whether the run asked for a window or for headless, it
+// runs on real time on the page's drive and canvas; its own input script, if
+// it names one in the memory file system, plays as in a headless run, else
+// the script the page was asked to play. The page's own buttons record and
+// capture; golden comparison is for the native run. An error is shown as the
+// page's error state and comes back as natively.
+
+#include <exception>
+#include <string>
+
+#include "frontends/host/hosted_run.h"
+#include "frontends/web/page_run.h"
+#include "frontends/web/web_host.h"
+
+namespace rarido::host {
+
+namespace {
+
+RunResult Failure(RunError error, int status, const std::string& message) {
+  ReportError(message);
+  return {status, error, message};
+}
+
+}  // namespace
+
+RunResult RunHosted(const HostedRun& run, const HostedProgram& program) {
+  PageRun page;
+  page.machine = run.machine;
+  page.script = run.script;
+  try {
+    return {RunInPage(page,
+                      [&program](platform::Machine& machine) {
+                        rarido::Library library(machine);
+                        program(library);
+                      }),
+            RunError::None, ""};
+  } catch (const ScriptError& error) {
+    return Failure(RunError::Script, 2, std::string("script ") + error.what());
+  } catch (const std::exception& error) {
+    return Failure(RunError::Host, 1, error.what());
+  }
+}
+
+}  // namespace rarido::host

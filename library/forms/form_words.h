@@ -1,0 +1,131 @@
+#pragma once
+// Names for the command words of CtrlCommand and FormCommand, the events of
+// a control poll, and the kinds and answers of MsgBox. The numbers and words
+// keep working; these overloads pass them on.
+
+#include <cstdint>
+#include <string>
+
+#include "library/forms/forms.h"
+#include "library/mouse/mouse_words.h"
+
+namespace rarido {
+
+/// CtrlCommand's commands. Poll reads the mouse and reports clicks; its
+/// word may carry a form's name ("CTRL.NAME") to poll that form's alone.
+enum class ControlAction { New, Change, Set, SetOn, SetOff, Kill, SetTab, SetNextTab, SetLastTab, Poll };
+
+/// The word CtrlCommand takes for the action.
+constexpr const char* ControlActionWord(ControlAction action) {
+  switch (action) {
+    case ControlAction::New:
+      return "NEW";
+    case ControlAction::Change:
+      return "CHANGE";
+    case ControlAction::Set:
+      return "SET";
+    case ControlAction::SetOn:
+      return "SET.ON";
+    case ControlAction::SetOff:
+      return "SET.OFF";
+    case ControlAction::Kill:
+      return "KILL";
+    case ControlAction::SetTab:
+      return "SET.TAB";
+    case ControlAction::SetNextTab:
+      return "SET.NEXT.TAB";
+    case ControlAction::SetLastTab:
+      return "SET.LAST.TAB";
+    case ControlAction::Poll:
+      break;
+  }
+  return "CTRL";
+}
+
+/// The poll's word for the controls of one form alone.
+inline std::string PollWord(const std::string& formName) { return "CTRL." + formName; }
+
+/// The event of a control poll: the mouse's buttons, Released once when a
+/// click ends, with the name of the control it ended on.
+using ControlEvent = MouseButtons;
+
+inline void CtrlCommand(Library& lib, ControlAction action, std::string& text, int16_t& event, int16_t& x,
+                        int16_t& y) {
+  CtrlCommand(lib, ControlActionWord(action), text, event, x, y);
+}
+inline bool CtrlCommand(Library& lib, ControlAction action, const std::string& text = "") {
+  return CtrlCommand(lib, ControlActionWord(action), text);
+}
+
+/// FormCommand's commands.
+enum class FormAction { New, Change, Set, Kill };
+
+/// The word FormCommand takes for the action.
+constexpr const char* FormActionWord(FormAction action) {
+  switch (action) {
+    case FormAction::New:
+      return "NEW";
+    case FormAction::Change:
+      return "CHANGE";
+    case FormAction::Set:
+      return "SET";
+    case FormAction::Kill:
+      break;
+  }
+  return "KILL";
+}
+
+inline void FormCommand(Library& lib, FormAction action, std::string& text, int16_t& event, int16_t& x,
+                        int16_t& y) {
+  FormCommand(lib, FormActionWord(action), text, event, x, y);
+}
+inline bool FormCommand(Library& lib, FormAction action, const std::string& text) {
+  return FormCommand(lib, FormActionWord(action), text);
+}
+
+/// MsgBox's kinds, by their type numbers, and their buttons.
+enum class MessageBoxKind : int16_t {
+  Ok = 0,              ///< OK
+  OkCancel = 1,        ///< OK, Abbrechen
+  EndRetryIgnore = 2,  ///< Beenden, Wiederholen, Ignorieren
+  YesNoCancel = 3,     ///< Ja, Nein, Abbrechen
+  YesNo = 4,           ///< JA, Nein
+  RetryCancel = 5,     ///< Wiederholen, Abbrechen
+};
+
+/// MsgBox's answers: the button chosen, the close button, or Escape.
+enum class MessageBoxAnswer { Ok, Cancel, End, Retry, Ignore, Yes, No, Close, Escape };
+
+/// The text MsgBox gives for the answer ("BOX_OK", ..., "BOX_X", "ESC").
+constexpr const char* MessageBoxAnswerText(MessageBoxAnswer answer) {
+  switch (answer) {
+    case MessageBoxAnswer::Ok:
+      return "BOX_OK";
+    case MessageBoxAnswer::Cancel:
+      return "BOX_ABR";
+    case MessageBoxAnswer::End:
+      return "BOX_END";
+    case MessageBoxAnswer::Retry:
+      return "BOX_WDH";
+    case MessageBoxAnswer::Ignore:
+      return "BOX_IGN";
+    case MessageBoxAnswer::Yes:
+      return "BOX_JA";
+    case MessageBoxAnswer::No:
+      return "BOX_NEIN";
+    case MessageBoxAnswer::Close:
+      return "BOX_X";
+    case MessageBoxAnswer::Escape:
+      break;
+  }
+  return "ESC";
+}
+
+inline bool operator==(const std::string& text, MessageBoxAnswer answer) {
+  return text == MessageBoxAnswerText(answer);
+}
+
+/// MsgBox with a kind, giving its answer as a name.
+MessageBoxAnswer MsgBox(Library& lib, const std::string& title, const std::string& text, MessageBoxKind kind);
+
+}  // namespace rarido
