@@ -3,7 +3,9 @@
 // message boxes, and reacts to clicks and keys. README.md beside this file
 // walks through it.
 //
-//   forms_demo [--drive DIR] (--script FILE [--shots DIR] | --window)
+//   forms_demo [--drive DIR] [--script FILE [--shots DIR] | --window]
+//
+// Without a script it opens a window; a screen test runs it as it is.
 
 #include <rarido/host.h>
 
@@ -173,14 +175,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments) {
       return std::nullopt;
     }
   }
-  if (!options.script && !options.window) return std::nullopt;
   return options;
 }
 
 int Run(const Options& options) {
   rarido::host::HostedRun run;
   run.machine.driveRoot = options.drive;
-  run.window = options.window;
+  run.window = options.window || !options.script;
   run.title = "RARIDO forms demo";
   run.script = options.script;
   run.shots = options.shots;
@@ -196,7 +197,7 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
   const std::optional<Options> options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!options) {
-    std::cerr << "usage: forms_demo [--drive DIR] (--script FILE [--shots DIR] | --window)\n";
+    std::cerr << "usage: forms_demo [--drive DIR] [--script FILE [--shots DIR] | --window]\n";
     return 2;
   }
   return Run(*options);

@@ -1,13 +1,9 @@
 #include "frontends/host/golden_shots.h"
 
-#include <png.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <ostream>
-#include <stdexcept>
-#include <vector>
+
+#include "frontends/host/html_report.h"
+#include "frontends/host/junit_report.h"
 
 namespace rarido::host {
 
@@ -15,141 +11,222 @@ namespace fs = std::filesystem;
 
 namespace {
 
-platform::Frame RgbFrame(int width, int height) {
-  platform::Frame frame;
-  frame.width = width;
-  frame.height = height;
-  frame.rgb.assign(static_cast<size_t>(width) * height * 3, 0);
-  return frame;
+fs::path Absolute(const fs::path& path) { return fs::absolute(path).lexically_normal(); }
+
+std::string Pixels(long count) {
+  return std::to_string(count) + (count == 1 ? " pixel differs" : " pixels differ");
 }
 
-bool Inside(const platform::Frame& frame, int x, int y) { return x < frame.width && y < frame.height; }
-
-bool Differs(const platform::Frame& actual, const platform::Frame& golden, int x, int y) {
-  if (!Inside(actual, x, y) || !Inside(golden, x, y)) return true;
-  return !(actual.PixelColour(x, y) == golden.PixelColour(x, y));
+void Remove(const fs::path& path) {
+  std::error_code ignored;
+  fs::remove(path, ignored);
 }
 
-// NAME.png gives NAME.actual.png and NAME.diff.png.
-fs::path Beside(const fs::path& folder, const std::string& name, const char* what) {
-  return folder / (fs::path(name).stem().string() + "." + what + ".png");
+void WriteGolden(const platform::Frame& shot, const fs::path& golden) {
+  fs::create_directories(golden.parent_path());
+  platform::WritePng(shot, golden);
 }
 
 }  // namespace
 
-PictureDifference ComparePictures(const platform::Frame& actual, const platform::Frame& golden) {
-  PictureDifference difference;
-  const int width = std::max(actual.width, golden.width);
-  const int height = std::max(actual.height, golden.height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if (!Differs(actual, golden, x, y)) continue;
-      if (difference.pixels++ == 0) {
-        difference.left = difference.right = x;
-        difference.top = difference.bottom = y;
-      }
-      difference.left = std::min(difference.left, x);
-      difference.right = std::max(difference.right, x);
-      difference.bottom = y;
-    }
+std::string ShotResult::Describe() const {
+  if (outcome == ShotOutcome::New || outcome == ShotOutcome::Written) return "no golden picture yet";
+  if (!reason.empty()) return "the golden picture cannot be read: " + reason;
+  std::string text = Pixels(difference.pixels) + " in (" + std::to_string(difference.left) + ", " +
+                     std::to_string(difference.top) + ")-(" + std::to_string(difference.right) + ", " +
+                     std::to_string(difference.bottom) + ")";
+  if (shotWidth != goldenWidth || shotHeight != goldenHeight) {
+    text += "; the shot is " + std::to_string(shotWidth) + " x " + std::to_string(shotHeight) +
+            ", the golden " + std::to_string(goldenWidth) + " x " + std::to_string(goldenHeight);
   }
-  return difference;
+  return text;
 }
 
-platform::Frame DifferencePicture(const platform::Frame& actual, const platform::Frame& golden) {
-  platform::Frame diff =
-      RgbFrame(std::max(actual.width, golden.width), std::max(actual.height, golden.height));
-  for (int y = 0; y < diff.height; ++y) {
-    for (int x = 0; x < diff.width; ++x) {
-      uint8_t* pixel = &diff.rgb[(static_cast<size_t>(y) * diff.width + x) * 3];
-      if (Differs(actual, golden, x, y)) {
-        pixel[0] = 255;
-        continue;
-      }
-      // A quarter of the colour over dark grey keeps the picture readable
-      // under the red.
-      const platform::Rgb colour = actual.PixelColour(x, y);
-      pixel[0] = static_cast<uint8_t>(32 + colour.red / 4);
-      pixel[1] = static_cast<uint8_t>(32 + colour.green / 4);
-      pixel[2] = static_cast<uint8_t>(32 + colour.blue / 4);
-    }
-  }
-  return diff;
-}
-
-platform::Frame ReadPngPicture(const fs::path& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) throw std::runtime_error("cannot open " + path.string());
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    throw std::runtime_error("out of memory reading " + path.string());
-  }
-  platform::Frame frame;
-  std::vector<png_bytep> rows;
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    throw std::runtime_error(path.string() + " is not a readable PNG");
-  }
-  png_init_io(png, file.get());
-  png_read_info(png, info);
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_strip_alpha(png);
-  png_set_gray_to_rgb(png);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  const auto width = png_get_image_width(png, info);
-  const auto height = png_get_image_height(png, info);
-  // Larger than any screen of the machine: not a shot of it.
-  constexpr png_uint_32 kLargest = 8192;
-  if (width > kLargest || height > kLargest) png_error(png, "too large");
-  frame = RgbFrame(static_cast<int>(width), static_cast<int>(height));
-  rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) rows[y] = frame.rgb.data() + static_cast<size_t>(y) * width * 3;
-  png_read_image(png, rows.data());
-  png_destroy_read_struct(&png, &info, nullptr);
-  return frame;
-}
-
-GoldenShots::GoldenShots(fs::path goldenFolder, fs::path shotsFolder, bool strict, std::ostream& report)
-    : goldenFolder_(std::move(goldenFolder)),
-      shotsFolder_(std::move(shotsFolder)),
-      strict_(strict),
-      report_(report) {}
-
-void GoldenShots::Check(const platform::Frame& shot, const std::string& name) {
-  const fs::path goldenPath = goldenFolder_ / name;
+GoldenShots::GoldenShots(GoldenSettings settings, std::ostream& report)
+    : settings_(std::move(settings)), report_(report) {
+  const fs::path& golden = settings_.goldenFolder;
   std::error_code error;
-  if (!fs::exists(goldenPath, error)) {
-    fs::create_directories(goldenPath.parent_path(), error);
-    platform::WritePng(shot, goldenPath);
-    report_ << name << ": no golden picture yet; the shot is now " << goldenPath.string()
-            << (strict_ ? " (a missing golden fails the run)" : "") << '\n';
-    if (strict_) failed_ = true;
-    return;
+  if (fs::exists(golden, error) && !fs::is_directory(golden, error)) {
+    throw GoldenFolderError("the golden folder " + golden.string() + " is not a folder");
   }
-  const platform::Frame golden = ReadPngPicture(goldenPath);
-  const PictureDifference difference = ComparePictures(shot, golden);
-  if (difference.pixels == 0) return;
-  failed_ = true;
-  platform::WritePng(shot, Beside(shotsFolder_, name, "actual"));
-  platform::WritePng(DifferencePicture(shot, golden), Beside(shotsFolder_, name, "diff"));
-  report_ << name << ": " << difference.pixels << " pixels differ in (" << difference.left << ", "
-          << difference.top << ")-(" << difference.right << ", " << difference.bottom << ")";
-  if (shot.width != golden.width || shot.height != golden.height) {
-    report_ << "; the shot is " << shot.width << " x " << shot.height << ", the golden " << golden.width
-            << " x " << golden.height;
+  if (!fs::exists(golden, error) && !settings_.update) {
+    throw GoldenFolderError("the golden folder " + golden.string() +
+                            " does not exist: check its name, or write it from the shots with "
+                            "--update-goldens (RARIDO_UPDATE_GOLDENS=1 for ctest)");
   }
-  report_ << '\n';
+  if (fs::exists(golden, error) && fs::equivalent(golden, settings_.shotsFolder, error)) {
+    throw GoldenFolderError("the golden folder " + golden.string() +
+                            " is the shots folder: the shots would overwrite their goldens");
+  }
+}
+
+fs::path GoldenShots::Beside(const std::string& name, const char* what) const {
+  const fs::path shot = fs::path(name);
+  return Absolute(settings_.shotsFolder / shot.parent_path() / (shot.stem().string() + "." + what + ".png"));
+}
+
+ShotResult GoldenShots::Compare(const platform::Frame& shot, const std::string& name,
+                                const std::vector<ShotMask>& masks) {
+  ShotResult result;
+  result.name = name;
+  result.golden = Absolute(settings_.goldenFolder / name);
+  const fs::path actual = Beside(name, "actual"), diff = Beside(name, "diff"), fresh = Beside(name, "new");
+  // What an earlier run left that this outcome does not write again goes.
+  auto keepOnly = [&](const fs::path& kept) {
+    for (const fs::path& left : {actual, diff, fresh}) {
+      if (left != kept) Remove(left);
+    }
+  };
+  std::error_code error;
+  if (!fs::exists(result.golden, error)) {
+    if (settings_.update) {
+      WriteGolden(shot, result.golden);
+      result.outcome = ShotOutcome::Written;
+      keepOnly({});
+      return result;
+    }
+    platform::WritePng(shot, fresh);
+    result.outcome = ShotOutcome::New;
+    result.actual = fresh;
+    keepOnly(fresh);
+    return result;
+  }
+  platform::Frame golden;
+  try {
+    golden = ReadPngPicture(result.golden);
+  } catch (const std::runtime_error& unreadable) {
+    result.reason = unreadable.what();
+  }
+  if (result.reason.empty()) {
+    result.difference = ComparePictures(shot, golden, masks);
+    result.shotWidth = shot.width;
+    result.shotHeight = shot.height;
+    result.goldenWidth = golden.width;
+    result.goldenHeight = golden.height;
+  }
+  if (result.reason.empty() && result.difference.pixels <= settings_.maxDiffPixels) {
+    keepOnly({});
+    return result;
+  }
+  if (settings_.update) {
+    WriteGolden(shot, result.golden);
+    result.outcome = ShotOutcome::Updated;
+    keepOnly({});
+    return result;
+  }
+  platform::WritePng(shot, actual);
+  result.actual = actual;
+  if (!result.reason.empty()) {
+    result.outcome = ShotOutcome::Unreadable;
+    keepOnly(actual);
+    return result;
+  }
+  platform::WritePng(DifferencePicture(shot, golden, masks), diff);
+  result.outcome = ShotOutcome::Differs;
+  result.diff = diff;
+  Remove(fresh);
+  return result;
+}
+
+void GoldenShots::Check(const platform::Frame& shot, const std::string& name,
+                        const std::vector<ShotMask>& masks) {
+  const ShotResult& result = results_.emplace_back(Compare(shot, name, masks));
+  switch (result.outcome) {
+    case ShotOutcome::Same:
+      if (result.difference.pixels > 0) {
+        report_ << name << ": " << result.Describe() << ", within the " << settings_.maxDiffPixels
+                << " allowed\n";
+      }
+      break;
+    case ShotOutcome::Differs:
+    case ShotOutcome::Unreadable:
+      report_ << name << ": " << result.Describe() << '\n';
+      break;
+    case ShotOutcome::New:
+      report_ << name << ": no golden picture yet; the shot is " << result.actual.string()
+              << (settings_.strict ? " (a missing golden fails the run)" : "") << '\n';
+      break;
+    case ShotOutcome::Updated:
+      report_ << name << ": " << result.Describe() << "; the golden " << result.golden.string()
+              << " is the shot now\n";
+      break;
+    case ShotOutcome::Written:
+      report_ << name << ": no golden picture yet; the shot is now " << result.golden.string() << '\n';
+      break;
+  }
+}
+
+bool GoldenShots::Failed() const {
+  if (reportsFailed_) return true;
+  for (const ShotResult& result : results_) {
+    if (result.Failed(settings_.strict)) return true;
+  }
+  return false;
+}
+
+std::string Summary(const std::vector<ShotResult>& results, long maxDiffPixels) {
+  long same = 0, tolerated = 0, differ = 0, fresh = 0, written = 0;
+  for (const ShotResult& result : results) {
+    switch (result.outcome) {
+      case ShotOutcome::Same:
+        ++same;
+        if (result.difference.pixels > 0) ++tolerated;
+        break;
+      case ShotOutcome::Updated:
+        ++written;
+        [[fallthrough]];
+      case ShotOutcome::Differs:
+      case ShotOutcome::Unreadable:
+        ++differ;
+        break;
+      case ShotOutcome::Written:
+        ++written;
+        [[fallthrough]];
+      case ShotOutcome::New:
+        ++fresh;
+        break;
+    }
+  }
+  std::string text = "screens: " + std::to_string(same) + " same";
+  if (tolerated > 0) {
+    text += " (" + std::to_string(tolerated) + " within the " + std::to_string(maxDiffPixels) +
+            " differing pixels allowed)";
+  }
+  text += ", " + std::to_string(differ) + " differ, " + std::to_string(fresh) + " new";
+  if (written > 0)
+    text +=
+        "; " + std::to_string(written) + (written == 1 ? " golden picture" : " golden pictures") + " written";
+  return text;
+}
+
+void GoldenShots::Finish() {
+  report_ << Summary(results_, settings_.maxDiffPixels) << '\n';
+  for (const ShotResult& result : results_) {
+    if (result.outcome == ShotOutcome::Same) continue;
+    report_ << "  " << result.name << ": " << result.Describe() << '\n';
+    const bool written = result.outcome == ShotOutcome::Updated || result.outcome == ShotOutcome::Written;
+    report_ << "    golden " << result.golden.string()
+            << (result.outcome == ShotOutcome::New ? " (none yet)"
+                : written                          ? " (written)"
+                                                   : "")
+            << '\n';
+    if (!result.actual.empty()) report_ << "    actual " << result.actual.string() << '\n';
+    if (!result.diff.empty()) report_ << "    diff   " << result.diff.string() << '\n';
+  }
+  try {
+    if (settings_.junit) WriteJunitReport(results_, settings_, *settings_.junit);
+    if (settings_.report) WriteHtmlReport(results_, settings_, *settings_.report);
+  } catch (const std::exception& error) {
+    report_ << "screens: " << error.what() << '\n';
+    reportsFailed_ = true;
+  }
 }
 
 std::string WriteCheckedShot(platform::Video& video, const fs::path& folder, const std::string& file,
-                             GoldenShots* golden) {
+                             GoldenShots* golden, const std::vector<ShotMask>& masks) {
   const platform::Frame frame = video.RenderVisiblePage();
   platform::WritePng(frame, folder / file);
-  if (golden) golden->Check(frame, file);
+  if (golden) golden->Check(frame, file, masks);
   return file;
 }
 

@@ -1,12 +1,15 @@
 #include "frontends/host/hosted_run.h"
 
+#include <climits>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "frontends/host/curl_downloader.h"
 #include "frontends/host/gif_capture.h"
+#include "frontends/host/golden_options.h"
 #include "frontends/host/golden_shots.h"
 #include "frontends/host/input_script.h"
 #include "frontends/host/input_wait.h"
@@ -27,20 +30,66 @@ class DriveMissing : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+bool EnvironmentFlag(const char* name) {
+  const std::string value = Environment(name);
+  return !value.empty() && value != "0";
+}
+
 // A screen test (rarido_add_screen_test) names its script and golden folder
 // in the environment, so any program on RunHosted runs as one unchanged.
 HostedRun WithScreenTest(HostedRun run) {
-  const char* script = std::getenv("RARIDO_SCREEN_TEST_SCRIPT");
-  const char* expect = std::getenv("RARIDO_SCREEN_TEST_EXPECT");
-  if (!script || !*script || !expect || !*expect) return run;
+  const std::string script = Environment("RARIDO_SCREEN_TEST_SCRIPT");
+  const std::string expect = Environment("RARIDO_SCREEN_TEST_EXPECT");
+  if (script.empty() || expect.empty()) return run;
+  const std::string shots = Environment("RARIDO_SCREEN_TEST_SHOTS");
+  std::vector<std::string> replaced;
+  if (run.script && *run.script != script) replaced.push_back("script " + run.script->string());
+  if (!shots.empty() && run.shots != "." && run.shots != shots) {
+    replaced.push_back("shots folder " + run.shots.string());
+  }
+  if (run.expect && *run.expect != expect) replaced.push_back("golden folder " + run.expect->string());
+  if (!replaced.empty()) {
+    std::string list;
+    for (const std::string& item : replaced) list += (list.empty() ? "" : ", ") + item;
+    std::cerr << "screen test: the test's settings replace the program's own " << list << '\n';
+  }
   run.window = false;
   run.script = script;
   run.scriptEndsRun = true;
   run.expect = expect;
-  if (const char* shots = std::getenv("RARIDO_SCREEN_TEST_SHOTS"); shots && *shots) run.shots = shots;
-  const char* strict = std::getenv("RARIDO_SCREEN_TEST_STRICT");
-  run.expectStrict = strict && *strict && std::string(strict) != "0";
+  if (!shots.empty()) run.shots = shots;
+  run.expectStrict = EnvironmentFlag("RARIDO_SCREEN_TEST_STRICT");
+  run.updateGoldens =
+      EnvironmentFlag("RARIDO_SCREEN_TEST_UPDATE") || EnvironmentFlag("RARIDO_UPDATE_GOLDENS");
+  const std::string tolerance = Environment("RARIDO_SCREEN_TEST_MAX_DIFF_PIXELS");
+  run.maxDiffPixels = tolerance.empty() ? 0 : IntegerValue("MAX_DIFF_PIXELS", tolerance, 0, INT_MAX);
+  if (const std::string junit = Environment("RARIDO_SCREEN_TEST_JUNIT"); !junit.empty()) run.junit = junit;
+  if (const std::string report = Environment("RARIDO_SCREEN_TEST_REPORT"); !report.empty())
+    run.report = report;
   return run;
+}
+
+// The JUnit suite: the screen test's name, else the script's.
+std::string SuiteName(const HostedRun& run) {
+  if (const std::string test = Environment("RARIDO_SCREEN_TEST_NAME"); !test.empty()) return test;
+  return run.script ? run.script->stem().string() : run.title;
+}
+
+std::unique_ptr<GoldenShots> MakeGoldenShots(const HostedRun& run) {
+  GoldenOptions options;
+  options.expect = run.expect;
+  options.expectStrict = run.expectStrict;
+  options.updateGoldens = run.updateGoldens;
+  options.maxDiffPixels = run.maxDiffPixels;
+  options.junit = run.junit;
+  options.report = run.report;
+  const auto settings = GoldenSettingsFor(options, run.shots, SuiteName(run));
+  return settings ? std::make_unique<GoldenShots>(*settings, std::cerr) : nullptr;
 }
 
 int Run(const HostedRun& given, const HostedProgram& program) {
@@ -51,6 +100,8 @@ int Run(const HostedRun& given, const HostedProgram& program) {
   }
   settings.clockSource = run.window ? platform::ClockSource::Real : platform::ClockSource::Virtual;
   if (!settings.download) settings.download = CurlFetch;
+  // Before the shots folder is made, so a missing golden folder leaves nothing.
+  const std::unique_ptr<GoldenShots> golden = MakeGoldenShots(run);
   fs::create_directories(run.shots);
 
   platform::Machine machine(settings);
@@ -59,8 +110,6 @@ int Run(const HostedRun& given, const HostedProgram& program) {
 
   std::unique_ptr<SessionRecorder> recorder;
   if (run.record) recorder = std::make_unique<SessionRecorder>(*run.record);
-  std::unique_ptr<GoldenShots> golden;
-  if (run.expect) golden = std::make_unique<GoldenShots>(*run.expect, run.shots, run.expectStrict, std::cerr);
   std::unique_ptr<GifCapture> capture;
   if (run.capture) capture = std::make_unique<GifCapture>();
   auto record = [&](const ScriptCommand& command, uint32_t tick) {
@@ -76,7 +125,7 @@ int Run(const HostedRun& given, const HostedProgram& program) {
     script->EndWhenDone(run.scriptEndsRun);
     script->SetObserver(record);
     script->SetShotWriter([&](const std::string& file) {
-      return WriteCheckedShot(machine.video(), run.shots, file, golden.get());
+      return WriteCheckedShot(machine.video(), run.shots, file, golden.get(), script->Masks());
     });
   }
   ScriptPlayer live(machine, clock, run.shots);
@@ -122,7 +171,10 @@ int Run(const HostedRun& given, const HostedProgram& program) {
     capture->End(machine.video(), clock.Ticks());
     WriteWholeFile(*run.capture, capture->Bytes());
   }
-  if (golden && golden->Failed() && status == 0) status = 1;
+  if (golden) {
+    golden->Finish();
+    if (golden->Failed() && status == 0) status = 1;
+  }
   return status;
 }
 

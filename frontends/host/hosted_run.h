@@ -38,11 +38,17 @@ struct HostedRun {
   /// Golden pictures: every shot of the script is compared with the file of
   /// its name here; a difference writes NAME.actual.png and NAME.diff.png
   /// beside the shots and makes the status 1; a missing golden is written
-  /// (and fails the run when expectStrict is set).
+  /// beside the shots as NAME.new.png (and fails the run when expectStrict is
+  /// set); a missing folder is an error. The run ends with the summary
+  /// "screens: N same, M differ, K new" on standard error.
   std::optional<std::filesystem::path> expect;
   bool expectStrict = false;
-  WindowOptions windowOptions;  ///< its shots folder is taken from shots
-  LogMode log = LogMode::Off;   ///< the text screen mirrored to standard output
+  bool updateGoldens = false;                   ///< write the goldens that are missing or differ
+  long maxDiffPixels = 0;                       ///< a shot with at most this many differing pixels passes
+  std::optional<std::filesystem::path> junit;   ///< the comparison as JUnit XML
+  std::optional<std::filesystem::path> report;  ///< a folder for the HTML report (index.html)
+  WindowOptions windowOptions;                  ///< its shots folder is taken from shots
+  LogMode log = LogMode::Off;                   ///< the text screen mirrored to standard output
   /// Headless without a script: a screenshot of this name at the program's
   /// first keyboard read, which ends the run (empty: none).
   std::string shotAtFirstKeyRead;
@@ -58,8 +64,8 @@ enum class RunError {
   Script,  ///< the input script cannot be read, or a line of it is not of the language (status 2)
   Window,  ///< a window was asked for and none can be opened (status 1)
   /// Anything else, with status 1: a file of the host (a shot, the
-  /// recording, the capture) that cannot be written, or an exception the
-  /// program threw itself.
+  /// recording, the capture) that cannot be written, a golden folder that is
+  /// missing, or an exception the program threw itself.
   Host,
 };
 
@@ -75,12 +81,17 @@ struct RunResult {
 /// standard error; 1 when a shot differs from its golden picture. Headless, a
 /// program that still polls for input 10 s of virtual time after the script
 /// ended (or, with no script and no shotAtFirstKeyRead, after it started)
-/// ends with status 2 and says so on standard error. The environment of a
-/// screen test (RARIDO_SCREEN_TEST_SCRIPT and RARIDO_SCREEN_TEST_EXPECT,
-/// optionally RARIDO_SCREEN_TEST_SHOTS and RARIDO_SCREEN_TEST_STRICT) makes
-/// the run headless with that script and golden folder, ending when the
-/// script is done. An error (RunError) comes back with its status and a
-/// message, which the program shows as it likes: RunHosted prints none.
+/// ends with status 2 and says so on standard error. The comparison's summary
+/// goes to standard error too. The environment of a screen test
+/// (rarido_add_screen_test: RARIDO_SCREEN_TEST_SCRIPT and
+/// RARIDO_SCREEN_TEST_EXPECT, optionally RARIDO_SCREEN_TEST_SHOTS, _STRICT,
+/// _UPDATE, _MAX_DIFF_PIXELS, _JUNIT, _REPORT and _NAME, and
+/// RARIDO_UPDATE_GOLDENS=1 from whoever runs ctest) makes the run headless
+/// with that script and golden folder, ending when the script is done; a
+/// script, shots or golden folder of the program's own that the test
+/// replaces is said in one line on standard error. An error (RunError) comes
+/// back with its status and a message, which the program shows as it likes:
+/// RunHosted prints none.
 RunResult RunHosted(const HostedRun& run, const HostedProgram& program);
 
 }  // namespace rarido::host

@@ -135,6 +135,11 @@ std::string ScriptLine(const ScriptCommand& command) {
       return "shot " + command.file;
     case ScriptCommand::Kind::Quit:
       return "quit";
+    case ScriptCommand::Kind::Mask:
+      return "mask " + std::to_string(command.mask.left) + " " + std::to_string(command.mask.top) + " " +
+             std::to_string(command.mask.right) + " " + std::to_string(command.mask.bottom);
+    case ScriptCommand::Kind::Unmask:
+      return "unmask";
   }
   return "";
 }
@@ -220,6 +225,22 @@ std::vector<ScriptCommand> ParseScriptLine(const std::string& rawLine, int lineN
     command.file = arguments[0];
     return {command};
   }
+  if (verb == "mask") {
+    expect(4, "mask X1 Y1 X2 Y2");
+    command.kind = ScriptCommand::Kind::Mask;
+    command.mask = {
+        ParseInteger(arguments[0], lineNumber, "x1"), ParseInteger(arguments[1], lineNumber, "y1"),
+        ParseInteger(arguments[2], lineNumber, "x2"), ParseInteger(arguments[3], lineNumber, "y2")};
+    if (command.mask.left > command.mask.right || command.mask.top > command.mask.bottom) {
+      throw ScriptError(lineNumber, "mask needs X1 <= X2 and Y1 <= Y2 (the corners, inclusive)");
+    }
+    return {command};
+  }
+  if (verb == "unmask") {
+    expect(0, "unmask");
+    command.kind = ScriptCommand::Kind::Unmask;
+    return {command};
+  }
   if (verb == "quit") {
     expect(0, "quit");
     command.kind = ScriptCommand::Kind::Quit;
@@ -277,6 +298,19 @@ void ScriptPlayer::Append(const std::vector<ScriptCommand>& commands) {
   // reached now: a wait among them counts from here.
   if (pending_.empty()) earliest_ = std::max(earliest_, clock_.Ticks());
   pending_.insert(pending_.end(), commands.begin(), commands.end());
+  TakeMasks();
+}
+
+void ScriptPlayer::TakeMasks() {
+  while (!pending_.empty() && (pending_.front().kind == ScriptCommand::Kind::Mask ||
+                               pending_.front().kind == ScriptCommand::Kind::Unmask)) {
+    if (pending_.front().kind == ScriptCommand::Kind::Mask) {
+      masks_.push_back(pending_.front().mask);
+    } else {
+      masks_.clear();
+    }
+    pending_.pop_front();
+  }
 }
 
 void ScriptPlayer::AppendLive(const ScriptCommand& command) {
@@ -328,12 +362,14 @@ bool ScriptPlayer::TakesEffectAt(const ScriptCommand& command, platform::PollKin
 
 void ScriptPlayer::OnPoll(platform::PollKind kind) {
   // Waits only move the time the next command waits for.
+  TakeMasks();
   while (!pending_.empty() && (pending_.front().kind == ScriptCommand::Kind::Wait ||
                                pending_.front().kind == ScriptCommand::Kind::At)) {
     const ScriptCommand& time = pending_.front();
     const auto ticks = static_cast<uint32_t>(time.x);
     earliest_ = time.kind == ScriptCommand::Kind::Wait ? earliest_ + ticks : std::max(earliest_, ticks);
     pending_.pop_front();
+    TakeMasks();
   }
   const uint32_t tick = clock_.Ticks();
   if (pending_.empty()) {

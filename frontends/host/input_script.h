@@ -10,6 +10,9 @@
 //                               Left, Right, Up, Down or one printable character
 //   type TEXT                   the rest of the line (UTF-8), a key per character
 //   shot FILE.png               a screenshot of the visible page
+//   mask X1 Y1 X2 Y2            leaves the rectangle (corners inclusive) out of
+//                               the golden comparisons of the shots after it
+//   unmask                      compares the whole picture again
 //   quit                        ends the run with status 0
 //
 // When a command takes effect: in order, one a poll, each at or after its
@@ -20,7 +23,8 @@
 // is as it was at the previous one, or the kMaxSettlingPolls-th such poll;
 // a program that stops polling that kind gets its shot at any poll two
 // ticks after its last one. Before any input a shot is taken at the next
-// poll. Quit and the end of the script take effect at the next poll.
+// poll. Quit and the end of the script take effect at the next poll. Masks
+// are no input: they take effect at once, in order, and take no poll.
 
 #include <cstdint>
 #include <deque>
@@ -31,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/host/picture_compare.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -39,13 +44,14 @@
 namespace rarido::host {
 
 struct ScriptCommand {
-  enum class Kind { Wait, At, Move, Press, Release, Key, Shot, Quit };
+  enum class Kind { Wait, At, Move, Press, Release, Key, Shot, Quit, Mask, Unmask };
   Kind kind = Kind::Wait;
   int x = 0;  // wait: ticks; at: the tick; move: x
   int y = 0;
   platform::MouseButton button = platform::MouseButton::Left;
   platform::Key key;
   std::string file;  // shot
+  ShotMask mask;     // mask
 };
 
 // Commands as a host makes them from what the person does.
@@ -124,6 +130,8 @@ class ScriptPlayer {
   size_t Pending() const { return pending_.size(); }
   // A command waits only for a poll of its kind, not for time to pass.
   bool CommandDue() const;
+  // The masks in effect: those given since the last unmask.
+  const std::vector<ShotMask>& Masks() const { return masks_; }
 
   // Runs from the machine's poll hook.
   void OnPoll(platform::PollKind kind);
@@ -139,6 +147,7 @@ class ScriptPlayer {
   bool TakesEffectAt(const ScriptCommand& command, platform::PollKind kind, uint32_t tick);
   bool Settled(platform::PollKind kind, uint32_t tick);
   void Execute(const ScriptCommand& command, std::optional<platform::PollKind> kind);
+  void TakeMasks();
 
   platform::Machine& machine_;
   const RunClock& clock_;
@@ -154,6 +163,7 @@ class ScriptPlayer {
   std::optional<platform::Frame> settlingPage_;
   int settlingPolls_ = 0;
   bool endWhenDone_ = false;
+  std::vector<ShotMask> masks_;
 };
 
 }  // namespace rarido::host

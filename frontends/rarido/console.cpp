@@ -127,8 +127,8 @@ constexpr int kDeepestRepeat = 256;
 struct InputStarved {};
 
 bool IsInputScriptCommand(const std::string& word) {
-  static const char* const kVerbs[] = {"wait",  "at",  "move", "press", "release",
-                                       "click", "key", "type", "quit"};
+  static const char* const kVerbs[] = {"wait", "at",   "move", "press", "release", "click",
+                                       "key",  "type", "quit", "mask",  "unmask"};
   for (const char* verb : kVerbs) {
     if (word == verb) return true;
   }

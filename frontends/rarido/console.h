@@ -14,7 +14,8 @@
 //   let $v = VALUE     print ARG...     hex ARG...     shot FILE.png
 //   repeat N ... end   until $v == VALUE    until $v != VALUE
 //   queue shot FILE.png, and every input-script command, queued for the polls
-//   that follow.
+//   that follow (mask and unmask take effect once what is queued before them
+//   has).
 // A procedure that polls for input with nothing queued and no wait pending,
 // or a repeat block with an until that keeps calling such procedures, ends
 // the run after 10 s of virtual time.
@@ -60,6 +61,8 @@ class ProcedureConsole {
   const ConsoleValue* Variable(const std::string& name) const;
   // Writes the shots, at once and queued, in place of a PNG in the shots folder.
   void SetShotWriter(ScriptPlayer::ShotWriter writer) { player_.SetShotWriter(std::move(writer)); }
+  // The masks of the golden comparison in effect (mask and unmask lines).
+  const std::vector<ShotMask>& Masks() const { return player_.Masks(); }
   // Runs at every poll, after the queued input (a capture).
   void SetPollWatcher(std::function<void(uint32_t tick)> watcher) { pollWatcher_ = std::move(watcher); }
   // The ticks since the console started.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "frontends/host/gif_capture.h"
+#include "frontends/host/golden_options.h"
 #include "frontends/host/golden_shots.h"
 #include "frontends/host/machine_options.h"
 #include "frontends/rarido/console.h"
@@ -41,13 +42,14 @@ constexpr const char* kUsage =
     "usage: rarido show FILE... [--mode M] [--at X Y] [--png OUT]\n"
     "       rarido info FILE\n"
     "       rarido convert IN OUT        OUT ends in .png, .bmp or .qbp\n"
-    "       rarido run SCRIPT [--capture FILE.gif] [--expect DIR [--expect-strict]]\n"
+    "       rarido run SCRIPT [--capture FILE.gif] [--expect DIR [screen test options]]\n"
     "                                    the procedure console\n"
     "       rarido --version\n"
     "machine options, before or after the command: --drive DIR (default: the current\n"
     "                 folder), --drive-space MB, --vesa-granularity KB, --no-vesa,\n"
     "                 --video-memory KB, --log off|plain|ansi\n"
-    "Picture files are DOS paths on the drive; PNG files are host paths.\n";
+    "Picture files are DOS paths on the drive; PNG files are host paths.\n"
+    "screen test options of run:\n";
 
 int ParseMode(const std::string& text) {
   const std::optional<long> mode = rarido::host::ParseConsoleInteger(text);
@@ -359,16 +361,11 @@ int RunConsole(const std::vector<std::string>& arguments,
                const rarido::host::MachineOptions& machineOptions) {
   std::optional<std::string> script;
   std::optional<fs::path> capture;
-  std::optional<fs::path> expect;
-  bool strict = false;
+  rarido::host::GoldenOptions goldenOptions;
   for (size_t i = 0; i < arguments.size();) {
+    if (rarido::host::TakeGoldenOption(arguments, i, goldenOptions)) continue;
     if (arguments[i] == "--capture") {
       capture = rarido::host::OptionValue(arguments, i);
-    } else if (arguments[i] == "--expect") {
-      expect = rarido::host::OptionValue(arguments, i);
-    } else if (arguments[i] == "--expect-strict") {
-      strict = true;
-      ++i;
     } else if (!script) {
       script = arguments[i++];
     } else {
@@ -376,17 +373,19 @@ int RunConsole(const std::vector<std::string>& arguments,
     }
   }
   if (!script) throw UsageError("run needs one script file");
-  if (strict && !expect) throw UsageError("--expect-strict needs --expect DIR");
+  rarido::host::CheckGoldenOptions(goldenOptions);
   const std::string text = rarido::host::ReadScriptFile(*script);
+  const fs::path shots = fs::current_path();
+  std::unique_ptr<rarido::host::GoldenShots> golden;
+  if (const auto settings = rarido::host::GoldenSettingsFor(goldenOptions, shots, fs::path(*script).stem())) {
+    golden = std::make_unique<rarido::host::GoldenShots>(*settings, std::cerr);
+  }
   const auto lock = LockDrive(machineOptions);
   Tool tool(machineOptions);
-  const fs::path shots = fs::current_path();
   rarido::host::ProcedureConsole console(tool.library, std::cout, shots);
-  std::unique_ptr<rarido::host::GoldenShots> golden;
-  if (expect) {
-    golden = std::make_unique<rarido::host::GoldenShots>(*expect, shots, strict, std::cerr);
+  if (golden) {
     console.SetShotWriter([&](const std::string& file) {
-      return rarido::host::WriteCheckedShot(tool.machine.video(), shots, file, golden.get());
+      return rarido::host::WriteCheckedShot(tool.machine.video(), shots, file, golden.get(), console.Masks());
     });
   }
   rarido::host::GifCapture gif;
@@ -397,6 +396,7 @@ int RunConsole(const std::vector<std::string>& arguments,
       gif.End(tool.machine.video(), console.Ticks());
       rarido::host::WriteWholeFile(*capture, gif.Bytes());
     }
+    if (golden) golden->Finish();
   };
   try {
     console.RunScript(text);
@@ -418,7 +418,7 @@ int RunCommand(const std::string& command, const std::vector<std::string>& rest,
   if (command == "convert") return Convert(rest, machineOptions);
   if (command == "run") return RunConsole(rest, machineOptions);
   if (command == "--help" || command == "-h") {
-    std::cout << kUsage;
+    std::cout << kUsage << rarido::host::kGoldenOptionsUsage;
     return 0;
   }
   if (command == "--version") {
@@ -450,7 +450,7 @@ int main(int argc, char** argv) {
     if (!command) throw UsageError("no command given");
     return rarido::platform::StatusAfterSignals(RunCommand(*command, rest, machineOptions));
   } catch (const UsageError& error) {
-    std::cerr << "rarido: " << error.what() << '\n' << kUsage;
+    std::cerr << "rarido: " << error.what() << '\n' << kUsage << rarido::host::kGoldenOptionsUsage;
     return 2;
   } catch (const rarido::host::ScriptError& error) {
     std::cerr << error.what() << '\n';

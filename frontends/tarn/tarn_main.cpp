@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/host/golden_options.h"
 #include "frontends/host/hosted_run.h"
 #include "frontends/host/input_script.h"
 #include "frontends/host/machine_options.h"
@@ -38,14 +39,13 @@ constexpr const char* kUsage =
     "  --shots DIR              where screenshots go (default: the current folder)\n"
     "  --record FILE            write the session as an input script that replays it\n"
     "  --capture FILE.gif       write the run as an animated GIF\n"
-    "  --expect DIR             headless: compare every shot with the golden picture DIR/NAME\n"
-    "  --expect-strict          a missing golden picture fails the run too\n"
     "  --internet-host HOST[:PORT]\n"
     "  --scale N                window only: at most N times the screen (default: what fits)\n"
     "  --aspect                 window only: show 320 x 200 and 640 x 400 at 4:3\n"
     "  --vesa-granularity KB, --no-vesa, --video-memory KB\n"
     "  --log off|plain|ansi     mirror the text screen to standard output\n"
-    "  --version                the version of tarn and of the desktop\n";
+    "  --version                the version of tarn and of the desktop\n"
+    "screen tests (headless, with --script):\n";
 
 struct TarnOptions {
   rarido::host::MachineOptions machine;
@@ -55,8 +55,7 @@ struct TarnOptions {
   fs::path shots = ".";
   std::optional<fs::path> record;
   std::optional<fs::path> capture;
-  std::optional<fs::path> expect;
-  bool expectStrict = false;
+  rarido::host::GoldenOptions golden;
   rarido::host::WindowOptions windowOptions;
   std::string commandTail;
 };
@@ -72,6 +71,7 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
       break;
     }
     if (rarido::host::TakeMachineOption(arguments, i, options.machine)) continue;
+    if (rarido::host::TakeGoldenOption(arguments, i, options.golden)) continue;
     if (option == "--window" || option == "--headless") {
       options.window = option == "--window";
       ++i;
@@ -86,11 +86,6 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
       options.record = rarido::host::OptionValue(arguments, i);
     } else if (option == "--capture") {
       options.capture = rarido::host::OptionValue(arguments, i);
-    } else if (option == "--expect") {
-      options.expect = rarido::host::OptionValue(arguments, i);
-    } else if (option == "--expect-strict") {
-      options.expectStrict = true;
-      ++i;
     } else if (option == "--scale") {
       options.windowOptions.scale =
           rarido::host::IntegerValue(option, rarido::host::OptionValue(arguments, i), 1, 8);
@@ -98,7 +93,7 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
       options.windowOptions.aspect = true;
       ++i;
     } else if (option == "--help" || option == "-h") {
-      std::cout << kUsage;
+      std::cout << kUsage << rarido::host::kGoldenOptionsUsage;
       std::exit(0);
     } else if (option == "--version") {
       std::cout << "tarn " << RARIDO_VERSION_STRING << " (the desktop's \"" << tarn::kVersionText
@@ -113,9 +108,9 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     options.window = (x11 && *x11) || (wayland && *wayland);
   }
-  if (options.expect && !options.script) throw UsageError("--expect compares the shots of a --script");
-  if (options.expect && *options.window) throw UsageError("--expect runs headless: add --headless");
-  if (options.expectStrict && !options.expect) throw UsageError("--expect-strict needs --expect DIR");
+  rarido::host::CheckGoldenOptions(options.golden);
+  if (options.golden.expect && !options.script) throw UsageError("--expect compares the shots of a --script");
+  if (options.golden.expect && *options.window) throw UsageError("--expect runs headless: add --headless");
   return options;
 }
 
@@ -147,8 +142,12 @@ int Run(const TarnOptions& options) {
   run.shots = options.shots;
   run.record = options.record;
   run.capture = options.capture;
-  run.expect = options.expect;
-  run.expectStrict = options.expectStrict;
+  run.expect = options.golden.expect;
+  run.expectStrict = options.golden.expectStrict;
+  run.updateGoldens = options.golden.updateGoldens;
+  run.maxDiffPixels = options.golden.maxDiffPixels;
+  run.junit = options.golden.junit;
+  run.report = options.golden.report;
   run.windowOptions = options.windowOptions;
   run.log = rarido::host::ResolveLogMode(options.machine);
   // Headless without a script, the run ends with a screenshot once the
@@ -189,7 +188,7 @@ int main(int argc, char** argv) {
     const TarnOptions options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     return Run(options);
   } catch (const UsageError& error) {
-    std::cerr << "tarn: " << error.what() << "\n" << kUsage;
+    std::cerr << "tarn: " << error.what() << "\n" << kUsage << rarido::host::kGoldenOptionsUsage;
     return 2;
   } catch (const std::exception& error) {
     std::cerr << "tarn: " << error.what() << '\n';

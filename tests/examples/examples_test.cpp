@@ -141,10 +141,24 @@ TEST(FormsDemo, AScriptThatEndsWhileTheDemoWaitsEndsTheRunWithStatus2) {
   EXPECT_TRUE(fs::exists(run.shots.Root() / "waiting.png"));
 }
 
-TEST(FormsDemo, WithoutScriptOrWindowPrintsItsUsage) {
-  const testing_support::CommandResult result = RunCommand(ShellQuote(FORMS_DEMO_EXECUTABLE) + " --drive .");
-  EXPECT_EQ(result.status, 2);
-  EXPECT_NE(result.output.find("usage: forms_demo"), std::string::npos) << result.output;
+// Without a script the demo opens a window, so a screen test runs it with no
+// options; an option it does not know gets its usage.
+TEST(FormsDemo, RunsInAWindowWithoutAScriptAndRefusesUnknownOptions) {
+  const struct {
+    const char* options;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"--drive . --fly", 2, "usage: forms_demo"},
+      {"--drive .", 1, "cannot open a window"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const testing_support::CommandResult result = RunCommand(
+        "env -u DISPLAY -u WAYLAND_DISPLAY " + ShellQuote(FORMS_DEMO_EXECUTABLE) + " " + c.options);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_NE(result.output.find(c.said), std::string::npos) << result.output;
+  }
 }
 
 TEST(FormsDemo, ABadScriptLineIsReported) {

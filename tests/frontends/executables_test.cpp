@@ -366,23 +366,48 @@ TEST(Tarn, ACaptureIsAnAnimatedGifOfThePagesChanges) {
   EXPECT_LT(fs::file_size(gif), 1u << 20);
 }
 
+// The panel of a diff picture (0 golden, 1 actual, 2 difference) cut out
+// by ImageMagick, as a file beside it.
+fs::path DiffPanel(const fs::path& diff, int panel) {
+  const fs::path out = diff.parent_path() / ("panel" + std::to_string(panel) + ".png");
+  RunCommand("convert " + ShellQuote(diff.string()) + " -crop 640x480+" + std::to_string(panel * 644) +
+             "+0 +repage " + ShellQuote(out.string()));
+  return out;
+}
+
+// How many pixels of a picture ImageMagick sees with full red and blue.
+long MagentaPixels(const fs::path& picture) {
+  const auto result = RunCommand("convert " + ShellQuote(picture.string()) +
+                                 " -fx 'r == 1 && b == 1 ? 1 : 0' -format '%[fx:round(mean * w * h)]' info:");
+  return std::atol(result.output.c_str());
+}
+
 TEST(Tarn, ExpectComparesEveryShotWithItsGolden) {
   SampleDriveCopy copy;
   const fs::path golden = copy.drive.Root() / "golden";
-  const std::string options =
-      "--expect " + ShellQuote(golden.string()) + " --script " +
-      ShellQuote(copy.Script(std::string(kToBeos) + "wait 2\nshot beos.png\n").string());
+  const fs::path junit = copy.drive.Root() / "screens.xml";
+  auto tarn = [&](const std::string& script, const std::string& options) {
+    const fs::path file = copy.Script(std::string(kToBeos) + script);
+    return RunCommand(copy.Tarn("--script " + ShellQuote(file.string()) + " --expect " +
+                                ShellQuote(golden.string()) + " --junit " + ShellQuote(junit.string()) + " " +
+                                options));
+  };
+  const std::string shot = "wait 2\nshot beos.png\n";
 
-  const auto created = RunCommand(copy.Tarn(options));
-  EXPECT_EQ(created.status, 0) << created.output;
-  EXPECT_NE(created.output.find("beos.png: no golden picture yet; the shot is now "), std::string::npos)
-      << created.output;
+  const auto missing = tarn(shot, "");
+  EXPECT_EQ(missing.status, 1) << missing.output;
+  EXPECT_NE(missing.output.find("the golden folder " + golden.string() + " does not exist"),
+            std::string::npos)
+      << missing.output;
+  EXPECT_NE(missing.output.find("--update-goldens"), std::string::npos) << missing.output;
+  EXPECT_FALSE(fs::exists(golden));
+
+  const auto updated = tarn(shot, "--update-goldens");
+  EXPECT_EQ(updated.status, 0) << updated.output;
+  EXPECT_NE(updated.output.find("screens: 0 same, 0 differ, 1 new; 1 golden picture written\n"),
+            std::string::npos)
+      << updated.output;
   ASSERT_EQ(ReadFile(golden / "beos.png"), ReadFile(copy.Shots() / "beos.png"));
-
-  const auto passing = RunCommand(copy.Tarn(options));
-  EXPECT_EQ(passing.status, 0) << passing.output;
-  EXPECT_EQ(passing.output.find("beos.png"), std::string::npos) << passing.output;
-  EXPECT_FALSE(fs::exists(copy.Shots() / "beos.diff.png"));
 
   // 20 x 5 pixels of the golden painted a colour the desktop does not have.
   ASSERT_EQ(RunCommand("convert " + ShellQuote((golden / "beos.png").string()) +
@@ -390,20 +415,59 @@ TEST(Tarn, ExpectComparesEveryShotWithItsGolden) {
                        ShellQuote((golden / "beos.png").string()))
                 .status,
             0);
-  const auto failing = RunCommand(copy.Tarn(options));
+  const auto failing = tarn(shot, "");
   EXPECT_EQ(failing.status, 1) << failing.output;
-  EXPECT_NE(failing.output.find("beos.png: 100 pixels differ in (300, 400)-(319, 404)\n"), std::string::npos)
+  EXPECT_NE(failing.output.find("beos.png: 100 pixels differ in (300, 400)-(319, 404)\n"
+                                "screens: 0 same, 1 differ, 0 new\n"),
+            std::string::npos)
       << failing.output;
+  for (const char* path : {"    golden ", "    actual ", "    diff   "}) {
+    EXPECT_NE(failing.output.find(path), std::string::npos) << path << failing.output;
+  }
   EXPECT_EQ(DifferingPixels(copy.Shots() / "beos.actual.png", copy.Shots() / "beos.png"), 0);
-  const auto red = RunCommand("convert " + ShellQuote((copy.Shots() / "beos.diff.png").string()) +
-                              " -format '%[pixel:p{310,402}] %[pixel:p{100,300}]' info:");
-  EXPECT_EQ(red.output.substr(0, red.output.find(' ')), "srgb(255,0,0)") << red.output;
-  EXPECT_NE(red.output.substr(red.output.find(' ') + 1), "srgb(255,0,0)") << "the rest is the dimmed shot";
+  const fs::path diff = copy.Shots() / "beos.diff.png";
+  EXPECT_EQ(DifferingPixels(DiffPanel(diff, 0), golden / "beos.png"), 0) << "the golden at the left";
+  EXPECT_EQ(DifferingPixels(DiffPanel(diff, 1), copy.Shots() / "beos.png"), 0) << "the shot in the middle";
+  EXPECT_EQ(MagentaPixels(DiffPanel(diff, 2)), 100) << "the difference at the right";
+  EXPECT_NE(ReadFile(junit).find(
+                "<failure type=\"differs\" message=\"100 pixels differ in (300, 400)-(319, 404)\">"),
+            std::string::npos)
+      << ReadFile(junit);
 
+  const struct {
+    const char* what;
+    std::string script;
+    const char* options;
+    int status;
+    const char* said;
+  } cases[] = {
+      {"99 differing pixels allowed", shot, "--max-diff-pixels 99", 1, "screens: 0 same, 1 differ, 0 new\n"},
+      {"100 differing pixels allowed", shot, "--max-diff-pixels 100", 0,
+       "screens: 1 same (1 within the 100 differing pixels allowed), 0 differ, 0 new\n"},
+      {"a mask over the change", "mask 300 400 319 404\n" + shot, "", 0,
+       "screens: 1 same, 0 differ, 0 new\n"},
+      {"a mask over part of it", "mask 300 400 318 404\n" + shot, "", 1,
+       "beos.png: 5 pixels differ in (319, 400)-(319, 404)\n"},
+      {"the mask taken away again", "mask 300 400 319 404\nunmask\n" + shot, "", 1, "100 pixels differ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto result = tarn(c.script, c.options);
+    EXPECT_EQ(result.status, c.status) << result.output;
+    EXPECT_NE(result.output.find(c.said), std::string::npos) << result.output;
+    // A passing shot leaves nothing of the earlier failures.
+    EXPECT_EQ(fs::exists(diff), c.status != 0);
+    EXPECT_EQ(fs::exists(copy.Shots() / "beos.actual.png"), c.status != 0);
+  }
+
+  fs::create_directories(copy.drive.Root() / "empty");
   const auto strict = RunCommand(
-      copy.Tarn(options + " --expect-strict --expect " + ShellQuote((copy.drive.Root() / "empty").string())));
+      copy.Tarn("--script " + ShellQuote(copy.Script(std::string(kToBeos) + shot).string()) +
+                " --expect-strict --expect " + ShellQuote((copy.drive.Root() / "empty").string())));
   EXPECT_EQ(strict.status, 1) << strict.output;
   EXPECT_NE(strict.output.find("a missing golden fails the run"), std::string::npos) << strict.output;
+  EXPECT_TRUE(fs::is_empty(copy.drive.Root() / "empty"));
+  EXPECT_TRUE(fs::exists(copy.Shots() / "beos.new.png"));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "library/device/device.h"
 #include "library/text/text.h"
@@ -156,6 +158,9 @@ TEST(HostedRun, ReturnsEachErrorAsAStatusWithItsMessage) {
          run.shots = drive.Root() / "taken" / "shots";
        },
        [](Library&) {}, RunError::Host, 1, "taken"},
+      {"a golden folder that is not there",
+       [](HostedRun& run, const auto& drive) { run.expect = drive.Root() / "mistyped"; }, [](Library&) {},
+       RunError::Host, 1, "mistyped does not exist"},
       {"the program's own exception", [](HostedRun&, const auto&) {},
        [](Library&) { throw std::runtime_error("the program gave up"); }, RunError::Host, 1,
        "the program gave up"},
@@ -177,6 +182,62 @@ TEST(HostedRun, ReturnsEachErrorAsAStatusWithItsMessage) {
     EXPECT_EQ(result.message.find('\n'), std::string::npos) << result.message;
     EXPECT_EQ(printed, "");
   }
+}
+
+// The environment rarido_add_screen_test gives a test, for as long as it lives.
+class ScreenTestEnvironment {
+ public:
+  explicit ScreenTestEnvironment(const std::vector<std::pair<std::string, std::string>>& variables) {
+    for (const auto& [name, value] : variables) {
+      setenv(name.c_str(), value.c_str(), 1);
+      names_.push_back(name);
+    }
+  }
+  ~ScreenTestEnvironment() {
+    for (const std::string& name : names_) unsetenv(name.c_str());
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+// A screen test runs any program on RunHosted with the test's script, shots
+// and golden folder in place of the program's own, and says so.
+TEST(HostedRun, AScreenTestReplacesTheProgramsOwnScriptAndShots) {
+  testing_support::TemporaryDrive drive;
+  drive.WriteFile("test.txt", "wait 1\nshot box.png\n");
+  const std::string golden = (drive.Root() / "golden").string(),
+                    shots = (drive.Root() / "test-shots").string();
+  const ScreenTestEnvironment environment(
+      {{"RARIDO_SCREEN_TEST_SCRIPT", (drive.Root() / "test.txt").string()},
+       {"RARIDO_SCREEN_TEST_EXPECT", golden},
+       {"RARIDO_SCREEN_TEST_SHOTS", shots},
+       {"RARIDO_SCREEN_TEST_JUNIT", (drive.Root() / "box.xml").string()},
+       {"RARIDO_SCREEN_TEST_NAME", "box_screens"},
+       {"RARIDO_UPDATE_GOLDENS", "1"}});
+  HostedRun run;
+  run.window = true;
+  const Outcome outcome = RunWith(
+      run, "wait 1\nshot own.png\n",
+      [](Library& lib) {
+        SetGraphicsMode(lib, 19);
+        DrawLine(lib, 0, 0, 319, 199, 4, "BF");
+        while (true) ReadKey(lib);
+      },
+      drive);
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("screen test: the test's settings replace the program's own script " +
+                                (drive.Root() / "script.txt").string() + ", shots folder " +
+                                drive.Root().string() + "\n"),
+            std::string::npos)
+      << outcome.output;
+  EXPECT_NE(outcome.output.find("screens: 0 same, 0 differ, 1 new; 1 golden picture written"),
+            std::string::npos)
+      << outcome.output;
+  EXPECT_EQ(testing_support::ReadPng(drive.Root() / "golden" / "box.png").Index(100, 100), 4);
+  EXPECT_TRUE(drive.Exists("test-shots/box.png"));
+  EXPECT_FALSE(drive.Exists("own.png"));
+  EXPECT_NE(drive.ReadFile("box.xml").find("<testsuite name=\"box_screens\""), std::string::npos);
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ TEST(InputScriptParse, LinesGiveTheirCommands) {
       {"type ab c", {Kind::Key, Kind::Key, Kind::Key, Kind::Key}},
       {"shot out.png", {Kind::Shot}},
       {"quit", {Kind::Quit}},
+      {"mask 0 0 10 10", {Kind::Mask}},
+      {"unmask", {Kind::Unmask}},
       {"wait 1\r", {Kind::Wait}},
   };
   for (const ParseCase& c : cases) {
@@ -65,9 +67,11 @@ TEST(InputScriptParse, TypedUtf8GivesTheCodePage437Bytes) {
 }
 
 TEST(InputScriptParse, MalformedLinesNameTheirLine) {
-  const char* const bad[] = {"wait",   "wait x",    "wait -1",  "move 1",      "press thumb",  "key Hyper",
-                             "jump 3", "shot",      "quit now", "click 1 2 3", "at",           "at x",
-                             "at -4",  "at 5 jump", "type 5 €", "type \x01",   "type \xff\xfe"};
+  const char* const bad[] = {"wait",         "wait x",        "wait -1",    "move 1",       "press thumb",
+                             "key Hyper",    "jump 3",        "shot",       "quit now",     "click 1 2 3",
+                             "at",           "at x",          "at -4",      "at 5 jump",    "type 5 €",
+                             "type \x01",    "type \xff\xfe", "mask 1 2 3", "mask 5 5 4 9", "mask 0 5 9 4",
+                             "mask a 0 1 1", "unmask 1"};
   for (const char* line : bad) {
     SCOPED_TRACE(line);
     try {
@@ -81,9 +85,9 @@ TEST(InputScriptParse, MalformedLinesNameTheirLine) {
 }
 
 TEST(InputScriptParse, EveryCommandReadsBackFromItsLine) {
-  for (const char* line :
-       {"wait 3", "at 12", "move 5 6", "press right", "release middle", "key F6", "key Escape", "key Space",
-        "key F12", "key Delete", "key a", "key #", "type ä", "type ß", "shot a.png", "quit"}) {
+  for (const char* line : {"wait 3", "at 12", "move 5 6", "press right", "release middle", "key F6",
+                           "key Escape", "key Space", "key F12", "key Delete", "key a", "key #", "type ä",
+                           "type ß", "shot a.png", "quit", "mask 1 2 30 40", "unmask"}) {
     SCOPED_TRACE(line);
     const auto commands = ParseScriptLine(line, 1);
     ASSERT_EQ(commands.size(), 1u);
@@ -141,6 +145,23 @@ TEST(ScriptPlayer, PointerCommandsTakeEffectAtMousePollsAndKeysAtKeyboardReads) 
     played.Loop(5);
     EXPECT_EQ(played.seen, c.seen);
   }
+}
+
+// Masks are no input: the commands around them take effect at the polls they
+// would without them, and each shot sees the masks given before it.
+TEST(ScriptPlayer, MasksTakeEffectInOrderAndTakeNoPoll) {
+  Played played("mask 0 0 9 9\nkey a\nmask 20 20 29 29\nshot a.png\nunmask\nkey b\nshot b.png\n");
+  std::vector<std::vector<ShotMask>> masksAtShots;
+  played.player.SetShotWriter([&](const std::string& file) {
+    masksAtShots.push_back(played.player.Masks());
+    return file;
+  });
+  ASSERT_EQ(played.player.Masks(), (std::vector<ShotMask>{{0, 0, 9, 9}}))
+      << "a mask at the front is taken at once";
+  played.Loop(6);
+  EXPECT_EQ(played.seen, (std::vector<std::pair<std::string, int>>{
+                             {"key a", 1}, {"shot a.png", 5}, {"key b", 7}, {"shot b.png", 11}}));
+  EXPECT_EQ(masksAtShots, (std::vector<std::vector<ShotMask>>{{{0, 0, 9, 9}, {20, 20, 29, 29}}, {}}));
 }
 
 TEST(ScriptPlayer, WaitAndAtCountTicksOfTheMachinesClock) {

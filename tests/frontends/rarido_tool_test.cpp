@@ -207,15 +207,27 @@ TEST(RaridoTool, TheConsoleEndsAWaitForInputThatCannotCome) {
 
 TEST(RaridoTool, TheConsoleCapturesItsRunAndComparesItsShots) {
   PictureDrive d;
-  std::ofstream(d.Out() / "box.txt")
-      << "SetGraphicsMode 19\nDrawLine 10, 10, 100, 60, 4, \"BF\"\nshot box.png\n"
-         "queue wait 3\nqueue shot late.png\nWaitKey 500\n"
-         "DrawLine 10, 10, 100, 60, 2, \"BF\"\nWaitKey 500\n";
+  auto script = [&](const std::string& beforeLateShot) {
+    std::ofstream(d.Out() / "box.txt")
+        << "SetGraphicsMode 19\nDrawLine 10, 10, 100, 60, 4, \"BF\"\nshot box.png\n"
+           "queue wait 3\n"
+        << beforeLateShot
+        << "queue shot late.png\nWaitKey 500\n"
+           "DrawLine 10, 10, 100, 60, 2, \"BF\"\nWaitKey 500\n";
+  };
+  script("");
   const std::string run = "run box.txt --capture run.gif --expect golden";
-  const auto first = d.Rarido(run);
+  const auto missing = d.Rarido(run);
+  EXPECT_EQ(missing.status, 1) << missing.output;
+  EXPECT_NE(missing.output.find("the golden folder golden does not exist"), std::string::npos)
+      << missing.output;
+  EXPECT_FALSE(fs::exists(d.Out() / "golden"));
+
+  const auto first = d.Rarido(run + " --update-goldens");
   EXPECT_EQ(first.status, 0) << first.output;
-  EXPECT_NE(first.output.find("box.png: no golden picture yet"), std::string::npos) << first.output;
-  EXPECT_NE(first.output.find("late.png: no golden picture yet"), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find("screens: 0 same, 0 differ, 2 new; 2 golden pictures written"),
+            std::string::npos)
+      << first.output;
   const auto frames = RunCommand("identify " + ShellQuote((d.Out() / "run.gif").string()));
   // The red box at the first poll, then the green one.
   EXPECT_EQ(std::count(frames.output.begin(), frames.output.end(), '\n'), 2) << frames.output;
@@ -225,10 +237,31 @@ TEST(RaridoTool, TheConsoleCapturesItsRunAndComparesItsShots) {
                  " -fill white -draw 'point 50 50' " + ShellQuote((d.Out() / "golden" / "late.png").string()))
           .status,
       0);
-  const auto second = d.Rarido(run);
+  const auto second = d.Rarido(run + " --junit screens.xml --report report");
   EXPECT_EQ(second.status, 1) << second.output;
-  EXPECT_EQ(second.output, "late.png: 1 pixels differ in (50, 50)-(50, 50)\n");
+  const std::string out = fs::absolute(d.Out()).lexically_normal().string();
+  EXPECT_EQ(second.output,
+            "late.png: 1 pixel differs in (50, 50)-(50, 50)\n"
+            "screens: 1 same, 1 differ, 0 new\n"
+            "  late.png: 1 pixel differs in (50, 50)-(50, 50)\n"
+            "    golden " +
+                out +
+                "/golden/late.png\n"
+                "    actual " +
+                out +
+                "/late.actual.png\n"
+                "    diff   " +
+                out + "/late.diff.png\n");
   EXPECT_TRUE(fs::exists(d.Out() / "late.diff.png"));
+  EXPECT_NE(Contents(d.Out() / "screens.xml").find("name=\"late.png\""), std::string::npos);
+  EXPECT_NE(Contents(d.Out() / "report" / "index.html").find("late.png: 1 pixel differs"), std::string::npos);
+
+  // A mask given before the queued shot hides the change from it.
+  script("mask 40 40 60 60\n");
+  const auto masked = d.Rarido(run);
+  EXPECT_EQ(masked.status, 0) << masked.output;
+  EXPECT_EQ(masked.output, "screens: 2 same, 0 differ, 0 new\n");
+  EXPECT_FALSE(fs::exists(d.Out() / "late.diff.png"));
 }
 
 // Two host files whose names differ only in case: info and show reach the
