@@ -4,7 +4,7 @@
 // this folder is built on it; docs/embedding.md describes it for other pages.
 
 import {DriveStore} from "./drive_store.mjs";
-import {loadProgram} from "./loader.mjs";
+import {bundledFiles, filesAt, loadProgram} from "./loader.mjs";
 import {compressPng} from "./png.mjs";
 import program from "./program.mjs";
 import {readZip} from "./zip.mjs";
@@ -14,7 +14,7 @@ const kKey = 1, kText = 2, kMove = 3, kPress = 4, kRelease = 5, kStop = 6;
 // Bits of PointerEvent.buttons and the host's button numbers.
 const kButtons = [[1, 0], [4, 1], [2, 2]];
 const kStates = ["loading", "booting", "desktop", "ended", "error", "destroyed"];
-const kOptions = ["scale", "theme", "script", "drive", "persist"];
+const kOptions = ["scale", "theme", "script", "drive", "persist", "assetBase"];
 const kEventKinds = ["state", "mode", "end", "progress", "log", "leave", "drive"];
 const kDriveFolder = "/drive";
 const kSampleFolder = "/sample";
@@ -24,7 +24,12 @@ const kScriptFile = kScriptFolder + "/script.txt";
 // How often the drive takes back what the running program wrote.
 const kDriveScanMs = 2000;
 
-const base = new URL(".", import.meta.url);
+// The folder of this module, where the site's other files are unless the
+// assetBase option says otherwise.
+// (Not written as new URL(".", import.meta.url), which bundlers take for a
+// file of the package to copy.)
+const moduleUrl = import.meta.url;
+const moduleBase = new URL(".", moduleUrl);
 
 // How a wrong argument is named in an error.
 function shown(value) {
@@ -75,6 +80,17 @@ function checkOptions(options) {
   if (persist !== undefined && persist !== false && (typeof persist !== "string" || persist === "")) {
     throw new TypeError(`persist must be a name or false, not ${shown(persist)}`);
   }
+  if (options.assetBase !== undefined) assetFolder(options.assetBase);
+}
+
+// The assetBase option as a folder's URL, relative to the page.
+function assetFolder(value) {
+  if (typeof value !== "string" && !(value instanceof URL)) {
+    throw new TypeError(`assetBase must be a string or a URL, not ${shown(value)}`);
+  }
+  const folder = new URL(value, document.baseURI);
+  if (!folder.pathname.endsWith("/")) folder.pathname += "/";
+  return folder;
 }
 
 // Offers bytes to the user as a downloaded file.
@@ -141,6 +157,10 @@ class Tarn {
   constructor(element, options) {
     this.element = element;
     this.options = options;
+    // Where the program's files, its script and the internet test's
+    // document are.
+    this.base = options.assetBase === undefined ? moduleBase : assetFolder(options.assetBase);
+    this.files = options.assetBase === undefined ? bundledFiles : filesAt(this.base);
     this.fixedScale = options.scale === undefined || options.scale === "fit" ? 0 : options.scale;
     this.currentState = "loading";
     this.handlers = new Map();
@@ -290,9 +310,9 @@ class Tarn {
       const persist = options.persist === undefined ? location.pathname : options.persist;
       this.store = new DriveStore(persist === false ? null : String(persist));
       this.store.onError = (error) => this.emit("drive", error.message);
-      const scriptUrl = options.script ?? (program.script === null ? undefined : new URL(program.script, base).href);
+      const scriptUrl = options.script ?? (program.script === null ? undefined : new URL(program.script, this.base).href);
       const [loaded, script] = await Promise.all([
-        loadProgram(base, (done, total) => this.emit("progress", done, total)),
+        loadProgram(this.files, (done, total) => this.emit("progress", done, total)),
         scriptUrl === undefined ? null : fetchText(scriptUrl, "the script").then((r) => r.text()),
         this.loadDrive(),
       ]);
@@ -340,14 +360,14 @@ class Tarn {
       setState: (state, message, status) => this.programState(module, state, message, status),
       download: (name, bytes) => compressPng(bytes).then((png) => saveFile(name, new Blob([png], {type: "image/png"}))),
       // Where a path on the page's own host is, for the downloader.
-      address: (path) => new URL(path.replace(/^\/+/, ""), base).href,
+      address: (path) => new URL(path.replace(/^\/+/, ""), this.base).href,
     };
     const module = {
       arguments: args,
       tarnPage: page,
       print: () => {},
       printErr: (text) => console.warn(text),
-      locateFile: (name) => new URL(name, base).href,
+      locateFile: (name) => new URL(name, this.base).href,
       instantiateWasm: (imports, receive) => {
         WebAssembly.instantiate(this.program.wasm, imports).then((instance) => receive(instance, this.program.wasm),
                                                                  (error) => this.fail(error));

@@ -8,7 +8,7 @@ import {after, before, describe, test} from "node:test";
 
 import {
   bootLog, canvasBox, canvasDifference, differingPixels, enlarged, idleCpu, kBootTimeoutMs, launchBrowser, makeSite,
-  nativeShots, openPage, pageDownload, pageState, plainScreenshot, sampleDrive, serve, temporaryFolder, waitForState,
+  nativeShots, openPage, pageDownload, pageState, plainScreenshot, sampleDrive, serve, site, temporaryFolder, waitForState,
 } from "./support.mjs";
 
 // The native run reaches the desktop after about 9.4 s of virtual time, so
@@ -380,6 +380,34 @@ export function pageTests(kind) {
           await page.close();
         } finally {
           nested.stop();
+        }
+      });
+
+      test("assetBase: the module in one folder, the program's files in another", async () => {
+        const top = temporaryFolder("assets");
+        fs.symlinkSync(makeSite(), path.join(top, "files"));
+        fs.mkdirSync(path.join(top, "app"));
+        for (const name of fs.readdirSync(site).filter((name) => name.endsWith(".mjs"))) {
+          fs.symlinkSync(path.join(site, name), path.join(top, "app", name));
+        }
+        fs.writeFileSync(path.join(top, "app/index.html"), `<!doctype html><meta charset="utf-8"><link rel="icon" href="data:,">
+<div id="pc"></div>
+<script type="module">
+import {mountTarn} from "./tarn.mjs";
+window.tarn = await mountTarn(document.getElementById("pc"), {scale: 1, persist: false, assetBase: "../files"});
+</script>`);
+        const split = await serve(top, {log: true});
+        try {
+          const page = await openPage(browser, split.url + "app/");
+          await page.waitForFunction(() => window.tarn, {polling: 50, timeout: 30000});
+          await page.evaluate(() => window.tarn.until("desktop"));
+          const asked = split.requests.map((request) => `${request.status} ${request.path}`);
+          for (const file of ["tarn.js", "tarn.wasm", "tarn.data", "dorn/inet.txt"]) assert.ok(asked.includes(`200 /files/${file}`), asked.join(", "));
+          assert.deepEqual(split.requests.filter((request) => request.status >= 400), []);
+          assert.deepEqual(page.errors, []);
+          await page.close();
+        } finally {
+          split.stop();
         }
       });
 
