@@ -91,7 +91,8 @@ function(rarido_add_web_page target)
     configure_file(${template_dir}/${file} ${site}/${file} COPYONLY)
   endforeach()
   # index.html: the page's own, or tarn's made the program's: its title, its
-  # help line, and its key row without the shell's theme names.
+  # help line, its text-screen log, and its key row without the shell's theme
+  # names.
   if(page_PAGE)
     cmake_path(ABSOLUTE_PATH page_PAGE BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE page_file)
     configure_file(${page_file} ${site}/index.html COPYONLY)
@@ -104,8 +105,9 @@ function(rarido_add_web_page target)
     file(READ ${template_dir}/index.html html)
     _rarido_js_string("${page_TITLE} — error" error_title)
     string(REPLACE "document.title = \"Tarn — error\"" "document.title = ${error_title}" html "${html}")
-    set(pieces "<title>[^<]*</title>" "<p id=\"help\">[^<]*</p>")
-    set(replacements "<title>${html_title} — loading</title>" "<p id=\"help\">${page_HELP}</p>")
+    set(pieces "<title>[^<]*</title>" "<p id=\"help\">[^<]*</p>" "<summary>Boot log</summary>")
+    set(replacements "<title>${html_title} — loading</title>" "<p id=\"help\">${page_HELP}</p>"
+        "<summary>Text screen</summary>")
     foreach(piece replacement IN ZIP_LISTS pieces replacements)
       if(NOT html MATCHES "${piece}")
         message(FATAL_ERROR "rarido_add_web_page: ${template_dir}/index.html has no ${piece}")

@@ -71,25 +71,23 @@ ShotResult GoldenShots::Compare(const platform::Frame& shot, const std::string& 
   result.name = name;
   result.golden = Absolute(settings_.goldenFolder / name);
   const fs::path actual = Beside(name, "actual"), diff = Beside(name, "diff"), fresh = Beside(name, "new");
-  // What an earlier run left that this outcome does not write again goes.
-  auto keepOnly = [&](const fs::path& kept) {
+  // What an earlier run left beside the shots goes, unless this result names it.
+  auto settle = [&](ShotOutcome outcome) {
+    result.outcome = outcome;
     for (const fs::path& left : {actual, diff, fresh}) {
-      if (left != kept) Remove(left);
+      if (left != result.actual && left != result.diff) Remove(left);
     }
+    return result;
   };
   std::error_code error;
   if (!fs::exists(result.golden, error)) {
     if (settings_.update) {
       WriteGolden(shot, result.golden);
-      result.outcome = ShotOutcome::Written;
-      keepOnly({});
-      return result;
+      return settle(ShotOutcome::Written);
     }
     platform::WritePng(shot, fresh);
-    result.outcome = ShotOutcome::New;
     result.actual = fresh;
-    keepOnly(fresh);
-    return result;
+    return settle(ShotOutcome::New);
   }
   platform::Frame golden;
   try {
@@ -103,29 +101,18 @@ ShotResult GoldenShots::Compare(const platform::Frame& shot, const std::string& 
     result.shotHeight = shot.height;
     result.goldenWidth = golden.width;
     result.goldenHeight = golden.height;
-  }
-  if (result.reason.empty() && result.difference.pixels <= settings_.maxDiffPixels) {
-    keepOnly({});
-    return result;
+    if (result.difference.pixels <= settings_.maxDiffPixels) return settle(ShotOutcome::Same);
   }
   if (settings_.update) {
     WriteGolden(shot, result.golden);
-    result.outcome = ShotOutcome::Updated;
-    keepOnly({});
-    return result;
+    return settle(ShotOutcome::Updated);
   }
   platform::WritePng(shot, actual);
   result.actual = actual;
-  if (!result.reason.empty()) {
-    result.outcome = ShotOutcome::Unreadable;
-    keepOnly(actual);
-    return result;
-  }
+  if (!result.reason.empty()) return settle(ShotOutcome::Unreadable);
   platform::WritePng(DifferencePicture(shot, golden, masks), diff);
-  result.outcome = ShotOutcome::Differs;
   result.diff = diff;
-  Remove(fresh);
-  return result;
+  return settle(ShotOutcome::Differs);
 }
 
 void GoldenShots::Check(const platform::Frame& shot, const std::string& name,

@@ -35,7 +35,7 @@ const kDockHeight = 170;
 const kStateText = {
   loading: () => "Loading…",
   booting: () => "Booting…",
-  desktop: () => "The desktop is running.",
+  desktop: () => `${program.title} is running.`,
   ended: (message, end) =>
     "The program has ended" + (end?.status ? ` with status ${end.status}` : "") + (message ? ": " + message : "") +
     ". Restart (or Enter) boots it again from your drive.",
