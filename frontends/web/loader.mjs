@@ -50,28 +50,20 @@ async function fetchBytes(url, name, onBytes) {
   if (!response.ok) {
     throw loadError(name, `the web server answered ${response.status}${response.statusText ? " " + response.statusText : ""}`);
   }
-  const parts = [];
-  let length = 0;
-  const reader = response.body.getReader();
-  for (;;) {
-    let chunk;
-    try {
-      chunk = await reader.read();
-    } catch {
-      throw loadError(name, "the connection broke off");
-    }
-    if (chunk.done) break;
-    parts.push(chunk.value);
-    length += chunk.value.length;
-    onBytes(chunk.value.length);
+  // Counted as it streams in, and gathered by the browser (a loop of reads
+  // here stalls a headless browser's virtual time once the answer is one it
+  // keeps in its cache).
+  const counted = response.body.pipeThrough(new TransformStream({
+    transform(chunk, controller) {
+      onBytes(chunk.length);
+      controller.enqueue(chunk);
+    },
+  }));
+  try {
+    return new Uint8Array(await new Response(counted).arrayBuffer());
+  } catch {
+    throw loadError(name, "the connection broke off");
   }
-  const bytes = new Uint8Array(length);
-  let at = 0;
-  for (const part of parts) {
-    bytes.set(part, at);
-    at += part.length;
-  }
-  return bytes;
 }
 
 const programs = new Map();

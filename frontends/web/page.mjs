@@ -21,6 +21,7 @@ const captureButton = document.getElementById("capture");
 const fullscreenButton = document.getElementById("fullscreen");
 const keysButton = document.getElementById("show-keys");
 const dockToggle = document.getElementById("dock-toggle");
+const busyRow = document.getElementById("busy");
 const keyButtons = [...document.querySelectorAll("button[data-key]")];
 
 // The sixteen text colours of the boot log (black shown as grey).
@@ -116,12 +117,19 @@ function showState(state, message) {
 }
 
 function showProgress(done, total) {
-  if (!total || tarn.state !== "loading") return;
+  // The question of a drive open in another tab stays until it is answered.
+  if (!total || tarn.state !== "loading" || !busyRow.hidden) return;
   progress.value = done / total;
   status.textContent = `Loading… ${Math.floor(100 * done / total)} % of ${(total / 1048576).toFixed(1)} MB`;
 }
 
+// The boot log's line being written, which the status shows while booting.
+let logLine = "";
+
 function appendLog(text, colour, lineBreak) {
+  const step = (logLine + text).trim();
+  logLine = lineBreak ? "" : logLine + text;
+  if (tarn?.state === "booting" && step) status.textContent = "Booting: " + step;
   const span = document.createElement("span");
   span.style.color = kTextColours[colour];
   span.textContent = text + (lineBreak ? "\n" : "");
@@ -136,6 +144,7 @@ async function restart() {
   if (!tarn || restartButton.disabled) return;
   restartButton.disabled = true;
   log.textContent = "";
+  logLine = "";
   await tarn.restart();
   focusScreen();
 }
@@ -251,6 +260,19 @@ async function main() {
   tarn.on("mode", layout);
   tarn.on("leave", () => [...dock.querySelectorAll("button:not(:disabled)")].find((button) => button.offsetParent)?.focus());
   tarn.on("drive", (message) => drivePanel.report(message, true));
+  tarn.on("busy", (message) => {
+    status.textContent = message + " Take it over (that tab stops keeping its changes), or run on a copy that is not kept.";
+    busyRow.hidden = false;
+    openDock(true);
+    busyRow.querySelector("button").focus();
+  });
+  for (const [id, answer] of [["take-over", () => tarn.takeOverDrive()], ["use-copy", () => tarn.useDriveCopy()]]) {
+    document.getElementById(id).addEventListener("click", () => {
+      busyRow.hidden = true;
+      status.textContent = kStateText.loading();
+      answer();
+    });
+  }
   showState(tarn.state, tarn.error ?? "");
   focusScreen();
 }

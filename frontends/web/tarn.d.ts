@@ -31,6 +31,8 @@ export interface TarnEvents {
   log: (text: string, colour: number, lineBreak: boolean) => void;
   leave: () => void;
   drive: (message: string) => void;
+  /** The stored drive is open in another tab: answer with takeOverDrive() or useDriveCopy(). */
+  busy: (message: string) => void;
 }
 
 export interface TarnDrive {
@@ -71,6 +73,10 @@ export interface Tarn {
   startCapture(): void;
   /** An animated GIF of the screen's changes, or null when nothing was started. */
   stopCapture(): Promise<Blob | null>;
+  /** After "busy": the other tab saves, lets go of the drive and stops keeping its changes. */
+  takeOverDrive(): void;
+  /** After "busy": runs on a copy of the stored drive that is not kept. */
+  useDriveCopy(): void;
   /** Ends the program if it runs and boots again from the drive as it is now. */
   restart(): Promise<void>;
   /** Ends the program and takes the canvas away; resolves once the drive is written. */

@@ -3,6 +3,7 @@
 // on the library, as program.mjs says) on a drive of its own. The page of
 // this folder is built on it; docs/embedding.md describes it for other pages.
 
+import {DriveLock} from "./drive_lock.mjs";
 import {DriveStore} from "./drive_store.mjs";
 import {bundledFiles, filesAt, loadProgram} from "./loader.mjs";
 import {compressPng} from "./png.mjs";
@@ -15,7 +16,7 @@ const kKey = 1, kText = 2, kMove = 3, kPress = 4, kRelease = 5, kStop = 6;
 const kButtons = [[1, 0], [4, 1], [2, 2]];
 const kStates = ["loading", "booting", "desktop", "ended", "error", "destroyed"];
 const kOptions = ["scale", "theme", "script", "drive", "persist", "assetBase"];
-const kEventKinds = ["state", "mode", "end", "progress", "log", "leave", "drive"];
+const kEventKinds = ["state", "mode", "end", "progress", "log", "leave", "drive", "busy"];
 const kDriveFolder = "/drive";
 const kSampleFolder = "/sample";
 // Where the program finds the input script it is asked to play.
@@ -326,6 +327,7 @@ class Tarn {
   }
 
   async loadDrive() {
+    if (this.store.name) await this.holdDrive();
     let stored = false;
     try {
       stored = await this.store.load();
@@ -341,6 +343,54 @@ class Tarn {
     }
     if (!stored && this.sample) this.store.replace(this.sample);
     this.driveFresh = !stored && !this.sample;
+    if (this.onCopy) {
+      this.store.name = null;
+      this.emit("drive", "This page runs on a copy of the drive, which is not kept: the drive is open in another tab.");
+    }
+  }
+
+  // The stored drive is this tab's alone while it runs; when another tab
+  // has it, "busy" asks the page to take it over or to run on a copy.
+  async holdDrive() {
+    this.lock = new DriveLock(this.store.name);
+    this.lock.onAsked = async () => {
+      this.keepDrive();
+      await this.store.saving;
+      this.stopKeeping();
+    };
+    this.lock.onLost = () => this.stopKeeping();
+    if (await this.lock.hold()) return;
+    const choice = await this.promise((resolve) => {
+      this.chooseDrive = resolve;
+      this.emit("busy", "This drive is open in another tab.");
+    });
+    this.chooseDrive = null;
+    if (choice === "take") {
+      await this.lock.takeOver();
+    } else {
+      this.onCopy = true;
+    }
+  }
+
+  stopKeeping() {
+    if (!this.store.name) return;
+    this.store.name = null;
+    this.emit("drive", "Another tab took this drive over: changes here are no longer kept (download the drive to keep them).");
+  }
+
+  // The answers to "busy".
+  takeOverDrive() {
+    this.answerBusy("take");
+  }
+
+  useDriveCopy() {
+    this.answerBusy("copy");
+  }
+
+  answerBusy(choice) {
+    this.alive();
+    if (!this.chooseDrive) throw new Error("the drive is not open in another tab");
+    this.chooseDrive(choice);
   }
 
   async boot() {
@@ -695,7 +745,7 @@ class Tarn {
     for (const reject of this.pending) reject(destroyedError());
     this.pending.clear();
     this.events = [];
-    this.destroying = (this.store?.saving ?? Promise.resolve()).then(() => {});
+    this.destroying = (this.store?.saving ?? Promise.resolve()).then(() => this.lock?.letGo());
     return this.destroying;
   }
 

@@ -168,8 +168,16 @@ export function pageTests(kind) {
     describe("the desktop at 1:1", () => {
       let page;
 
+      let statuses;
+
       before(async () => {
         page = await openPage(browser, server.url + "?scale=1");
+        statuses = [];
+        await page.exposeFunction("reportStatus", (text) => statuses.push(text));
+        await page.evaluate(() => {
+          const status = document.getElementById("status");
+          new MutationObserver(() => window.reportStatus(status.textContent)).observe(status, {childList: true, characterData: true, subtree: true});
+        });
       });
 
       test("the boot's first text screen, in the BIOS font, matches tarn --headless", async () => {
@@ -191,6 +199,8 @@ export function pageTests(kind) {
 
       test("the boot log is on the page, with the internet test passed by the page's server", async () => {
         const log = await bootLog(page);
+        // The status showed the boot's steps as the log wrote them.
+        assert.ok(statuses.includes("Booting: Testing internet configuration"), statuses.join(" | "));
         assert.match(log, /Welcome to Tarn 2\.0/);
         assert.match(log, /Testing internet configuration\n  ok/);
       });
@@ -526,6 +536,59 @@ window.tarn = await mountTarn(document.getElementById("pc"), {scale: 1, persist:
         const names = await panelNames(page);
         assert.ok(names.includes("small.txt") && !names.includes("big.bin"), names.join(" "));
         await page.close();
+      });
+
+      test("two tabs on one drive: the second runs on a copy or takes the drive over, and nothing is lost", async (context) => {
+        const url = server.url + "?persist=two-tabs";
+        const files = temporaryFolder("tabs");
+        const upload = async (page, name) => {
+          fs.writeFileSync(path.join(files, name), name);
+          await openFolder(page, "");
+          await (await page.$("#drive input[type=file]")).uploadFile(path.join(files, name));
+          await page.waitForFunction((wanted) => document.querySelector("#drive .message").textContent.startsWith(wanted + " copied"),
+                                     {polling: 50, timeout: 10000}, name);
+        };
+        const stored = async (page, name) => (await storedFile(page, "tarn-drive:two-tabs", name)) !== null;
+        const askedTab = async () => {
+          const page = await openPage(browser, url, {width: 1366, height: 657});
+          const asked = await waitForStatus(page, /^This drive is open in another tab\./, 30000);
+          assert.equal(asked.state, "loading");
+          assert.ok(await page.$eval("#busy", (row) => row.offsetParent !== null));
+          return page;
+        };
+
+        const first = await openPage(browser, url, {width: 1366, height: 657});
+        await waitForState(first, "booting", 30000);
+        await upload(first, "first.txt");
+
+        const copy = await askedTab();
+        await copy.click("#use-copy");
+        await waitForState(copy, "booting", 30000);
+        await openFolder(copy, "");
+        assert.ok((await panelNames(copy)).includes("first.txt"));
+        await upload(copy, "copy.txt");
+        assert.equal(await stored(copy, "copy.txt"), false);
+        // The first tab still keeps what it writes.
+        await upload(first, "second.txt");
+        assert.equal(await stored(first, "second.txt"), true);
+
+        const taker = await askedTab();
+        await taker.click("#take-over");
+        await waitForState(taker, "booting", 30000);
+        await first.waitForFunction(() => /^Another tab took this drive over/.test(document.querySelector("#drive .message").textContent),
+                                    {polling: 50, timeout: 10000});
+        await openFolder(taker, "");
+        const names = await panelNames(taker);
+        context.diagnostic(`the tab that took the drive over lists: ${names.join(" ")}`);
+        assert.ok(names.includes("first.txt") && names.includes("second.txt") && !names.includes("copy.txt"), names.join(" "));
+        // The first tab no longer writes; the one that took it over does.
+        await upload(first, "late.txt");
+        await upload(taker, "taker.txt");
+        assert.deepEqual([await stored(taker, "late.txt"), await stored(taker, "taker.txt")], [false, true]);
+        for (const page of [first, copy, taker]) {
+          assert.deepEqual(page.errors, []);
+          await page.close();
+        }
       });
 
       test("the editor saves a text file in the PC's character set with its DOS line ends", async () => {
