@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 fixtures=../tests/images/fixtures
 rm -rf corpus
-mkdir -p corpus/{gif,bmp,pcx,ico,qbp,zrp_runs,zrp_text,palette,command}
+mkdir -p corpus/{gif,bmp,pcx,ico,qbp,zrp_runs,zrp_text,palette,command,script}
 cp "$fixtures"/*.gif corpus/gif/
 cp "$fixtures"/*.bmp corpus/bmp/
 cp "$fixtures"/*.pcx corpus/pcx/
@@ -83,4 +83,14 @@ write("corpus/command/files.bat",
 write("corpus/command/calls.bat",
       b"@echo off\r\ncall apps\\calc\\calc.exe x\r\nif errorlevel 1 echo one\r\n"
       b"start /MIN /WAIT \"t\" fuzz.bat\r\ncall fuzz app\r\nexit\r\n")
+
+# Input scripts: the screenshots' script, a recorded session and every command.
+write("corpus/script/screenshots.script", open("../docs/screenshots.script", "rb").read())
+write("corpus/script/recorded.script",
+      b"# A recorded session: each line takes effect at its tick of the machine's clock.\n"
+      b"at 240 key F6\nat 250 move 100 60\nat 250 press left\nat 257 move 200 160\n"
+      b"at 261 release left\nat 266 shot tarn-0001.png\nat 272 key Escape\n")
+write("corpus/script/every_command.script",
+      "\ufeffwait 3\r\nat 10 at 12 click 5 6\nmove 1 2\npress right\nrelease middle\n"
+      "key F12\nkey #\ntype zä ß!\nshot a.png\n# done\nquit\n".encode("utf-8"))
 PY

@@ -5,7 +5,7 @@ set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="${1:-$source_dir/build-fuzz}"
 seconds="${2:-5}"
-targets=(gif bmp pcx ico qbp zrp_runs zrp_text palette command)
+targets=(gif bmp pcx ico qbp zrp_runs zrp_text palette command script)
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

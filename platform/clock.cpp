@@ -59,7 +59,9 @@ void Clock::StoreTicks() {
     lastDay_ = day;
   } else {
     const double now = HostSecondsSinceMidnight();
-    wrapped = now < lastRealSeconds_;
+    // Midnight, not a clock set back by an hour (summer time's end).
+    wrapped = now < lastRealSeconds_ - kSecondsPerDay / 2;
+    if (wrapped) ++lastDay_;
     lastRealSeconds_ = now;
   }
   auto ticks = static_cast<uint32_t>(Now() * kTicksPerSecond);
@@ -71,6 +73,11 @@ void Clock::StoreTicks() {
 uint32_t Clock::ReadTicks() {
   StoreTicks();
   return memory_.Read32(kTickCountAddress);
+}
+
+uint64_t Clock::ElapsedTicks() {
+  const uint32_t ticks = ReadTicks();
+  return static_cast<uint64_t>(lastDay_) * kTicksPerDay + ticks;
 }
 
 float Clock::SecondsSinceMidnight() { return static_cast<float>(ReadTicks() / kTicksPerSecond); }

@@ -33,6 +33,9 @@ class Clock {
   // not advance virtual time: the program's reads go through Machine, which
   // counts them as polls.
   uint32_t ReadTicks();
+  // The ticks since the clock's first day began, as the BIOS count would
+  // give them if it did not wrap at midnight.
+  uint64_t ElapsedTicks();
   // Seconds since midnight as the single-precision value the BIOS count gives
   // (tick count / 18.2065).
   float SecondsSinceMidnight();
@@ -59,7 +62,7 @@ class Clock {
   // Virtual time in whole microseconds since midnight of the start day; it
   // grows past a day. Whole units keep every run bit-for-bit reproducible.
   int64_t virtualMicroseconds_;
-  int64_t lastDay_ = 0;     // day of the last stored tick count
+  int64_t lastDay_ = 0;     // days since the start day at the last stored tick count
   double lastRealSeconds_;  // real time of day at the last store, for the wrap
 };
 

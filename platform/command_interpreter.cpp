@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "platform/ascii_case.h"
 #include "platform/command_text.h"
@@ -30,6 +31,8 @@ constexpr const char* kBlanks = " \t";
 constexpr const char* kBatchDelimiters = " \t,;=";
 
 constexpr int64_t kStubBytes = 512;
+// DOS text ends at this byte.
+constexpr char kEndOfFileMark = 0x1A;
 // The longest batch-file line kept; the rest of a longer line is dropped.
 constexpr size_t kBatchLineBytes = 8192;
 
@@ -68,6 +71,7 @@ class RedirectedOutput {
     pending_ += text;
     if (pending_.size() >= kBufferBytes) Flush();
   }
+  bool Failed() const { return failed_; }
   // Writes what is left and puts a saved file in place; nothing after a
   // write that failed.
   void Finish() {
@@ -132,6 +136,12 @@ class CommandInterpreter::Session {
   // it cannot read) reach the screen also from a window of its own, as they
   // are the only word of why the batch file's work is missing.
   void Report(const std::string& text) { machine_.text().Print(text); }
+  // So is a redirection's file that cannot be written, with its name as DOS
+  // says it: it is why the file a batch file was to leave is missing.
+  void ReportRedirection(const DosError& error, const std::string& target) {
+    const char* what = error.Code() == DosErrorCode::PermissionDenied ? "Access denied" : error.what();
+    Report(std::string(what) + " - " + target);
+  }
 
   std::string Prompt() const { return "C:" + drive_.CurrentDirectory() + ">"; }
 
@@ -176,6 +186,8 @@ class CommandInterpreter::Session {
   // belongs to the command that runs, so a false condition creates no file.
   int RunLine(const std::string& line, Batch* batch, Sink out, Sink err) {
     const std::string trimmed = TrimLeft(line);
+    // The redirection's file being opened or written, when that is what failed.
+    std::optional<std::string> failingTarget;
     try {
       if (IsInternal(AsciiUpper(trimmed), "IF", "")) return If(trimmed.substr(2), batch, out, err);
       std::vector<Redirection> redirections;
@@ -210,28 +222,38 @@ class CommandInterpreter::Session {
       for (size_t k = 0; k < redirections.size(); ++k) {
         const Redirection& target = redirections[k];
         if (target.isNul) continue;
+        failingTarget = target.target;
         if (k + 1 < redirections.size() && !target.append) {
           RedirectedOutput(drive_, target.target, false).Finish();
         } else if (!drive_.Exists(target.target)) {
           drive_.OpenOutput(target.target, true)->Close();
         }
       }
+      failingTarget.reset();
       const Redirection& last = redirections.back();
       if (last.isNul) return Dispatch(command, batch, Sink{Channel::Discard, nullptr}, err);
       // The target gets what the command wrote also when the command fails,
       // as it would writing in place.
+      failingTarget = last.target;
       RedirectedOutput output(drive_, last.target, last.append);
+      failingTarget.reset();
       int status = 0;
       try {
         status = Dispatch(command, batch, Sink{Channel::Capture, &output}, err);
       } catch (const DosError&) {
+        if (output.Failed()) failingTarget = last.target;
         output.Finish();
         throw;
       }
+      failingTarget = last.target;
       output.Finish();
       return status;
     } catch (const DosError& error) {
-      Emit(err, error.what());
+      if (failingTarget) {
+        ReportRedirection(error, *failingTarget);
+      } else {
+        Emit(err, error.what());
+      }
       // A full drive stays full: the batch run stops rather than fail on
       // every later write.
       if (error.Code() == DosErrorCode::DiskFull) stopped_ = true;
@@ -558,7 +580,25 @@ class CommandInterpreter::Session {
     std::unique_ptr<DosFile> file = drive_.OpenExisting(path);
     if (!file) throw DosError(DosErrorCode::FileNotFound);
     // The file as it is now: "type F >> F" ends.
-    LineReader lines(*file, file->Length());
+    const int64_t end = file->Length();
+    if (out.channel == Channel::Capture) {
+      // Redirected, the bytes go as they are up to the end-of-file mark, as
+      // DOS copies them: "type a.txt > b.txt" makes the same file.
+      std::string chunk(RedirectedOutput::kBufferBytes, '\0');
+      for (int64_t at = 0; at < end;) {
+        const size_t wanted =
+            static_cast<size_t>(std::min<int64_t>(end - at, static_cast<int64_t>(chunk.size())));
+        const size_t got = file->ReadAt(at, {reinterpret_cast<uint8_t*>(chunk.data()), wanted});
+        if (got == 0) break;
+        const std::string_view bytes(chunk.data(), got);
+        const size_t mark = bytes.find(kEndOfFileMark);
+        out.capture->Add(std::string(bytes.substr(0, mark)));
+        if (mark != std::string_view::npos) break;
+        at += static_cast<int64_t>(got);
+      }
+      return 0;
+    }
+    LineReader lines(*file, end);
     while (const std::optional<LineReader::Piece> piece = lines.Next()) {
       if (piece->endsLine) {
         Emit(out, piece->text);

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "frontends/host/curl_downloader.h"
@@ -74,6 +75,17 @@ HostedRun WithScreenTest(HostedRun run) {
   return run;
 }
 
+void RefuseSameRunPaths(const HostedRun& run) {
+  std::vector<NamedPath> paths{{"--shots", run.shots}};
+  if (run.script) paths.emplace_back("--script", *run.script);
+  if (run.record) paths.emplace_back("--record", *run.record);
+  if (run.capture) paths.emplace_back("--capture", *run.capture);
+  if (run.expect) paths.emplace_back("--expect", *run.expect);
+  if (run.junit) paths.emplace_back("--junit", *run.junit);
+  if (run.report) paths.emplace_back("--report", *run.report);
+  RefuseSamePaths(paths);
+}
+
 // The JUnit suite: the screen test's name, else the script's.
 std::string SuiteName(const HostedRun& run) {
   if (const std::string test = Environment("RARIDO_SCREEN_TEST_NAME"); !test.empty()) return test;
@@ -100,6 +112,13 @@ int Run(const HostedRun& given, const HostedProgram& program) {
   }
   settings.clockSource = run.window ? platform::ClockSource::Real : platform::ClockSource::Virtual;
   if (!settings.download) settings.download = CurlFetch;
+  RefuseSameRunPaths(run);
+  // Read before anything is written, so a script that cannot run costs no file.
+  ScriptCommands commands;
+  if (run.script) {
+    commands = LoadScriptFile(*run.script,
+                              [](const std::string& warning) { std::cerr << "script " << warning << '\n'; });
+  }
   // Before the shots folder is made, so a missing golden folder leaves nothing.
   const std::unique_ptr<GoldenShots> golden = MakeGoldenShots(run);
   fs::create_directories(run.shots);
@@ -121,7 +140,7 @@ int Run(const HostedRun& given, const HostedProgram& program) {
   std::unique_ptr<ScriptPlayer> script;
   if (run.script) {
     script = std::make_unique<ScriptPlayer>(machine, clock, run.shots);
-    script->Append(LoadScriptFile(*run.script));
+    script->Append(std::move(commands));
     script->EndWhenDone(run.scriptEndsRun);
     script->SetObserver(record);
     script->SetShotWriter([&](const std::string& file) {
@@ -179,7 +198,7 @@ int Run(const HostedRun& given, const HostedProgram& program) {
 }
 
 RunResult Failure(RunError error, const std::string& message) {
-  const bool given = error == RunError::Drive || error == RunError::Script;
+  const bool given = error == RunError::Drive || error == RunError::Script || error == RunError::Paths;
   return {given ? 2 : 1, error, message};
 }
 
@@ -192,6 +211,8 @@ RunResult RunHosted(const HostedRun& run, const HostedProgram& program) {
     return Failure(RunError::Drive, error.what());
   } catch (const ScriptError& error) {
     return Failure(RunError::Script, std::string("script ") + error.what());
+  } catch (const UsageError& error) {
+    return Failure(RunError::Paths, error.what());
   } catch (const WindowUnavailable& error) {
     return Failure(RunError::Window, error.what());
   } catch (const std::exception& error) {

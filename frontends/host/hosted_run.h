@@ -62,6 +62,9 @@ enum class RunError {
   None,    ///< the program ran; the status is the run's own
   Drive,   ///< the drive folder is missing or is not a folder (status 2)
   Script,  ///< the input script cannot be read, or a line of it is not of the language (status 2)
+  /// Two of the script, the recording, the capture, the golden folder and the
+  /// shots folder are one file or folder (status 2); nothing was written.
+  Paths,
   Window,  ///< a window was asked for and none can be opened (status 1)
   /// Anything else, with status 1: a file of the host (a shot, the
   /// recording, the capture) that cannot be written, a golden folder that is

@@ -9,11 +9,16 @@
 //   key NAME                    Escape, Enter, Tab, Space, Backspace, F1-F12,
 //                               Left, Right, Up, Down or one printable character
 //   type TEXT                   the rest of the line (UTF-8), a key per character
-//   shot FILE.png               a screenshot of the visible page
+//   shot FILE.png               a screenshot of the visible page, a file in the shots folder
 //   mask X1 Y1 X2 Y2            leaves the rectangle (corners inclusive) out of
 //                               the golden comparisons of the shots after it
 //   unmask                      compares the whole picture again
 //   quit                        ends the run with status 0
+//
+// A script is UTF-8 text (a byte-order mark at its start is skipped) of at
+// most kMaxScriptBytes, lines of at most kMaxScriptLineBytes; times reach at
+// most kMaxScriptTick. Reading takes time and memory in proportion to the
+// script: a "type" or "click" line is one command until it is played.
 //
 // When a command takes effect: in order, one a poll, each at or after its
 // tick. Pointer commands at the program's next mouse poll, keys at its next
@@ -26,6 +31,7 @@
 // poll. Quit and the end of the script take effect at the next poll. Masks
 // are no input: they take effect at once, in order, and take no poll.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -33,9 +39,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontends/host/picture_compare.h"
+#include "platform/clock.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -44,13 +52,16 @@
 namespace rarido::host {
 
 struct ScriptCommand {
-  enum class Kind { Wait, At, Move, Press, Release, Key, Shot, Quit, Mask, Unmask };
+  // Type and Click stand for several commands, given one by one as the
+  // player reaches them.
+  enum class Kind : uint8_t { Wait, At, Move, Press, Release, Key, Shot, Quit, Mask, Unmask, Type, Click };
   Kind kind = Kind::Wait;
-  int x = 0;  // wait: ticks; at: the tick; move: x
-  int y = 0;
   platform::MouseButton button = platform::MouseButton::Left;
   platform::Key key;
-  std::string file;  // shot
+  int x = 0;  // wait: ticks; at: the tick; move, click: x; type: the characters already given
+  int y = 0;
+  int line = 0;      // the script line it was read from; 0 for what a host gives
+  std::string file;  // shot: the file name; type: the code page 437 text
   ShotMask mask;     // mask
 };
 
@@ -77,6 +88,15 @@ class ScriptError : public std::runtime_error {
 };
 
 inline constexpr size_t kMaxScriptBytes = 16 << 20;
+// The longest line: room for a console string of 32767 bytes written as \xNN.
+inline constexpr size_t kMaxScriptLineBytes = 256 << 10;
+// The latest tick a script may name or reach: a week of the machine's clock.
+inline constexpr uint32_t kMaxScriptTick = 7 * platform::kTicksPerDay;
+
+// A shot's name is a file name in the shots folder ending in ".png": nothing
+// with "/", "\", "..", a drive letter or a colon. Throws ScriptError with the
+// line for any other.
+void CheckShotFileName(const std::string& name, int lineNumber);
 
 // The text of a script file (an input script or a console script). A file
 // that cannot be read, a folder, a file larger than kMaxScriptBytes and one
@@ -84,23 +104,37 @@ inline constexpr size_t kMaxScriptBytes = 16 << 20;
 // that is clear, so an endless device costs no more than the limit.
 std::string ReadScriptFile(const std::filesystem::path& path);
 
-// Parses one line (without its line end). Empty and comment lines give no
-// command; "click", "type" and "at T COMMAND" give several. Throws
-// ScriptError for a line the language does not know.
-std::vector<ScriptCommand> ParseScriptLine(const std::string& line, int lineNumber);
-std::vector<ScriptCommand> ParseScript(const std::string& text);
-std::vector<ScriptCommand> LoadScriptFile(const std::filesystem::path& path);
+// Calls visit with each line of a script text (without its line end) and its
+// number, after a byte-order mark at the start. Throws ScriptError for a line
+// longer than kMaxScriptLineBytes, before visiting it.
+void ForEachScriptLine(std::string_view text,
+                       const std::function<void(std::string_view line, int lineNumber)>& visit);
 
-// The ticks of the machine's clock since a run began: how far the BIOS tick
-// count has risen, across midnight.
+// Parses one line (without its line end). Empty and comment lines give no
+// command; "at T COMMAND" gives two. Throws ScriptError for a line the
+// language does not know.
+std::vector<ScriptCommand> ParseScriptLine(std::string_view line, int lineNumber);
+
+using ScriptCommands = std::deque<ScriptCommand>;
+// What a script says that it likely does not mean, such as an "at" earlier
+// than the command before it ("line 4: warning: ...").
+using ScriptWarnings = std::function<void(const std::string& warning)>;
+// Parses a whole script. Besides the errors of its lines, a script whose
+// times add up past kMaxScriptTick is refused at the line that passes it.
+ScriptCommands ParseScript(std::string_view text, const ScriptWarnings& warn = nullptr);
+ScriptCommands LoadScriptFile(const std::filesystem::path& path, const ScriptWarnings& warn = nullptr);
+
+// The ticks of the machine's clock since a run began, without the BIOS
+// count's wrap at midnight: a run of days counts on (to 2^32 - 1 ticks, seven
+// years).
 class RunClock {
  public:
-  explicit RunClock(platform::Clock& clock) : clock_(clock), origin_(clock.ReadTicks()) {}
+  explicit RunClock(platform::Clock& clock) : clock_(clock), origin_(clock.ElapsedTicks()) {}
   uint32_t Ticks() const;
 
  private:
   platform::Clock& clock_;
-  uint32_t origin_;
+  uint64_t origin_;
 };
 
 // Plays commands into a machine by the timing rule above. Scripts append
@@ -117,6 +151,7 @@ class ScriptPlayer {
   ScriptPlayer(platform::Machine& machine, const RunClock& clock, std::filesystem::path shotsFolder);
 
   void Append(const std::vector<ScriptCommand>& commands);
+  void Append(ScriptCommands commands);
   // A live event: moves in a row keep only the last place, and a program
   // that takes no input (the text boot) does not collect it for later: past
   // kMaxWaitingLive waiting commands the oldest takes effect at once.
@@ -127,7 +162,10 @@ class ScriptPlayer {
   // Replaces the default writer (a PNG of that name in the shots folder).
   void SetShotWriter(ShotWriter writer) { shotWriter_ = std::move(writer); }
   bool Idle() const;
-  size_t Pending() const { return pending_.size(); }
+  // The commands still to take effect (a type line's remaining keys, a
+  // click's steps), and the script line of the first of them.
+  size_t Pending() const;
+  int FirstPendingLine() const { return pending_.empty() ? 0 : pending_.front().line; }
   // A command waits only for a poll of its kind, not for time to pass.
   bool CommandDue() const;
   // The masks in effect: those given since the last unmask.
@@ -144,6 +182,9 @@ class ScriptPlayer {
   static constexpr int kMaxSettlingPolls = 50;
 
  private:
+  // Takes the masks at the front, then puts the first of the commands a
+  // Type or Click at the front stands for before it.
+  void UnfoldFront();
   bool TakesEffectAt(const ScriptCommand& command, platform::PollKind kind, uint32_t tick);
   bool Settled(platform::PollKind kind, uint32_t tick);
   void Execute(const ScriptCommand& command, std::optional<platform::PollKind> kind);

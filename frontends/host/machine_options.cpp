@@ -69,6 +69,38 @@ bool TakeMachineOption(const std::vector<std::string>& arguments, size_t& index,
   return true;
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// The path with every link of its existing part followed.
+fs::path RealPath(const fs::path& path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error).lexically_normal();
+  if (error) return path.lexically_normal();
+  fs::path real = fs::weakly_canonical(absolute, error);
+  if (error) real = absolute;
+  // "out/" is the folder "out".
+  return real.has_filename() || !real.has_parent_path() ? real : real.parent_path();
+}
+
+bool SamePath(const fs::path& a, const fs::path& b) {
+  std::error_code error;
+  return fs::equivalent(a, b, error) || RealPath(a) == RealPath(b);
+}
+
+}  // namespace
+
+void RefuseSamePaths(const std::vector<NamedPath>& paths) {
+  for (size_t i = 0; i < paths.size(); ++i) {
+    for (size_t k = i + 1; k < paths.size(); ++k) {
+      if (!SamePath(paths[i].second, paths[k].second)) continue;
+      throw UsageError(paths[i].first + " " + paths[i].second.string() + " and " + paths[k].first + " " +
+                       paths[k].second.string() + " name the same file");
+    }
+  }
+}
+
 std::string InternetHost(const MachineOptions& options) {
   if (options.internetHost) return *options.internetHost;
   if (const char* host = std::getenv("TARN_INTERNET_HOST"); host && *host) return host;

@@ -4,9 +4,11 @@
 // --internet-host) and the text-screen mirror (--log off|plain|ansi).
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/machine.h"
@@ -36,6 +38,13 @@ bool TakeMachineOption(const std::vector<std::string>& arguments, size_t& index,
 // The value following the option at arguments[index]; advances index.
 std::string OptionValue(const std::vector<std::string>& arguments, size_t& index);
 int IntegerValue(const std::string& option, const std::string& value, int minimum, int maximum);
+
+// The files and folders a run reads and writes, each with its option
+// ("--record"). Throws UsageError when two of them are one file or folder,
+// by their real paths (links and "dir/../" followed, hard links seen), so a
+// run never writes over its own script or golden pictures.
+using NamedPath = std::pair<std::string, std::filesystem::path>;
+void RefuseSamePaths(const std::vector<NamedPath>& paths);
 
 // The internet host: the option, else TARN_INTERNET_HOST, else the default.
 std::string InternetHost(const MachineOptions& options);

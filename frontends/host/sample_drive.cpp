@@ -53,6 +53,39 @@ void CopySample(const fs::path& drive) {
   platform::WriteAtomically(SourceRecord(drive), DriveFingerprint(sample) + '\n');
 }
 
+// The folder the copy goes in, and the setting that named it.
+struct DataHome {
+  fs::path folder;
+  std::string setting;  // "XDG_DATA_HOME=..." or "HOME=..."
+};
+
+DataHome FindDataHome() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
+    return {data, std::string("XDG_DATA_HOME=") + data};
+  }
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return {fs::path(home) / ".local" / "share", std::string("HOME=") + home};
+  }
+  throw std::runtime_error("neither XDG_DATA_HOME nor HOME is set: give the drive with --drive DIR");
+}
+
+fs::path KeptOrCopied(const fs::path& drive, bool fresh, std::ostream& notes) {
+  if (!fs::exists(drive)) {
+    CopySample(drive);
+    notes << "the drive is " << drive.string() << ", a copy of the sample drive; it keeps your changes\n";
+  } else if (fresh) {
+    CopySample(drive);
+    notes << "the drive " << drive.string() << " is a fresh copy of the sample drive\n";
+  } else {
+    std::ifstream record(SourceRecord(drive));
+    std::string madeFrom;
+    const fs::path sample = SampleDrive();
+    if (record >> madeFrom && fs::is_directory(sample) && madeFrom != DriveFingerprint(sample))
+      notes << "the sample drive changed; --fresh-drive copies it again\n";
+  }
+  return drive;
+}
+
 }  // namespace
 
 fs::path SampleDrive() {
@@ -87,34 +120,23 @@ std::string DriveFingerprint(const fs::path& drive) {
   return text;
 }
 
-fs::path WritableDrivePath() {
-  fs::path base;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
-    base = data;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = fs::path(home) / ".local" / "share";
-  } else {
-    throw std::runtime_error("neither XDG_DATA_HOME nor HOME is set: give the drive with --drive DIR");
-  }
-  return base / "tarn" / "drive";
-}
+fs::path WritableDrivePath() { return FindDataHome().folder / "tarn" / "drive"; }
 
 fs::path WritableDrive(bool fresh, std::ostream& notes) {
-  const fs::path drive = WritableDrivePath();
-  if (!fs::exists(drive)) {
-    CopySample(drive);
-    notes << "the drive is " << drive.string() << ", a copy of the sample drive; it keeps your changes\n";
-  } else if (fresh) {
-    CopySample(drive);
-    notes << "the drive " << drive.string() << " is a fresh copy of the sample drive\n";
-  } else {
-    std::ifstream record(SourceRecord(drive));
-    std::string madeFrom;
-    const fs::path sample = SampleDrive();
-    if (record >> madeFrom && fs::is_directory(sample) && madeFrom != DriveFingerprint(sample))
-      notes << "the sample drive changed; --fresh-drive copies it again\n";
+  const DataHome home = FindDataHome();
+  const fs::path drive = home.folder / "tarn" / "drive";
+  std::error_code error;
+  if (!fs::is_directory(drive, error)) fs::create_directories(drive.parent_path(), error);
+  if (error) {
+    throw std::runtime_error(home.setting + " cannot hold the drive (" + drive.parent_path().string() + ": " +
+                             error.message() + "): give it a folder you may write in, or use --drive DIR");
   }
-  return drive;
+  try {
+    return KeptOrCopied(drive, fresh, notes);
+  } catch (const fs::filesystem_error& failure) {
+    throw std::runtime_error("cannot copy the sample drive to " + drive.string() + ": " +
+                             failure.code().message() + " (" + failure.path1().string() + ")");
+  }
 }
 
 }  // namespace rarido::host

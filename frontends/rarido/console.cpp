@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <functional>
 #include <ostream>
-#include <sstream>
 
 #include "frontends/host/machine_options.h"
 #include "library/device/device.h"
@@ -194,7 +193,7 @@ void ProcedureConsole::OnPoll(platform::PollKind kind) {
 std::optional<std::string> ProcedureConsole::UnusedQueueWarning() const {
   const size_t unused = player_.Pending();
   if (unused == 0) return std::nullopt;
-  const int firstLine = queuedLines_[queuedLines_.size() - unused];
+  const int firstLine = player_.FirstPendingLine();
   return "warning: " + std::to_string(unused) + " queued input command" + (unused == 1 ? "" : "s") +
          " from line " + std::to_string(firstLine) + (unused == 1 ? " on was" : " on were") + " never used";
 }
@@ -207,24 +206,21 @@ const ConsoleValue* ProcedureConsole::Variable(const std::string& name) const {
 namespace {
 
 // The first word of a line and the rest after it.
-std::pair<std::string, std::string> SplitWord(const std::string& line) {
+std::pair<std::string, std::string> SplitWord(std::string_view line) {
   const size_t start = line.find_first_not_of(" \t");
-  if (start == std::string::npos) return {};
+  if (start == std::string_view::npos) return {};
   const size_t end = line.find_first_of(" \t,", start);
-  if (end == std::string::npos) return {line.substr(start), ""};
-  return {line.substr(start, end - start), line.substr(end)};
+  if (end == std::string_view::npos) return {std::string(line.substr(start)), ""};
+  return {std::string(line.substr(start, end - start)), std::string(line.substr(end))};
 }
 
 }  // namespace
 
 void ProcedureConsole::RunScript(const std::string& text) {
   std::vector<Line> lines;
-  std::istringstream in(text);
-  int lineNumber = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back({line, ++lineNumber});
-  }
+  ForEachScriptLine(text, [&](std::string_view line, int lineNumber) {
+    lines.push_back({line, lineNumber});
+  });
   // Match every repeat with its end before anything runs; nesting past the
   // limit is refused at the line that passes it.
   std::vector<size_t> open;
@@ -261,7 +257,7 @@ bool ProcedureConsole::RunLines(const std::vector<Line>& lines, size_t first, si
       continue;
     }
     if (word != "repeat") {
-      RunLine(lines[k].text, lines[k].number);
+      RunLine(std::string(lines[k].text), lines[k].number);
       continue;
     }
     // The body runs to the matching end; an until of its own makes it a
@@ -373,7 +369,7 @@ std::vector<ProcedureConsole::Argument> ProcedureConsole::ParseArguments(const s
   return arguments;
 }
 
-std::string ProcedureConsole::ParseFileName(const std::string& text) const {
+std::string ProcedureConsole::ParseShotName(const std::string& text, int lineNumber) const {
   const size_t start = text.find_first_not_of(" \t");
   const size_t end = text.find_last_not_of(" \t");
   if (start != std::string::npos && text[start] != '"' && text[start] != '$') {
@@ -382,6 +378,7 @@ std::string ProcedureConsole::ParseFileName(const std::string& text) const {
     if (word.find_first_of(" \t") != std::string::npos) {
       throw ConsoleError("usage: shot FILE.png (a name with blanks goes in double quotes)");
     }
+    CheckShotFileName(word, lineNumber);
     return word;
   }
   const auto arguments = ParseArguments(text);
@@ -390,13 +387,11 @@ std::string ProcedureConsole::ParseFileName(const std::string& text) const {
   }
   const std::string name = std::get<std::string>(arguments[0].value);
   if (name.empty()) throw ConsoleError("usage: shot FILE.png");
+  CheckShotFileName(name, lineNumber);
   return name;
 }
 
-void ProcedureConsole::Queue(const std::vector<ScriptCommand>& commands, int lineNumber) {
-  player_.Append(commands);
-  queuedLines_.insert(queuedLines_.end(), commands.size(), lineNumber);
-}
+void ProcedureConsole::Queue(const std::vector<ScriptCommand>& commands) { player_.Append(commands); }
 
 std::string ProcedureConsole::Format(const ConsoleValue& value, bool asHex) const {
   char buffer[32];
@@ -486,19 +481,18 @@ void ProcedureConsole::RunLine(const std::string& rawLine, int lineNumber) {
   if (word.empty() || word[0] == '#') return;
   try {
     if (IsInputScriptCommand(word)) {
-      Queue(ParseScriptLine(line, lineNumber), lineNumber);
+      Queue(ParseScriptLine(line, lineNumber));
     } else if (word == "queue") {
       const auto [queued, queuedRest] = SplitWord(rest);
       if (queued == "shot") {
-        ScriptCommand shot;
-        shot.kind = ScriptCommand::Kind::Shot;
-        shot.file = ParseFileName(queuedRest);
-        Queue({shot}, lineNumber);
+        ScriptCommand shot = ShotCommand(ParseShotName(queuedRest, lineNumber));
+        shot.line = lineNumber;
+        Queue({shot});
       } else {
-        Queue(ParseScriptLine(rest, lineNumber), lineNumber);
+        Queue(ParseScriptLine(rest, lineNumber));
       }
     } else if (word == "shot") {
-      player_.Shot(ParseFileName(rest));
+      player_.Shot(ParseShotName(rest, lineNumber));
     } else if (word == "repeat" || word == "end" || word == "until") {
       throw ConsoleError(word + " belongs in a script run as a whole");
     } else if (word == "let") {

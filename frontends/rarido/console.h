@@ -28,6 +28,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -77,7 +78,7 @@ class ProcedureConsole {
     bool unset = false;    // a variable that holds nothing yet: 0 or ""
   };
   struct Line {
-    std::string text;
+    std::string_view text;  // in the script's text
     int number;
     size_t end = 0;         // of a repeat: the index of its end
     bool pollLoop = false;  // of a repeat: an until of its own waits for input
@@ -86,8 +87,10 @@ class ProcedureConsole {
   bool RunLines(const std::vector<Line>& lines, size_t first, size_t last, int depth);
   bool UntilHolds(const std::string& condition) const;
   std::vector<Argument> ParseArguments(const std::string& text) const;
-  std::string ParseFileName(const std::string& text) const;
-  void Queue(const std::vector<ScriptCommand>& commands, int lineNumber);
+  // A shot's file name: a bare word or a string; refused with the line when
+  // it is not a file name in the shots folder.
+  std::string ParseShotName(const std::string& text, int lineNumber) const;
+  void Queue(const std::vector<ScriptCommand>& commands);
   void CallProcedure(const std::string& name, std::vector<Argument>& arguments);
   void OnPoll(platform::PollKind kind);
   std::string Format(const ConsoleValue& value, bool asHex) const;
@@ -98,9 +101,6 @@ class ProcedureConsole {
   ScriptPlayer player_;
   std::function<void(uint32_t)> pollWatcher_;
   std::map<std::string, ConsoleValue> variables_;
-  // Every queued command's line, in queue order; the player's remaining
-  // commands are the last ones of it.
-  std::vector<int> queuedLines_;
   // The wait for input with nothing queued: whether the running procedure
   // is watched, since when the queue is idle, and how many repeat blocks
   // with an until of their own (poll loops) are running.

@@ -374,8 +374,14 @@ int RunConsole(const std::vector<std::string>& arguments,
   }
   if (!script) throw UsageError("run needs one script file");
   rarido::host::CheckGoldenOptions(goldenOptions);
-  const std::string text = rarido::host::ReadScriptFile(*script);
   const fs::path shots = fs::current_path();
+  std::vector<rarido::host::NamedPath> paths{{"the script", *script}, {"the shots folder", shots}};
+  if (capture) paths.emplace_back("--capture", *capture);
+  if (goldenOptions.expect) paths.emplace_back("--expect", *goldenOptions.expect);
+  if (goldenOptions.junit) paths.emplace_back("--junit", *goldenOptions.junit);
+  if (goldenOptions.report) paths.emplace_back("--report", *goldenOptions.report);
+  rarido::host::RefuseSamePaths(paths);
+  const std::string text = rarido::host::ReadScriptFile(*script);
   std::unique_ptr<rarido::host::GoldenShots> golden;
   if (const auto settings = rarido::host::GoldenSettingsFor(goldenOptions, shots, fs::path(*script).stem())) {
     golden = std::make_unique<rarido::host::GoldenShots>(*settings, std::cerr);

@@ -173,6 +173,7 @@ int Run(const TarnOptions& options) {
                 << ": use --headless\n";
       break;
     case rarido::host::RunError::Script:
+    case rarido::host::RunError::Paths:
     case rarido::host::RunError::Host:
       std::cerr << "tarn: " << result.message << '\n';
       break;

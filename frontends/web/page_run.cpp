@@ -15,6 +15,7 @@
 #include <emscripten.h>
 
 #include <array>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -120,7 +121,8 @@ int RunInPage(const PageRun& run, const std::function<void(platform::Machine&)>&
   if (const std::optional<fs::path> file = ScriptToPlay(run)) {
     fs::create_directories(kShotsFolder);
     script = std::make_unique<ScriptPlayer>(machine, clock, kShotsFolder);
-    script->Append(LoadScriptFile(*file));
+    script->Append(LoadScriptFile(
+        *file, [](const std::string& warning) { std::fprintf(stderr, "script %s\n", warning.c_str()); }));
     script->EndWhenDone(true);
     script->SetObserver(record);
   }

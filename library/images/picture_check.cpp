@@ -159,7 +159,6 @@ PictureCheck CheckBmp(const Fields& f) {
   check.width = static_cast<int>(width);
   check.height = static_cast<int>(height);
   check.bitsPerPixel = depth == 24 ? 24 : 8;
-  if (runLength) return check;
 
   // Where the rows start, as the reader finds them: the data offset when it
   // lies inside the file after the palette's start, else after the palette.
@@ -174,6 +173,16 @@ PictureCheck CheckBmp(const Fields& f) {
     entries = std::min(entries, (dataOffset - paletteAt) / entrySize);
     rowsAt = std::max(dataOffset, paletteAt + entries * entrySize);
   }
+  if (dataOffset >= f.Size()) {
+    check.warnings.push_back("its pixel offset " + std::to_string(dataOffset) + " lies outside the file of " +
+                             std::to_string(f.Size()) + " bytes: the rows are read after the colour table");
+  }
+  if (fullPalette > 0 && coloursUsed > 0 && paletteAt + uint64_t{coloursUsed} * entrySize > f.Size()) {
+    check.warnings.push_back("a colour count of " + std::to_string(coloursUsed) +
+                             ", more than the file holds: the reader takes " + std::to_string(entries) +
+                             (entries == 1 ? " colour" : " colours"));
+  }
+  if (runLength) return check;
   const size_t rowLength = static_cast<size_t>((width * depth + 31) / 32 * 4);
   const long held = rowsAt >= f.Size() ? 0 : static_cast<long>((f.Size() - rowsAt) / rowLength);
   if (held < height) check.warnings.push_back(RowsHeld(held, height));
@@ -214,8 +223,13 @@ PictureCheck CheckPcx(const Fields& f) {
     return Refused("a picture origin of (" + std::to_string(xMin) + ", " + std::to_string(yMin) +
                    "): the PCX reader takes (0, 0)");
   }
-  const long width = static_cast<int16_t>(f.U16(8)) + 1L, height = static_cast<int16_t>(f.U16(10)) + 1L;
-  if (width <= 0 || height <= 0) return Refused("a size of " + Size(width, height) + " pixels");
+  // The reader takes Xmax and Ymax as signed numbers: from 32768 on they
+  // stand for no picture.
+  const long width = f.U16(8) + 1L, height = f.U16(10) + 1L;
+  if (width > 32768 || height > 32768) {
+    return Refused("a size of " + Size(width, height) +
+                   " pixels: the PCX reader draws at most 32768 in each direction");
+  }
   if (f.Size() < kHeader + kPalette || f.U8(f.Size() - kPalette) != 0x0C) {
     return Refused("no 256-colour palette at the end of the file");
   }
@@ -265,6 +279,11 @@ PictureCheck CheckIco(const Fields& f) {
   if (colours != 16) {
     return Refused((colours == 0 ? std::string("256 or more") : std::to_string(colours)) +
                    " colours in its first icon: the icon reader draws 16-colour icons");
+  }
+  const uint32_t directoryEnd = 6 + 16 * f.U16(4);
+  if (at < directoryEnd) {
+    return Refused("its first icon's bitmap at offset " + std::to_string(at) +
+                   " lies inside the icon directory, which ends at " + std::to_string(directoryEnd));
   }
   if (!f.Holds(at, 40)) return Refused("the file ends before its first icon's bitmap header");
   if (f.U32(at) != 40) {

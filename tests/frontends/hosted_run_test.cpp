@@ -146,6 +146,13 @@ TEST(HostedRun, ReturnsEachErrorAsAStatusWithItsMessage) {
       {"a script file that is not there",
        [](HostedRun& run, const auto& drive) { run.script = drive.Root() / "none.txt"; }, [](Library&) {},
        RunError::Script, 2, "none.txt"},
+      {"a recording over its own script",
+       [](HostedRun& run, const auto& drive) {
+         drive.WriteFile("s.txt", "wait 1\n");
+         run.script = drive.Root() / "s.txt";
+         run.record = drive.Root() / "." / "s.txt";
+       },
+       [](Library&) {}, RunError::Paths, 2, "name the same file"},
       {"a window and only SDL's dummy driver",
        [](HostedRun& run, const auto&) {
          run.window = true;

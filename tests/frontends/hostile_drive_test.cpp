@@ -198,6 +198,21 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    {"1\n"},
                    nullptr},
+        HostileRun{"a drive that may only be read",
+                   [](const HostileSetup& s) {
+                     for (const auto& entry : fs::recursive_directory_iterator(s.C())) ReadOnly(entry.path());
+                     ReadOnly(s.C());
+                   },
+                   TarnRun,
+                   1,
+                   {"Building file index\nAccess denied - system\\index.dat\n"},
+                   nullptr},
+        HostileRun{"a drive with no room for the index",
+                   [](const HostileSetup& s) { s.Write("filler.bin", std::string(1 << 20, 'f')); },
+                   [](const HostileSetup& s) { return s.Tarn("--drive-space 1"); },
+                   1,
+                   {"Building file index\nDisk full - system\\index.dat\n"},
+                   nullptr},
         HostileRun{"a save that finds no room keeps the old picture",
                    [](const HostileSetup& s) { s.Write("old.bmp", std::string(278, 'b')); },
                    [](const HostileSetup& s) {

@@ -29,13 +29,15 @@ TEST(InputScriptParse, LinesGiveTheirCommands) {
       {"wait 5", {Kind::Wait}},
       {"at 120", {Kind::At}},
       {"at 120 key F6", {Kind::At, Kind::Key}},
-      {"AT 7   click 3 4", {Kind::At, Kind::Move, Kind::Press, Kind::Wait, Kind::Release, Kind::Wait}},
+      {"AT 7   click 3 4", {Kind::At, Kind::Click}},
+      {"at 7 at 9 at 3 key a", {Kind::At, Kind::Key}},
       {"move 10 20", {Kind::Move}},
       {"PRESS Left", {Kind::Press}},
       {"release middle", {Kind::Release}},
-      {"click 3 4", {Kind::Move, Kind::Press, Kind::Wait, Kind::Release, Kind::Wait}},
+      {"click 3 4", {Kind::Click}},
       {"key F5", {Kind::Key}},
-      {"type ab c", {Kind::Key, Kind::Key, Kind::Key, Kind::Key}},
+      {"type ab c", {Kind::Type}},
+      {"type", {}},
       {"shot out.png", {Kind::Shot}},
       {"quit", {Kind::Quit}},
       {"mask 0 0 10 10", {Kind::Mask}},
@@ -53,17 +55,14 @@ TEST(InputScriptParse, LinesGiveTheirCommands) {
 
 TEST(InputScriptParse, TypeKeepsEveryCharacterAfterOneBlank) {
   const auto commands = ParseScriptLine("type  Hi!", 1);
-  ASSERT_EQ(commands.size(), 4u);
-  EXPECT_EQ(commands[0].key.character, ' ');
-  EXPECT_EQ(commands[1].key.character, 'H');
-  EXPECT_EQ(commands[3].key.character, '!');
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].file, " Hi!");
 }
 
 TEST(InputScriptParse, TypedUtf8GivesTheCodePage437Bytes) {
   const auto commands = ParseScriptLine("type zäöüÄÖÜßé", 1);
-  std::vector<int> bytes;
-  for (const auto& command : commands) bytes.push_back(command.key.character);
-  EXPECT_EQ(bytes, (std::vector<int>{'z', 0x84, 0x94, 0x81, 0x8E, 0x99, 0x9A, 0xE1, 0x82}));
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].file, "z\x84\x94\x81\x8E\x99\x9A\xE1\x82");
 }
 
 TEST(InputScriptParse, MalformedLinesNameTheirLine) {
@@ -71,7 +70,7 @@ TEST(InputScriptParse, MalformedLinesNameTheirLine) {
                              "key Hyper",    "jump 3",        "shot",       "quit now",     "click 1 2 3",
                              "at",           "at x",          "at -4",      "at 5 jump",    "type 5 €",
                              "type \x01",    "type \xff\xfe", "mask 1 2 3", "mask 5 5 4 9", "mask 0 5 9 4",
-                             "mask a 0 1 1", "unmask 1"};
+                             "mask a 0 1 1", "unmask 1",      "key \x7f",   "key \x01",     "key \x84"};
   for (const char* line : bad) {
     SCOPED_TRACE(line);
     try {
@@ -191,6 +190,39 @@ TEST(ScriptPlayer, ACommandIsDueOnceItsTimeHasComeUntilItTakesEffect) {
   EXPECT_TRUE(played.player.CommandDue()) << "the move's time has come";
   played.Poll(PollKind::Mouse);
   EXPECT_FALSE(played.player.CommandDue()) << "nothing is left";
+}
+
+TEST(ScriptPlayer, ACommandDueADayLaterComesPastMidnight) {
+  for (const char* script : {"at 1573040\nkey a\n", "wait 1000000\nwait 600000\nkey a\n"}) {
+    SCOPED_TRACE(script);
+    Played played(script);
+    std::vector<uint32_t> ticks;
+    played.player.SetObserver([&](const ScriptCommand&, uint32_t tick) { ticks.push_back(tick); });
+    // Half-hour steps, a poll after each: the BIOS count wraps at midnight
+    // on the way.
+    while (ticks.empty() && played.clock.Ticks() < 2 * platform::kTicksPerDay) {
+      played.test.machine->clock().Advance(1800);
+      played.Poll(PollKind::Keyboard);
+    }
+    ASSERT_EQ(ticks.size(), 1u);
+    EXPECT_GE(ticks[0], played.player.Pending() == 0 ? 1573040u : 0u);
+    EXPECT_LT(ticks[0], 1573040u + 33000) << "within a half hour of its tick";
+  }
+}
+
+TEST(ScriptPlayer, ATypeOrClickLineIsOneCommandUntilItIsPlayed) {
+  Played played("type abc\nclick 5 6\n");
+  EXPECT_EQ(played.player.Pending(), 8u) << "three keys and the click's five steps";
+  played.Loop(1);
+  EXPECT_EQ(played.player.Pending(), 7u);
+  EXPECT_EQ(played.player.FirstPendingLine(), 1);
+  played.Loop(3);
+  EXPECT_EQ(played.player.FirstPendingLine(), 2);
+  played.Loop(100);
+  std::vector<std::string> lines;
+  for (const auto& [line, poll] : played.seen) lines.push_back(line);
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"key a", "key b", "key c", "move 5 6", "press left", "release left"}));
 }
 
 TEST(ScriptPlayer, AWaitQueuedLaterCountsFromWhenItWasQueued) {

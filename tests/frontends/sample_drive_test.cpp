@@ -123,6 +123,23 @@ TEST(WritableDrive, WithoutASampleOrAHomeItSaysWhatIsMissing) {
   EXPECT_THROW(rarido::host::WritableDrive(false, notes), std::runtime_error);
 }
 
+TEST(WritableDrive, AHomeThatCannotHoldTheDriveIsSaidInOneLineWithItsPath) {
+  DriveHomes homes;
+  homes.data.WriteFile("a-file", "x");
+  const std::string file = (homes.data.Root() / "a-file").string();
+  ScopedEnvironment dataVariable("XDG_DATA_HOME", file);
+  std::ostringstream notes;
+  try {
+    rarido::host::WritableDrive(false, notes);
+    ADD_FAILURE() << "a drive was made in a file";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), "XDG_DATA_HOME=" + file + " cannot hold the drive (" + file +
+                                             "/tarn: Not a directory): give it a folder you may write in, or "
+                                             "use --drive DIR");
+  }
+  EXPECT_EQ(homes.data.ReadFile("a-file"), "x");
+}
+
 TEST(DriveFingerprint, ChangesWithAnyNameOrContentOfTheDrive) {
   TemporaryDrive drive;
   drive.WriteFile("a.txt", "one");

@@ -75,6 +75,22 @@ TEST(Clock, MidnightWrapsTheTickCountAndSetsTheFlagOnce) {
   EXPECT_FALSE(clock.TakeMidnightFlag());
 }
 
+TEST(Clock, ElapsedTicksCountOnAcrossMidnightWhileTheBiosCountWraps) {
+  Memory memory;
+  Clock clock(memory, ClockSource::Virtual, kSecondsPerDay - 0.5);
+  const uint64_t before = clock.ElapsedTicks();
+  EXPECT_EQ(before, clock.ReadTicks());
+  for (int day = 1; day <= 3; ++day) {
+    // Half a second after midnight each time.
+    clock.Advance(day == 1 ? 1.0 : kSecondsPerDay);
+    EXPECT_LT(memory.Read32(kTickCount), 20u) << "the BIOS count wraps, day " << day;
+    EXPECT_TRUE(clock.TakeMidnightFlag());
+    EXPECT_EQ(clock.ElapsedTicks(), day * uint64_t{kTicksPerDay} + clock.ReadTicks());
+  }
+  // Two days and a second, less the BIOS day's last ticks it never counts.
+  EXPECT_NEAR(static_cast<double>(clock.ElapsedTicks() - before), 2.0 * kTicksPerDay + kTicksPerSecond, 3);
+}
+
 TEST(Clock, TheStartTimeIsTakenWithinOneDay) {
   Memory memory;
   Clock late(memory, ClockSource::Virtual, kSecondsPerDay + 60);

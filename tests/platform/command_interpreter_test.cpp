@@ -215,12 +215,32 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              {"Bad command or file name", "Bad command or file name", "Bad command or file name",
               "Bad command or file name", "Bad command or file name"}},
-        Case{"redirection into a missing folder", {}, {"echo x > nosuch\\out.txt"}, {}, {"Path not found"}},
+        Case{"redirection into a missing folder",
+             {},
+             {"echo x > nosuch\\out.txt"},
+             {},
+             {"Path not found - nosuch\\out.txt"}},
         Case{"type shows a file",
              {{"a.txt", "one\r\ntwo\r\n"}},
              {"type a.txt", "type b.txt"},
              {},
-             {"one", "two", "File not found"}}));
+             {"one", "two", "File not found"}},
+        // Redirected, type copies the bytes as they are, up to the
+        // end-of-file mark: no line end added or changed.
+        Case{"type into a file copies it exactly",
+             {{"last.txt", "no line end at the end"},
+              {"lf.txt", "unix\nlines\n\n"},
+              {"cr.txt", "a lone\rreturn\r"},
+              {"mark.txt",
+               "text\r\n\x1a"
+               "after the mark"}},
+             {"type last.txt > last.cpy", "type lf.txt > lf.cpy", "type cr.txt > cr.cpy",
+              "type mark.txt > mark.cpy", "type last.txt >> lf.cpy"},
+             {{"last.cpy", "no line end at the end"},
+              {"lf.cpy", "unix\nlines\n\nno line end at the end"},
+              {"cr.cpy", "a lone\rreturn\r"},
+              {"mark.cpy", "text\r\n"}},
+             {}}));
 
 // Drives whose shape or size would once have made a command run for minutes
 // or fill the host's disk. Each ends with its output and nothing outside the
@@ -317,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "fill",
                     // As many whole lines as the free 100 KB hold (each 4096 + 3 bytes).
                     {{"index.dat", Repeat(kBlock + " \r\n", 100 * 1024 / 4099)}},
-                    {"Disk full"}},
+                    {"Disk full - index.dat"}},
         HostileCase{
             "> on a full drive keeps the old file",
             {{"old.txt", "old bytes\r\n"}, {"w.bat", "@echo off\r\necho " + kBlock + "> old.txt\r\n"}},
@@ -325,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
             1024,
             "w",
             {{"old.txt", "old bytes\r\n"}},
-            {"Disk full"}},
+            {"Disk full - old.txt"}},
         // Output longer than the interpreter's buffer is written as it comes.
         HostileCase{"a redirected type longer than the buffer arrives whole",
                     {{"big.txt", kLines}},
@@ -354,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
                     100 * 1024,
                     "type big.txt > old.txt",
                     {{"old.txt", "old bytes\r\n"}},
-                    {"Disk full"}}));
+                    {"Disk full - old.txt"}}));
 
 TEST(InterpreterLimits, AnEndlessBatchLoopStopsWithAClearMessage) {
   testing_support::TestMachine test;
