@@ -26,9 +26,8 @@ const kScriptFile = kScriptFolder + "/script.txt";
 const kDriveScanMs = 2000;
 
 // The folder of this module, where the site's other files are unless the
-// assetBase option says otherwise.
-// (Not written as new URL(".", import.meta.url), which bundlers take for a
-// file of the package to copy.)
+// assetBase option says otherwise (not written new URL(".", import.meta.url),
+// which bundlers take for a file of the package to copy).
 const moduleUrl = import.meta.url;
 const moduleBase = new URL(".", moduleUrl);
 
@@ -343,7 +342,7 @@ class Tarn {
     }
     if (!stored && this.sample) this.store.replace(this.sample);
     this.driveFresh = !stored && !this.sample;
-    if (this.onCopy) {
+    if (this.onlyCopy) {
       this.store.name = null;
       this.emit("drive", "This page runs on a copy of the drive, which is not kept: the drive is open in another tab.");
     }
@@ -368,7 +367,7 @@ class Tarn {
     if (choice === "take") {
       await this.lock.takeOver();
     } else {
-      this.onCopy = true;
+      this.onlyCopy = true;
     }
   }
 

@@ -167,7 +167,6 @@ export function pageTests(kind) {
     lane("the picture, the end and the scale", (browser) => {
     describe("the desktop at 1:1", () => {
       let page;
-
       let statuses;
 
       before(async () => {
@@ -178,6 +177,11 @@ export function pageTests(kind) {
           const status = document.getElementById("status");
           new MutationObserver(() => window.reportStatus(status.textContent)).observe(status, {childList: true, characterData: true, subtree: true});
         });
+      });
+
+      // The page holds the stored drive that the next tests open.
+      after(async () => {
+        await page.close();
       });
 
       test("the boot's first text screen, in the BIOS font, matches tarn --headless", async () => {
@@ -225,7 +229,7 @@ export function pageTests(kind) {
         });
       }
 
-      test("the F5 button switches back to macos, and the screenshot button downloads the picture", async () => {
+      test("the F5 button switches back to macos, and the screenshot button downloads the picture", async (context) => {
         await page.click("button[data-key=F5]");
         const macos = path.join(native.drag, "macos.png");
         assert.equal(await canvasDifference(page, macos, shotPath("macos.png")), 0);
@@ -236,6 +240,7 @@ export function pageTests(kind) {
         const byImageMagick = path.join(temporaryFolder("png"), "macos.png");
         execFileSync("convert", [shot, byImageMagick]);
         const [size, reference] = [fs.statSync(shot).size, fs.statSync(byImageMagick).size];
+        context.diagnostic(`the screenshot has ${size} bytes, ImageMagick's PNG of it ${reference}`);
         assert.ok(size <= 2 * reference, `the screenshot has ${size} bytes, ImageMagick's ${reference}`);
         // The same paletted picture as the native screenshot: 8-bit colour map.
         assert.match(execFileSync("identify", ["-format", "%r %z", shot], {encoding: "utf8"}), /PseudoClass.* 8/);
