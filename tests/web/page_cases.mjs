@@ -714,7 +714,7 @@ window.tarn = await mountTarn(document.getElementById("pc"), {scale: 1, persist:
           {call: "tarn.key(5)", name: "TypeError", message: /^the key name must be a string, not 5$/},
           {call: "tarn.key('Hyper')", name: "RangeError", message: /^no key "Hyper" \(.*F5.*, or a character\)$/},
           {call: "tarn.until('done')", name: "RangeError", message: /^no state "done" \(loading, booting, desktop, ended, error, destroyed\)$/},
-          {call: "tarn.on('click', () => {})", name: "TypeError", message: /^the event kind "click" is unknown \(state, mode, end, progress, log, leave, drive\)$/},
+          {call: "tarn.on('click', () => {})", name: "TypeError", message: /^the event kind "click" is unknown \(state, mode, end, progress, log, leave, drive, busy\)$/},
           {call: "tarn.on('state', 5)", name: "TypeError", message: /^the handler must be a function, not 5$/},
           {call: `mountTarn(${pc}, {persists: false})`, name: "TypeError", message: /^the option "persists" is unknown \(scale, theme, script, drive, persist/},
           {call: `mountTarn(${pc}, {scale: 2.5})`, name: "RangeError", message: /^scale is "fit" or a whole number from 1 to 8, not 2\.5$/},
