@@ -14,6 +14,10 @@
 # TITLE names the page (default: TARGET); HELP is its line of help, PAGE an
 # index.html of your own instead.
 #
+# In a browser build, rarido_add_screen_test runs the test in the program's
+# page (after its rarido_add_web_page), where Node.js and Chromium are
+# installed.
+#
 # Run as a script (cmake -DSITE=dir -P RaridoWebPage.cmake) it writes the
 # site's tarn-files.json, the sizes the page's progress bar needs.
 
@@ -26,18 +30,17 @@ endif()
 
 # The page's files, the sample drive and the BIOS fonts: the tree's when the
 # tree set them before including this, else the installed package's.
-get_filename_component(_rarido_web_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
-foreach(setting template_dir sample_drive fonts)
-  string(TOUPPER "RARIDO_WEB_${setting}" variable)
-  if(NOT DEFINED ${variable})
-    if(setting STREQUAL "template_dir")
-      set(${variable} ${_rarido_web_prefix}/share/rarido/web)
-    elseif(setting STREQUAL "sample_drive")
-      set(${variable} ${_rarido_web_prefix}/share/tarn/drive)
-    else()
-      set(${variable} ${_rarido_web_prefix}/share/rarido/web/fonts)
-    endif()
-  endif()
+if(DEFINED PACKAGE_PREFIX_DIR)
+  set(_rarido_web_prefix ${PACKAGE_PREFIX_DIR})
+else()
+  get_filename_component(_rarido_web_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
+endif()
+if(NOT DEFINED RARIDO_WEB_TEMPLATE_DIR)
+  set(RARIDO_WEB_TEMPLATE_DIR ${_rarido_web_prefix}/share/rarido/web)
+  set(RARIDO_WEB_FONTS ${_rarido_web_prefix}/share/rarido/web/fonts)
+  set(RARIDO_WEB_SAMPLE_DRIVE ${_rarido_web_prefix}/share/tarn/drive)
+endif()
+foreach(variable RARIDO_WEB_TEMPLATE_DIR RARIDO_WEB_FONTS RARIDO_WEB_SAMPLE_DRIVE)
   set_property(GLOBAL PROPERTY ${variable} ${${variable}})
 endforeach()
 set_property(GLOBAL PROPERTY RARIDO_WEB_MODULE ${CMAKE_CURRENT_LIST_FILE})
@@ -144,6 +147,7 @@ export default {
   # The drive's files, so that a change links again.
   file(GLOB_RECURSE drive_files CONFIGURE_DEPENDS ${drive}/*)
   set_target_properties(${target} PROPERTIES
+    RARIDO_WEB_SITE ${site}
     OUTPUT_NAME tarn
     SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${site}
@@ -169,4 +173,29 @@ export default {
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DSITE=${site} -P ${module}
     VERBATIM)
+endfunction()
+
+# A screen test (rarido_add_screen_test) in a browser build: the test's
+# script played in the page of the program COMMAND names, its shots compared
+# with the goldens by RaridoPageScreenTest.mjs, where Node.js and Chromium
+# are installed.
+function(_rarido_add_page_screen_test name command environment)
+  list(GET command 0 program)
+  if(NOT TARGET ${program})
+    message(FATAL_ERROR "rarido_add_screen_test: in a browser build COMMAND names the program's target, not ${program}")
+  endif()
+  get_target_property(site ${program} RARIDO_WEB_SITE)
+  if(NOT site)
+    message(FATAL_ERROR "rarido_add_screen_test: ${program} has no page; call rarido_add_web_page(${program}) first")
+  endif()
+  find_program(RARIDO_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH)
+  find_program(RARIDO_CHROMIUM NAMES chromium chromium-browser NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT RARIDO_NODE OR NOT RARIDO_CHROMIUM)
+    message(STATUS "The screen test ${name} needs Node.js and Chromium for the page; it is left out")
+    return()
+  endif()
+  get_property(module GLOBAL PROPERTY RARIDO_WEB_MODULE)
+  get_filename_component(module_dir ${module} DIRECTORY)
+  add_test(NAME ${name} COMMAND ${RARIDO_NODE} ${module_dir}/RaridoPageScreenTest.mjs ${site})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment};CHROMIUM=${RARIDO_CHROMIUM}")
 endfunction()

@@ -1,9 +1,14 @@
 #include "platform/atomic_write.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -42,14 +47,40 @@ void WriteAtomically(const fs::path& target, std::string_view bytes) {
   });
 }
 
-bool IsAtomicWriteTemporary(std::string_view name) {
-  if (name.size() <= kEnding.size() || !name.ends_with(kEnding)) return false;
+namespace {
+
+// The process a temporary file's name gives; nothing for another name.
+std::optional<long> TemporaryProcess(std::string_view name) {
+  if (name.size() <= kEnding.size() || !name.ends_with(kEnding)) return std::nullopt;
   name.remove_suffix(kEnding.size());
   const size_t mark = name.rfind(kMark);
-  if (mark == std::string_view::npos || mark == 0) return false;
+  if (mark == std::string_view::npos || mark == 0) return std::nullopt;
   const std::string_view digits = name.substr(mark + kMark.size());
-  return !digits.empty() &&
-         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  long pid = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return pid;
+}
+
+}  // namespace
+
+bool IsAtomicWriteTemporary(std::string_view name) { return TemporaryProcess(name).has_value(); }
+
+bool ProcessAlive(long pid) {
+  if (pid <= 0 || pid > INT32_MAX) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+void RemoveStrayTemporaries(const fs::path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::optional<long> pid = TemporaryProcess(it->path().filename().string());
+    std::error_code ignored;
+    if (pid && !ProcessAlive(*pid) && it->is_regular_file(ignored) && !it->is_symlink(ignored))
+      fs::remove(it->path(), ignored);
+  }
 }
 
 }  // namespace rarido::platform

@@ -21,4 +21,12 @@ void WriteAtomically(const std::filesystem::path& target, std::string_view bytes
 // Whether a file name is one WriteAtomically gives its temporary files.
 bool IsAtomicWriteTemporary(std::string_view name);
 
+// Whether a process of this number runs (also one of another user).
+bool ProcessAlive(long pid);
+
+// Removes from the folder (not below it) the temporary files of
+// WriteAtomically whose process is gone: what a kill left of a write there.
+// Another running program's writes in progress stay.
+void RemoveStrayTemporaries(const std::filesystem::path& folder);
+
 }  // namespace rarido::platform

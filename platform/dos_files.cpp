@@ -105,6 +105,26 @@ uint64_t BytesBelow(const fs::path& root) {
   return total;
 }
 
+// The record of a scratch file: its name, this mark and the maker's process.
+// The colon keeps it out of the DOS side's sight.
+constexpr std::string_view kScratchMark = ":scratch-of-";
+
+fs::path ScratchRecord(const fs::path& file) {
+  return file.parent_path() /
+         (file.filename().string() + std::string(kScratchMark) + std::to_string(::getpid()));
+}
+
+// The process a scratch record names; nothing for another name.
+std::optional<long> ScratchRecordProcess(const std::string& name) {
+  const size_t mark = name.rfind(kScratchMark);
+  if (mark == std::string::npos || mark == 0) return std::nullopt;
+  const std::string digits = name.substr(mark + kScratchMark.size());
+  if (digits.empty() || digits.size() > 9 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return std::stol(digits);
+}
+
 }  // namespace
 
 bool IsDosVisibleName(std::string_view name) {
@@ -133,9 +153,14 @@ void RemoveLeftoverSaves(const fs::path& root) {
        !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
     std::error_code ignored;
-    if ((IsLeftoverSaveName(name) || IsAtomicWriteTemporary(name)) && it->is_regular_file(ignored) &&
-        !it->is_symlink(ignored))
+    if (!it->is_regular_file(ignored) || it->is_symlink(ignored)) continue;
+    if (IsLeftoverSaveName(name) || IsAtomicWriteTemporary(name)) leftovers.push_back(it->path());
+    const std::optional<long> maker = ScratchRecordProcess(name);
+    if (maker && !ProcessAlive(*maker)) {
       leftovers.push_back(it->path());
+      const fs::path made = it->path().parent_path() / name.substr(0, name.rfind(kScratchMark));
+      if (fs::is_regular_file(fs::symlink_status(made, ignored))) leftovers.push_back(made);
+    }
   }
   for (const fs::path& leftover : leftovers) fs::remove(leftover, error);
 }
@@ -462,6 +487,21 @@ std::unique_ptr<DosSaveFile> DosDrive::BeginSave(const std::string& dosPath, Sav
     }
   }
   return save;
+}
+
+void DosDrive::BeginScratchFile(const std::string& dosPath) {
+  // Where no record can be made (a drive that may only be read), the file
+  // cannot be made either; the open that makes it reports that.
+  const fs::path record = ScratchRecord(HostPath(dosPath, false));
+  const int fd = ::open(record.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd >= 0) ::close(fd);
+}
+
+void DosDrive::EndScratchFile(const std::string& dosPath) {
+  const fs::path file = HostPath(dosPath, false);
+  if (Exists(dosPath)) Delete(dosPath);
+  std::error_code ignored;
+  fs::remove(ScratchRecord(file), ignored);
 }
 
 bool DosDrive::Exists(const std::string& dosPath) const {

@@ -103,7 +103,8 @@ bool IsDosVisibleName(std::string_view name);
 bool IsLeftoverSaveName(std::string_view name);
 
 // Removes from the drive below root the temporary files that saves cut short
-// (by a kill) left behind: only names of our own temporary patterns. Only a
+// (by a kill) left behind: only names of our own temporary patterns, and the
+// scratch files (DosDrive::BeginScratchFile) whose process is gone. Only a
 // run holding the drive's lock may do this, as no other save is then going on.
 void RemoveLeftoverSaves(const std::filesystem::path& root);
 
@@ -140,6 +141,15 @@ class DosDrive {
   // Starts saving a file anew (see DosSaveFile). Fails at once, with the
   // error an open for writing would give, when the target cannot be written.
   std::unique_ptr<DosSaveFile> BeginSave(const std::string& dosPath, SaveStart start);
+
+  // A file a program makes for a while and removes again (the message box's
+  // picture of the screen under it), under a name no file has: a record
+  // beside it that the DOS side cannot see ("NAME:scratch-of-PID") says this
+  // process made it, so that after a kill the next run that takes the lock
+  // removes it, and never a file the program did not make. End removes the
+  // file and its record.
+  void BeginScratchFile(const std::string& dosPath);
+  void EndScratchFile(const std::string& dosPath);
 
   bool Exists(const std::string& dosPath) const;
   bool IsDirectory(const std::string& dosPath) const;

@@ -66,12 +66,37 @@ std::u32string DecodeUtf8(std::string_view text) {
   return characters;
 }
 
-std::string TypedTextToCp437(std::string_view text) {
+std::string TypedTextToCp437(std::string_view text,
+                             const std::function<void(char32_t character)>& untypable) {
   std::string bytes;
   for (const char32_t character : DecodeUtf8(text)) {
-    if (const auto byte = TypedCp437Byte(character)) bytes += static_cast<char>(*byte);
+    if (const auto byte = TypedCp437Byte(character)) {
+      bytes += static_cast<char>(*byte);
+    } else if (untypable) {
+      untypable(character);
+    }
   }
   return bytes;
+}
+
+std::string EncodeUtf8(char32_t character) {
+  std::string out;
+  if (character < 0x80) {
+    out += static_cast<char>(character);
+  } else if (character < 0x800) {
+    out += static_cast<char>(0xC0 | (character >> 6));
+    out += static_cast<char>(0x80 | (character & 0x3F));
+  } else if (character < 0x10000) {
+    out += static_cast<char>(0xE0 | (character >> 12));
+    out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (character & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (character >> 18));
+    out += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (character & 0x3F));
+  }
+  return out;
 }
 
 }  // namespace rarido::host

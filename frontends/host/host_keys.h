@@ -6,6 +6,7 @@
 // host (F12 takes a screenshot in the window).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,11 @@ std::optional<platform::Key> BiosKeyForText(uint8_t byte);
 std::optional<uint8_t> TypedCp437Byte(char32_t character);
 // The characters of UTF-8 text; a malformed sequence gives U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
-// Typed UTF-8 text as the program's bytes; characters without one are left out.
-std::string TypedTextToCp437(std::string_view text);
+// Typed UTF-8 text as the program's bytes; characters without one are left
+// out, each given to untypable when it is set.
+std::string TypedTextToCp437(std::string_view text,
+                             const std::function<void(char32_t character)>& untypable = nullptr);
+// One character as UTF-8.
+std::string EncodeUtf8(char32_t character);
 
 }  // namespace rarido::host

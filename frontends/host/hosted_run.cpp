@@ -15,6 +15,7 @@
 #include "frontends/host/input_script.h"
 #include "frontends/host/input_wait.h"
 #include "frontends/host/session_recorder.h"
+#include "platform/atomic_write.h"
 #include "platform/frame.h"
 #include "platform/program_end.h"
 #include "platform/video.h"
@@ -122,6 +123,7 @@ int Run(const HostedRun& given, const HostedProgram& program) {
   // Before the shots folder is made, so a missing golden folder leaves nothing.
   const std::unique_ptr<GoldenShots> golden = MakeGoldenShots(run);
   fs::create_directories(run.shots);
+  platform::RemoveStrayTemporaries(run.shots);
 
   platform::Machine machine(settings);
   MirrorTextScreen(machine, run.log);

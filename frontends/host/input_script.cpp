@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 #include "frontends/host/host_keys.h"
@@ -272,6 +272,8 @@ std::string ScriptLine(const ScriptCommand& command) {
              std::to_string(command.mask.right) + " " + std::to_string(command.mask.bottom);
     case ScriptCommand::Kind::Unmask:
       return "unmask";
+    case ScriptCommand::Kind::Note:
+      return "# " + command.file;
   }
   return "";
 }
@@ -431,6 +433,16 @@ void ScriptPlayer::Append(ScriptCommands commands) {
                     std::make_move_iterator(commands.end()));
   }
   TakeMasks();
+}
+
+void ScriptPlayer::Untypable(char32_t character) {
+  const std::string what = "\"" + EncodeUtf8(character) + "\" (U+" + UnicodeNumber(character) +
+                           ") has no code page 437 character: it was not typed";
+  if (untypableSaid_.insert(character).second) std::cerr << what << '\n';
+  ScriptCommand note;
+  note.kind = ScriptCommand::Kind::Note;
+  note.file = what;
+  if (observer_) observer_(note, clock_.Ticks());
 }
 
 size_t ScriptPlayer::Pending() const {

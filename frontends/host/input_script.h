@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -53,15 +54,30 @@ namespace rarido::host {
 
 struct ScriptCommand {
   // Type and Click stand for several commands, given one by one as the
-  // player reaches them.
-  enum class Kind : uint8_t { Wait, At, Move, Press, Release, Key, Shot, Quit, Mask, Unmask, Type, Click };
+  // player reaches them. A Note is no input, only what the observer is told
+  // about the session.
+  enum class Kind : uint8_t {
+    Wait,
+    At,
+    Move,
+    Press,
+    Release,
+    Key,
+    Shot,
+    Quit,
+    Mask,
+    Unmask,
+    Type,
+    Click,
+    Note
+  };
   Kind kind = Kind::Wait;
   platform::MouseButton button = platform::MouseButton::Left;
   platform::Key key;
   int x = 0;  // wait: ticks; at: the tick; move, click: x; type: the characters already given
   int y = 0;
   int line = 0;      // the script line it was read from; 0 for what a host gives
-  std::string file;  // shot: the file name; type: the code page 437 text
+  std::string file;  // shot: the file name; type: the code page 437 text; note: the text
   ShotMask mask;     // mask
 };
 
@@ -156,6 +172,10 @@ class ScriptPlayer {
   // that takes no input (the text boot) does not collect it for later: past
   // kMaxWaitingLive waiting commands the oldest takes effect at once.
   void AppendLive(const ScriptCommand& command);
+  // A character the person typed that code page 437 lacks, so no key
+  // reaches the program: said on standard error the first time, and seen by
+  // the observer as a Note every time.
+  void Untypable(char32_t character);
   // When set, the poll after the last command ends the run with status 0.
   void EndWhenDone(bool end) { endWhenDone_ = end; }
   void SetObserver(Observer observer) { observer_ = std::move(observer); }
@@ -204,6 +224,7 @@ class ScriptPlayer {
   std::optional<platform::Frame> settlingPage_;
   int settlingPolls_ = 0;
   bool endWhenDone_ = false;
+  std::set<char32_t> untypableSaid_;
   std::vector<ShotMask> masks_;
 };
 

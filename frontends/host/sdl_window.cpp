@@ -421,7 +421,8 @@ struct SdlWindow::Impl {
         break;
       }
       case SDL_TEXTINPUT:
-        for (const char byte : TypedTextToCp437(event.text.text)) {
+        for (const char byte :
+             TypedTextToCp437(event.text.text, [&](char32_t character) { input.Untypable(character); })) {
           if (const auto bios = BiosKeyForText(static_cast<uint8_t>(byte)))
             input.AppendLive(KeyCommand(*bios));
         }

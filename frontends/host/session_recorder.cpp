@@ -13,7 +13,11 @@ SessionRecorder::SessionRecorder(const std::filesystem::path& file)
 }
 
 void SessionRecorder::Record(const ScriptCommand& command, uint32_t tick) {
-  out_ << "at " << tick << ' ' << ScriptLine(command) << '\n';
+  if (command.kind == ScriptCommand::Kind::Note) {
+    out_ << "# at " << tick << ": " << command.file << '\n';
+  } else {
+    out_ << "at " << tick << ' ' << ScriptLine(command) << '\n';
+  }
   out_.flush();
   if (!out_) throw std::runtime_error("cannot write the recording " + file_.string());
 }

@@ -25,6 +25,7 @@
 #include "library/images/images.h"
 #include "library/library.h"
 #include "platform/ascii_case.h"
+#include "platform/atomic_write.h"
 #include "platform/dos_files.h"
 #include "platform/drive_lock.h"
 #include "platform/end_signals.h"
@@ -386,6 +387,7 @@ int RunConsole(const std::vector<std::string>& arguments,
   if (const auto settings = rarido::host::GoldenSettingsFor(goldenOptions, shots, fs::path(*script).stem())) {
     golden = std::make_unique<rarido::host::GoldenShots>(*settings, std::cerr);
   }
+  rarido::platform::RemoveStrayTemporaries(shots);
   const auto lock = LockDrive(machineOptions);
   Tool tool(machineOptions);
   rarido::host::ProcedureConsole console(tool.library, std::cout, shots);

@@ -126,7 +126,8 @@ void WebHost::TakePageEvents(platform::PollKind kind) {
     if (event == kKey) {
       if (const auto bios = BiosKeyForHostKey(text.data())) input_.AppendLive(KeyCommand(*bios));
     } else if (event == kText) {
-      for (const char byte : TypedTextToCp437(text.data())) {
+      for (const char byte :
+           TypedTextToCp437(text.data(), [&](char32_t character) { input_.Untypable(character); })) {
         if (const auto bios = BiosKeyForText(static_cast<uint8_t>(byte)))
           input_.AppendLive(KeyCommand(*bios));
       }

@@ -40,10 +40,13 @@ std::string FreeScreenFile(platform::DosDrive& drive) {
 
 // Removes the screen file when the box is done with it, also when the
 // program ends while the box is shown. Only the box's own file: its name was
-// free when the box opened.
+// free when the box opened, and the drive records it as the box's, so a run
+// after a kill removes it too.
 class ScreenFile {
  public:
-  explicit ScreenFile(platform::DosDrive& drive) : drive_(drive), name_(FreeScreenFile(drive)) {}
+  explicit ScreenFile(platform::DosDrive& drive) : drive_(drive), name_(FreeScreenFile(drive)) {
+    drive_.BeginScratchFile(name_);
+  }
   ~ScreenFile() {
     try {
       Remove();
@@ -52,9 +55,7 @@ class ScreenFile {
     }
   }
   // Without a graphics mode nothing was saved, so there may be no file.
-  void Remove() {
-    if (drive_.Exists(name_)) drive_.Delete(name_);
-  }
+  void Remove() { drive_.EndScratchFile(name_); }
   ScreenFile(const ScreenFile&) = delete;
   ScreenFile& operator=(const ScreenFile&) = delete;
   const std::string& Name() const { return name_; }

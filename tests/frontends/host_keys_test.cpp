@@ -67,18 +67,23 @@ TEST(HostKeys, TypedTextBecomesCodePage437WhereItHasTheCharacter) {
   const struct {
     const char* utf8;
     std::string cp437;
+    std::u32string untypable;  // the characters left out
   } cases[] = {
-      {"zyäö", "zy\x84\x94"},
-      {"üÄÖÜßé", "\x81\x8e\x99\x9a\xe1\x82"},
-      {"£¥ñ½°±²", "\x9c\x9d\xa4\xab\xf8\xf1\xfd"},
-      {"a€b", "ab"},             // no euro sign in code page 437
-      {"☺\t\x7f", ""},           // control bytes and their pictures are not typed
-      {"x\xc3(\xe2\x82", "x("},  // malformed UTF-8 is left out
-      {"\xc0\xafq", "q"},        // an overlong slash too
+      {"zyäö", "zy\x84\x94", U""},
+      {"üÄÖÜßé", "\x81\x8e\x99\x9a\xe1\x82", U""},
+      {"£¥ñ½°±²", "\x9c\x9d\xa4\xab\xf8\xf1\xfd", U""},
+      {"a€b€", "ab", U"€€"},                            // no euro sign in code page 437
+      {"☺\t\x7f", "", U"☺\t\x7f"},                      // control bytes and their pictures are not typed
+      {"x\xc3(\xe2\x82", "x(", U"\uFFFD\uFFFD\uFFFD"},  // malformed UTF-8 is left out
+      {"\xc0\xafq", "q", U"\uFFFD\uFFFD"},              // an overlong slash too
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.utf8);
     EXPECT_EQ(rarido::host::TypedTextToCp437(c.utf8), c.cp437);
+    std::u32string untypable;
+    EXPECT_EQ(rarido::host::TypedTextToCp437(c.utf8, [&](char32_t character) { untypable += character; }),
+              c.cp437);
+    EXPECT_EQ(untypable, c.untypable);
   }
 }
 

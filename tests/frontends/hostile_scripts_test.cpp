@@ -10,6 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,6 +42,12 @@ MeasuredRun RunMeasured(const std::string& commandLine, const fs::path& outputFi
   if (child == 0) {
     const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0) _exit(127);
+    // A sanitizer build holds freed memory in a quarantine (256 MB by
+    // default) that would count as the program's; a small one keeps the
+    // figure the program's own. Other builds ignore the setting.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(sanitizer ? sanitizer : "") + ":quarantine_size_mb=8";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
     execl("/bin/sh", "sh", "-c", commandLine.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -109,6 +118,14 @@ TEST_P(HostileScript, EndsWithItsStatusAndMessageAndLeavesOtherFilesAlone) {
   EXPECT_EQ(setup.temp.ReadFile("victim.png"), "the user's picture");
   EXPECT_EQ(setup.temp.ReadFile("notes.txt"), "the user's notes");
   if (c.verify) c.verify(setup);
+}
+
+// The number of a process that has ended.
+long EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
 }
 
 std::string Tarn(const ScriptSetup& s) { return s.Tarn(); }
@@ -289,6 +306,25 @@ INSTANTIATE_TEST_SUITE_P(
                   {"script line 7: the script's times reach tick 11200000, past the latest"},
                   0,
                   nullptr},
+        ScriptRun{"a stray of a killed shot",
+                  [] { return "shot a.png\n"; },
+                  [](const ScriptSetup& s) {
+                    s.temp.WriteFile("shots/a.png.tarn-" + std::to_string(EndedProcess()) + ".tmp", "part");
+                    s.temp.WriteFile("shots/b.png.tarn-" + std::to_string(::getpid()) + ".tmp",
+                                     "in progress");
+                    return s.Tarn();
+                  },
+                  0,
+                  {},
+                  0,
+                  [](const ScriptSetup& s) {
+                    std::vector<std::string> names;
+                    for (const auto& entry : fs::directory_iterator(s.Shots()))
+                      names.push_back(entry.path().filename().string());
+                    std::sort(names.begin(), names.end());
+                    EXPECT_EQ(names, (std::vector<std::string>{
+                                         "a.png", "b.png.tarn-" + std::to_string(::getpid()) + ".tmp"}));
+                  }},
         ScriptRun{"a byte-order mark before the first line",
                   [] { return "\xEF\xBB\xBF# made in an editor\nshot a.png\n"; },
                   Tarn,
@@ -303,5 +339,40 @@ INSTANTIATE_TEST_SUITE_P(
                   {"script line 4: warning: at 50 is earlier than tick 105"},
                   0,
                   [](const ScriptSetup& s) { ShotWritten(s, "a.png"); }}));
+
+}  // namespace
+
+namespace {
+
+// A message box killed while it is shown leaves its picture of the screen on
+// the drive; the next run that takes the drive's lock removes it, and only it.
+TEST(KilledMessageBox, TheNextRunRemovesItsScreenFile) {
+  ScriptSetup setup;
+  setup.temp.WriteFile("c/system/t~e~m~p~.qbp", "the user's file of the box's name");
+  setup.WriteScript("SetGraphicsMode &H101\nqueue wait 10000000\nMsgBox \"t\" \"x\" 0 $r\n");
+  const pid_t child = fork();
+  if (child == 0) {
+    execl("/bin/sh", "sh", "-c", (setup.Rarido() + " >/dev/null 2>&1").c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const fs::path screen = setup.C() / "t~e~m~p~.qbp";
+  for (int i = 0; i < 500 && !fs::exists(screen); ++i) usleep(10000);
+  ASSERT_TRUE(fs::exists(screen)) << "the box never showed";
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(fs::exists(screen)) << "a kill leaves the file";
+
+  setup.WriteScript("print 1\n");
+  const auto run = RunMeasured(setup.Rarido(), setup.temp.Root() / "output.txt");
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(setup.C()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                          [](const std::string& name) { return name.rfind("t~e~m~p", 0) == 0; }),
+            0)
+      << "the box's file and its record are gone";
+  EXPECT_EQ(setup.temp.ReadFile("c/system/t~e~m~p~.qbp"), "the user's file of the box's name");
+}
 
 }  // namespace

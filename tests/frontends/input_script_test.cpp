@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/host/host_keys.h"
+#include "frontends/host/session_recorder.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/program_end.h"
@@ -326,6 +328,35 @@ TEST(LiveInput, ADragBetweenTwoPollsIsSeenStepByStepWhereItHappened) {
                                                       {2, 200, 160},
                                                       {0, 200, 160},
                                                       {0, 200, 160}}));
+}
+
+TEST(LiveInput, ACharacterCodePage437LacksIsSaidOnceAndRecordedAsAComment) {
+  Played played("");
+  testing_support::TemporaryDrive folder;
+  const std::filesystem::path recording = folder.Root() / "session.script";
+  {
+    SessionRecorder recorder(recording);
+    played.player.SetObserver(
+        [&](const ScriptCommand& command, uint32_t tick) { recorder.Record(command, tick); });
+    testing::internal::CaptureStderr();
+    for (const char* text : {"a€", "€", "b"}) {
+      for (const char byte : TypedTextToCp437(text, [&](char32_t c) { played.player.Untypable(c); }))
+        played.player.AppendLive(KeyCommand(*BiosKeyForText(static_cast<uint8_t>(byte))));
+    }
+    played.Loop(3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "\"€\" (U+20AC) has no code page 437 character: it was not typed\n");
+  }
+  const std::string lines = folder.ReadFile("session.script");
+  EXPECT_NE(lines.find("\n# at 0: \"€\" (U+20AC) has no code page 437 character: it was not typed\n# at 0: "),
+            std::string::npos)
+      << lines;
+  // The recording replays the keys that reached the program, and nothing for the comments.
+  std::vector<std::string> replayed;
+  for (const ScriptCommand& command : ParseScript(lines)) {
+    if (command.kind != Kind::At) replayed.push_back(ScriptLine(command));
+  }
+  EXPECT_EQ(replayed, (std::vector<std::string>{"key a", "key b"}));
 }
 
 TEST(LiveInput, ClicksWhileTheProgramTakesNoInputAreNotHoardedForLater) {

@@ -58,6 +58,31 @@ TEST(WriteAtomically, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
 // In a child process, as the handlers and the pending signal are the
 // process's own: the signal is only noted, the machine's next poll ends the
 // program with 128 + the signal, and a second one ends the process at once.
+// The number of a process that has ended.
+long EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(StrayTemporaries, OnlyThoseOfEndedProcessesAreRemoved) {
+  TemporaryDrive folder;
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string running = std::to_string(::getpid());
+  const std::string removed[] = {"a.png.tarn-" + ended + ".tmp", "tarn-0001.png.tarn-" + ended + ".tmp"};
+  const std::string kept[] = {"b.png.tarn-" + running + ".tmp",  // a write in progress
+                              "c.png.tarn-1" + running + "x.tmp", "user.tmp", "c.png",
+                              "below/d.png.tarn-" + ended + ".tmp"};
+  for (const std::string& name : removed) folder.WriteFile(name, "left");
+  for (const std::string& name : kept) folder.WriteFile(name, "kept");
+  fs::create_directory(folder.Root() / ("e.png.tarn-" + ended + ".tmp"));
+  RemoveStrayTemporaries(folder.Root());
+  for (const std::string& name : removed) EXPECT_FALSE(folder.Exists(name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(folder.Exists(name)) << name;
+  EXPECT_TRUE(fs::is_directory(folder.Root() / ("e.png.tarn-" + ended + ".tmp")));
+}
+
 TEST(EndSignals, TheNextPollEndsTheProgramAndASecondSignalEndsAtOnce) {
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);

@@ -1,10 +1,14 @@
 #include "platform/dos_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/support/test_machine.h"
 
@@ -481,6 +485,50 @@ TEST(LeftoverSaves, OnlyOurOwnTemporaryNamesAreRemoved) {
   for (const char* name : leftovers) EXPECT_FALSE(drive.Exists(name)) << name;
   for (const char* name : kept) EXPECT_TRUE(drive.Exists(name)) << name;
   EXPECT_TRUE(fs::is_directory(drive.Root() / "~SAV9999.TMP"));
+}
+
+TEST(LeftoverSaves, AScratchFileIsRemovedWithItsRecordOnceItsProcessIsGone) {
+  TemporaryDrive drive;
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string ended = ":scratch-of-" + std::to_string(child);
+  const std::string running = ":scratch-of-" + std::to_string(::getpid());
+  // A killed box's file and its record, in the root and in a folder.
+  for (const char* name : {"t~e~m~p~.qbp", "apps/t~e~m~p1.qbp"}) {
+    drive.WriteFile(name, "screen");
+    drive.WriteFile(name + ended, "");
+  }
+  // A box that is still shown, a user's file of the box's name, a record
+  // whose file was never made, a record beside a link.
+  drive.WriteFile("t~e~m~p2.qbp", "shown");
+  drive.WriteFile("t~e~m~p2.qbp" + running, "");
+  drive.WriteFile("system/t~e~m~p~.qbp", "the user's");
+  drive.WriteFile("never.qbp" + ended, "");
+  fs::create_symlink("t~e~m~p2.qbp", drive.Root() / "link.qbp");
+  drive.WriteFile("link.qbp" + ended, "");
+  RemoveLeftoverSaves(drive.Root());
+  for (const std::string name : {"t~e~m~p~.qbp", "apps/t~e~m~p1.qbp"}) {
+    EXPECT_FALSE(drive.Exists(name)) << name;
+    EXPECT_FALSE(drive.Exists(name + ended)) << name;
+  }
+  EXPECT_EQ(drive.ReadFile("t~e~m~p2.qbp"), "shown");
+  EXPECT_TRUE(drive.Exists("t~e~m~p2.qbp" + running));
+  EXPECT_EQ(drive.ReadFile("system/t~e~m~p~.qbp"), "the user's");
+  EXPECT_FALSE(drive.Exists("never.qbp" + ended));
+  EXPECT_TRUE(fs::is_symlink(drive.Root() / "link.qbp"));
+}
+
+TEST(ScratchFiles, TheRecordIsHiddenFromTheDosSideAndGoesWithTheFile) {
+  TemporaryDrive drive;
+  DosDrive dos(drive.Root());
+  dos.BeginScratchFile("t~e~m~p~.qbp");
+  dos.OpenBinary("t~e~m~p~.qbp")->Close();
+  std::vector<std::string> names;
+  for (const DosEntry& entry : dos.ListEntries("\\")) names.push_back(entry.name);
+  EXPECT_EQ(names, std::vector<std::string>{"t~e~m~p~.qbp"});
+  dos.EndScratchFile("t~e~m~p~.qbp");
+  EXPECT_EQ(std::distance(fs::directory_iterator(drive.Root()), fs::directory_iterator()), 0);
 }
 
 TEST(DosErrors, StandardMessages) {

@@ -88,10 +88,12 @@ function programTests(kind) {
       return openPage(browser, server.url + query);
     };
 
-    for (const consumer of ["installed", "subproject"]) {
+    // The subproject's page plays the script it was built with, the other
+    // the one its address names.
+    for (const [consumer, query] of [["installed", "&script=box.txt"], ["subproject", ""]]) {
       test(`the first program built by the ${consumer} consumer shows the native message box and ends as natively`,
            async () => {
-        const page = await open(consumer, "?scale=1&persist=off&script=box.txt");
+        const page = await open(consumer, "?scale=1&persist=off" + query);
         const state = await waitForState(page, "ended");
         assert.deepEqual(page.errors, []);
         assert.equal(state.state, "ended", state.text);
@@ -117,6 +119,44 @@ function programTests(kind) {
     });
   });
 }
+
+// The installed package's runner of screen tests in a page
+// (rarido_add_screen_test in a browser build), on the installed consumer's
+// site with the examples' committed goldens.
+describe("a screen test in the page", {concurrency: true}, () => {
+  const runner = path.join(webBuild, "consumers/prefix/lib/cmake/Rarido/RaridoPageScreenTest.mjs");
+  const goldens = path.join(root, "examples/goldens");
+  const cases = [
+    {title: "passes on its golden", golden: "first_program/box.png", status: 0,
+     output: /screens: 1 same, 0 differ, 0 new/},
+    {title: "fails on another picture and leaves the shot and the difference", golden: "forms_demo/form.png", status: 1,
+     output: /box\.png: \d+ pixels differ/, files: ["box.actual.png", "box.diff.png"]},
+    {title: "passes without a golden, writing the shot as new", golden: null, status: 0,
+     output: /screens: 0 same, 0 differ, 1 new/, files: ["box.new.png"]},
+    {title: "fails without a golden when strict", golden: null, strict: true, status: 1, output: /1 new/},
+  ];
+  for (const c of cases) {
+    test(c.title, async () => {
+      const expect = temporaryFolder("goldens");
+      if (c.golden) fs.copyFileSync(path.join(goldens, c.golden), path.join(expect, "box.png"));
+      const shots = temporaryFolder("page-shots");
+      const env = {...process.env, RARIDO_SCREEN_TEST_SCRIPT: writeScript(kBoxScript),
+                   RARIDO_SCREEN_TEST_EXPECT: expect, RARIDO_SCREEN_TEST_SHOTS: shots,
+                   RARIDO_SCREEN_TEST_STRICT: c.strict ? "1" : "0"};
+      const result = await new Promise((resolve) => {
+        // Run here, where puppeteer-core is installed.
+        const child = spawn("node", [runner, kPages.installed], {cwd: path.join(root, "tests/web"), env});
+        let output = "";
+        child.stdout.on("data", (chunk) => { output += chunk; });
+        child.stderr.on("data", (chunk) => { output += chunk; });
+        child.on("exit", (status) => resolve({status, output}));
+      });
+      assert.equal(result.status, c.status, result.output);
+      assert.match(result.output, c.output);
+      for (const file of c.files ?? []) assert.ok(fs.existsSync(path.join(shots, file)), file);
+    });
+  }
+});
 
 programTests("chromium");
 programTests("firefox");
