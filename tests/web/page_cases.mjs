@@ -363,13 +363,19 @@ export function pageTests(kind) {
             fresh.requests.length = 0;
             return Object.fromEntries(program.map((request) => [request.path.slice(1), [request.status, request.bytes]]));
           };
+          // The server's lines reach the test a little after its answers.
+          const settled = () => pause(1000);
+          await settled();
           const first = sent();
           await page.goto(fresh.url + "?persist=off&again");
           await waitForState(page, "booting", 30000);
+          await settled();
           const again = sent();
           context.diagnostic(`[status, body bytes] first visit ${JSON.stringify(first)}, revisit ${JSON.stringify(again)}`);
-          assert.equal(first["tarn.wasm"]?.[0], 200, JSON.stringify(first));
-          assert.deepEqual(again, {"tarn.js": [304, 0], "tarn.wasm": [304, 0], "tarn.data": [304, 0]});
+          assert.deepEqual(first["tarn.wasm"]?.[0], 200, JSON.stringify(first));
+          // Asked again (or taken from the browser's memory at once): no body.
+          assert.ok(Object.keys(again).length > 0, "nothing asked on the revisit");
+          for (const [name, [status, bytes]] of Object.entries(again)) assert.deepEqual([name, status, bytes], [name, 304, 0]);
           await page.close();
         } finally {
           fresh.stop();
