@@ -34,6 +34,10 @@ struct Frame {
 // a host error.
 void WritePng(const Frame& frame, const std::filesystem::path& path);
 
+// The frame's colours row by row, into out: red, green, blue bytes with
+// channels 3, and an opaque alpha byte after them with channels 4.
+void FrameToRgb(const Frame& frame, int channels, std::vector<uint8_t>& out);
+
 uint8_t ScaleDacValue(uint8_t sixBit);  // 0..63 to 0..255, rounded
 
 }  // namespace rarido::platform

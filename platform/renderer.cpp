@@ -158,6 +158,23 @@ Rgb Frame::PixelColour(int x, int y) const {
   return {rgb.at(at * 3), rgb.at(at * 3 + 1), rgb.at(at * 3 + 2)};
 }
 
+void FrameToRgb(const Frame& frame, int channels, std::vector<uint8_t>& out) {
+  const size_t pixels = static_cast<size_t>(frame.width) * frame.height;
+  out.resize(pixels * channels);
+  for (size_t i = 0; i < pixels; ++i) {
+    uint8_t* to = &out[i * channels];
+    if (frame.paletted) {
+      const Rgb colour = frame.palette[frame.indices[i]];
+      to[0] = colour.red;
+      to[1] = colour.green;
+      to[2] = colour.blue;
+    } else {
+      std::copy_n(&frame.rgb[i * 3], 3, to);
+    }
+    if (channels == 4) to[3] = 255;
+  }
+}
+
 Frame RenderPage(const VideoState& state) {
   switch (state.mode.layout) {
     case MemoryLayout::Text:

@@ -182,6 +182,13 @@ uint32_t Video::DisplayStart() const { return state_->DisplayStart(); }
 
 Frame Video::RenderVisiblePage() const { return RenderPage(*state_); }
 
+uint64_t Video::PictureVersion() { return state_->pictureChanges.Look(*state_); }
+
+const Frame& Video::Picture() {
+  state_->pictureChanges.Look(*state_);
+  return state_->pictureChanges.Picture();
+}
+
 // The window shows video memory in the linear modes; in the planar modes a
 // write goes to all four planes and a read comes from plane 0 (write mode 0,
 // all planes enabled, read map 0); in text mode it is not decoded.

@@ -88,6 +88,12 @@ class Video : public VideoWindow {
 
   // Renders the visible page of the current mode.
   Frame RenderVisiblePage() const;
+  // How many times the picture of the visible page has changed, as far as
+  // looks have seen: each call looks now. Hosts and scripts compare it
+  // between polls instead of rendering the page.
+  uint64_t PictureVersion();
+  // The visible page's picture, looked at now and rendered only when it changed.
+  const Frame& Picture();
 
   // VideoWindow.
   uint8_t ReadWindow(uint16_t offset) override;

@@ -10,6 +10,7 @@
 #include "platform/bios_fonts.h"
 #include "platform/dac.h"
 #include "platform/int10_modes.h"
+#include "platform/picture_changes.h"
 #include "platform/planar.h"
 #include "platform/video.h"
 
@@ -67,6 +68,7 @@ struct VideoState {
 // The video card's private state is the shared one.
 struct Video::State : VideoState {
   using VideoState::VideoState;
+  PictureChanges pictureChanges;
 };
 
 }  // namespace rarido::platform

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
-#include "frontends/host/same_page.h"
 #include "platform/atomic_write.h"
 #include "platform/clock.h"
 
@@ -19,11 +19,11 @@ constexpr platform::Rgb kBlack{};
 constexpr uint32_t kLongestDelay = 0xFFFF;
 
 std::vector<platform::Rgb> Colours(const platform::Frame& page) {
-  std::vector<platform::Rgb> colours(static_cast<size_t>(page.width) * page.height);
-  for (size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = page.paletted ? page.palette[page.indices[i]]
-                               : platform::Rgb{page.rgb[i * 3], page.rgb[i * 3 + 1], page.rgb[i * 3 + 2]};
-  }
+  static_assert(sizeof(platform::Rgb) == 3);
+  std::vector<uint8_t> bytes;
+  platform::FrameToRgb(page, 3, bytes);
+  std::vector<platform::Rgb> colours(bytes.size() / 3);
+  std::memcpy(colours.data(), bytes.data(), bytes.size());
   return colours;
 }
 
@@ -88,10 +88,10 @@ void GifCapture::End(platform::Video& video, uint32_t tick) {
 
 void GifCapture::Look(platform::Video& video, uint32_t tick) {
   lastLook_ = tick;
-  platform::Frame page = video.RenderVisiblePage();
-  if (!canvas_.empty() && SamePage(page, lastPage_)) return;
-  Add(page, tick);
-  lastPage_ = std::move(page);
+  const uint64_t version = video.PictureVersion();
+  if (!canvas_.empty() && version == lastVersion_) return;
+  lastVersion_ = version;
+  Add(video.Picture(), tick);
 }
 
 void GifCapture::Add(const platform::Frame& page, uint32_t tick) {

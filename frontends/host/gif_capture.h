@@ -41,7 +41,7 @@ class GifCapture {
   // What the GIF shows so far, in true colour, as large as the largest mode.
   int width_ = 0, height_ = 0;
   std::vector<platform::Rgb> canvas_;
-  platform::Frame lastPage_;
+  uint64_t lastVersion_ = 0;  // the picture's version at the last frame
   // The first frame is encoded at the end, over the whole logical screen.
   platform::Frame firstPage_;
   uint32_t firstTick_ = 0;

@@ -9,16 +9,10 @@
 #include <vector>
 
 #include "frontends/host/curl_downloader.h"
-#include "frontends/host/gif_capture.h"
 #include "frontends/host/golden_options.h"
 #include "frontends/host/golden_shots.h"
-#include "frontends/host/input_script.h"
-#include "frontends/host/input_wait.h"
-#include "frontends/host/session_recorder.h"
+#include "frontends/host/session.h"
 #include "platform/atomic_write.h"
-#include "platform/frame.h"
-#include "platform/program_end.h"
-#include "platform/video.h"
 
 namespace rarido::host {
 
@@ -111,7 +105,10 @@ int Run(const HostedRun& given, const HostedProgram& program) {
   if (!fs::is_directory(settings.driveRoot)) {
     throw DriveMissing("the drive folder " + settings.driveRoot.string() + " does not exist");
   }
-  settings.clockSource = run.window ? platform::ClockSource::Real : platform::ClockSource::Virtual;
+  // Every host runs on virtual time, which the session holds to the host's
+  // clock; a window's starts at the time of day.
+  settings.clockSource = platform::ClockSource::Virtual;
+  if (run.window) settings.startSecondsSinceMidnight = HostSecondsSinceMidnight();
   if (!settings.download) settings.download = CurlFetch;
   RefuseSameRunPaths(run);
   // Read before anything is written, so a script that cannot run costs no file.
@@ -127,76 +124,29 @@ int Run(const HostedRun& given, const HostedProgram& program) {
 
   platform::Machine machine(settings);
   MirrorTextScreen(machine, run.log);
-  const RunClock clock(machine.clock());
 
-  std::unique_ptr<SessionRecorder> recorder;
-  if (run.record) recorder = std::make_unique<SessionRecorder>(*run.record);
-  std::unique_ptr<GifCapture> capture;
-  if (run.capture) capture = std::make_unique<GifCapture>();
-  auto record = [&](const ScriptCommand& command, uint32_t tick) {
-    if (recorder) recorder->Record(command, tick);
-  };
+  SessionOptions options;
+  if (run.script) options.script = std::move(commands);
+  options.scriptEndsRun = run.scriptEndsRun;
+  options.shots = run.shots;
+  options.record = run.record;
+  options.capture = run.capture;
+  options.golden = golden.get();
+  options.shotAtFirstKeyRead = run.shotAtFirstKeyRead;
+  options.speed = run.speed;
 
-  // Input comes from the host through the machine's poll hook: the script
-  // and what the person does in the window play by the same timing rule.
-  std::unique_ptr<ScriptPlayer> script;
-  if (run.script) {
-    script = std::make_unique<ScriptPlayer>(machine, clock, run.shots);
-    script->Append(std::move(commands));
-    script->EndWhenDone(run.scriptEndsRun);
-    script->SetObserver(record);
-    script->SetShotWriter([&](const std::string& file) {
-      return WriteCheckedShot(machine.video(), run.shots, file, golden.get(), script->Masks());
-    });
-  }
-  ScriptPlayer live(machine, clock, run.shots);
-  live.SetObserver(record);
+  SessionHost headless;
   std::unique_ptr<SdlWindow> window;
   if (run.window) {
-    WindowOptions options = run.windowOptions;
-    options.shotsFolder = run.shots;
-    options.title = run.title;
-    window = std::make_unique<SdlWindow>(machine, options, live);
+    WindowOptions windowOptions = run.windowOptions;
+    windowOptions.shotsFolder = run.shots;
+    windowOptions.title = run.title;
+    window = std::make_unique<SdlWindow>(machine, windowOptions);
   }
-
+  Session session(machine, options, window ? static_cast<SessionHost&>(*window) : headless);
+  if (window) session.Live().SetShotWriter([&window](const std::string&) { return window->Screenshot(); });
   rarido::Library library(machine);
-
-  const bool shotAtFirstKeyRead = !window && !script && !run.shotAtFirstKeyRead.empty();
-  // Headless, nothing but the script gives input: once it is done, a program
-  // that goes on polling waits for what will never come.
-  const bool watchInputWait = !window && !shotAtFirstKeyRead;
-  InputWaitWatch inputWait;
-  machine.SetPollHook([&](platform::PollKind kind) {
-    if (capture) capture->OnPoll(machine.video(), clock.Ticks());
-    if (shotAtFirstKeyRead && kind == platform::PollKind::Keyboard) {
-      platform::WritePng(machine.video().RenderVisiblePage(), run.shots / run.shotAtFirstKeyRead);
-      throw platform::ProgramEnd("", 0);
-    }
-    if (window) window->OnPoll(kind);
-    if (script) script->OnPoll(kind);
-    if (watchInputWait && inputWait.WaitedTooLong(machine.clock().Now(), !script || script->Idle())) {
-      throw platform::ProgramEnd(script ? "the program waits for input and the script has ended"
-                                        : "the program waits for input and there is no script",
-                                 2);
-    }
-  });
-
-  int status = 0;
-  try {
-    program(library);
-  } catch (const platform::ProgramEnd& end) {
-    if (*end.what()) std::cerr << Cp437ToUtf8(end.what()) << '\n';
-    status = end.Status();
-  }
-  if (capture) {
-    capture->End(machine.video(), clock.Ticks());
-    WriteWholeFile(*run.capture, capture->Bytes());
-  }
-  if (golden) {
-    golden->Finish();
-    if (golden->Failed() && status == 0) status = 1;
-  }
-  return status;
+  return session.Run([&] { program(library); });
 }
 
 RunResult Failure(RunError error, const std::string& message) {

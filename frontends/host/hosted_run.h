@@ -1,6 +1,6 @@
 #pragma once
 // The hosted run: a program on the library, given a machine with its drive,
-// runs in the SDL2 window on real time or headless on virtual time, fed by an
+// runs in the SDL2 window or headless, a session on virtual time fed by an
 // input script, until it returns or ends the program. Headless, a program
 // that waits for input no script will give is ended.
 
@@ -11,6 +11,7 @@
 
 #include "frontends/host/machine_options.h"
 #include "frontends/host/sdl_window.h"
+#include "frontends/host/session_speed.h"
 #include "library/library.h"
 #include "platform/machine.h"
 
@@ -19,10 +20,10 @@ namespace rarido::host {
 /// What a hosted run is made of.
 struct HostedRun {
   /// The drive root, the video card, the internet host, the command tail; the
-  /// clock source follows the window choice, and the downloader fetches
+  /// clock is the session's virtual time, and the downloader fetches
   /// through libcurl unless the settings give a transport of their own.
   platform::MachineSettings machine;
-  bool window = false;                          ///< SDL2 window on real time, else headless
+  bool window = false;                          ///< SDL2 window, else headless
   std::string title = "RARIDO";                 ///< the window title, followed by the mode
   std::optional<std::filesystem::path> script;  ///< input played to the program, in either mode
   /// The run ends with status 0 when the script is done, as tarn's scripts
@@ -47,8 +48,11 @@ struct HostedRun {
   long maxDiffPixels = 0;                       ///< a shot with at most this many differing pixels passes
   std::optional<std::filesystem::path> junit;   ///< the comparison as JUnit XML
   std::optional<std::filesystem::path> report;  ///< a folder for the HTML report (index.html)
-  WindowOptions windowOptions;                  ///< its shots folder is taken from shots
-  LogMode log = LogMode::Off;                   ///< the text screen mirrored to standard output
+  /// The pace of virtual time: unset, real time in the window and as fast as
+  /// the host can headless; screens are the same at every pace.
+  std::optional<SessionSpeed> speed;
+  WindowOptions windowOptions;  ///< its shots folder is taken from shots
+  LogMode log = LogMode::Off;   ///< the text screen mirrored to standard output
   /// Headless without a script: a screenshot of this name at the program's
   /// first keyboard read, which ends the run (empty: none).
   std::string shotAtFirstKeyRead;

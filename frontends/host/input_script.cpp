@@ -10,7 +10,6 @@
 
 #include "frontends/host/host_keys.h"
 #include "frontends/host/machine_options.h"
-#include "frontends/host/same_page.h"
 #include "platform/ascii_case.h"
 #include "platform/clock.h"
 #include "platform/frame.h"
@@ -490,6 +489,14 @@ void ScriptPlayer::AppendLive(const ScriptCommand& command) {
   }
 }
 
+void ScriptPlayer::PlacePointerAtStart() {
+  while (!pending_.empty() && pending_.front().kind == ScriptCommand::Kind::Move) {
+    const ScriptCommand move = pending_.front();
+    pending_.pop_front();
+    Execute(move, std::nullopt);
+  }
+}
+
 bool ScriptPlayer::Idle() const { return pending_.empty() && clock_.Ticks() >= earliest_; }
 
 bool ScriptPlayer::CommandDue() const { return !pending_.empty() && clock_.Ticks() >= earliest_; }
@@ -500,11 +507,16 @@ bool ScriptPlayer::Settled(platform::PollKind kind, uint32_t tick) {
   // The program stopped polling the last input's kind: any poll takes the shot.
   if (kind != *lastInputPoll_) return tick >= *settlingSince_ + 2;
   settlingSince_ = tick;
-  platform::Frame page = machine_.video().RenderVisiblePage();
-  const bool same = settlingPage_ && SamePage(page, *settlingPage_);
-  settlingPage_ = std::move(page);
+  const uint64_t version = machine_.video().PictureVersion();
+  const bool same = settlingVersion_ == version;
+  settlingVersion_ = version;
   // A page that never stops changing (an animation) gets its shot all the same.
   return same || ++settlingPolls_ >= kMaxSettlingPolls;
+}
+
+bool ScriptPlayer::Overdue(uint32_t tick) {
+  if (!dueSince_) dueSince_ = tick;
+  return tick >= *dueSince_ + kOverdueTicks;
 }
 
 bool ScriptPlayer::TakesEffectAt(const ScriptCommand& command, platform::PollKind kind, uint32_t tick) {
@@ -513,9 +525,9 @@ bool ScriptPlayer::TakesEffectAt(const ScriptCommand& command, platform::PollKin
     case ScriptCommand::Kind::Move:
     case ScriptCommand::Kind::Press:
     case ScriptCommand::Kind::Release:
-      return kind == platform::PollKind::Mouse;
+      return kind == platform::PollKind::Mouse || Overdue(tick);
     case ScriptCommand::Kind::Key:
-      return kind == platform::PollKind::Keyboard;
+      return kind == platform::PollKind::Keyboard || Overdue(tick);
     case ScriptCommand::Kind::Shot:
       return Settled(kind, tick);
     default:
@@ -542,8 +554,13 @@ void ScriptPlayer::OnPoll(platform::PollKind kind) {
   if (!TakesEffectAt(pending_.front(), kind, tick)) return;
   const ScriptCommand command = pending_.front();
   pending_.pop_front();
+  dueSince_.reset();
   earliest_ = tick;
-  Execute(command, kind);
+  // Input the program did not poll for reaches the driver's state as the
+  // hardware's would; a shot after it settles as after input of its kind.
+  const bool polled = command.kind == ScriptCommand::Kind::Key ? kind == platform::PollKind::Keyboard
+                                                               : kind == platform::PollKind::Mouse;
+  Execute(command, polled ? std::optional(kind) : std::nullopt);
 }
 
 std::string ScriptPlayer::Shot(const std::string& file) {
@@ -578,7 +595,7 @@ void ScriptPlayer::Execute(const ScriptCommand& command, std::optional<platform:
     case ScriptCommand::Kind::Shot:
       seen.file = Shot(command.file);
       settlingSince_.reset();
-      settlingPage_.reset();
+      settlingVersion_.reset();
       settlingPolls_ = 0;
       break;
     case ScriptCommand::Kind::Quit:

@@ -23,13 +23,17 @@
 // When a command takes effect: in order, one a poll, each at or after its
 // tick. Pointer commands at the program's next mouse poll, keys at its next
 // keyboard read, so a press and a move given in a row reach two polls and
-// drag. A shot waits until the program has settled after the input it was
-// given last: at a poll of that kind (mouse or keyboard) at which the page
-// is as it was at the previous one, or the kMaxSettlingPolls-th such poll;
-// a program that stops polling that kind gets its shot at any poll two
-// ticks after its last one. Before any input a shot is taken at the next
-// poll. Quit and the end of the script take effect at the next poll. Masks
-// are no input: they take effect at once, in order, and take no poll.
+// drag; one the program does not poll for within two ticks reaches the
+// mouse driver or the keyboard buffer at any poll, as a real mouse or
+// keyboard would, and the script goes on. Moves at the very start of a
+// script place the pointer before the program runs. A shot waits until the
+// program has settled after the input it was given last: at a poll of that
+// kind (mouse or keyboard) at which the page is as it was at the previous
+// one, or the kMaxSettlingPolls-th such poll; a program that stops polling
+// that kind gets its shot at any poll two ticks after its last one. Before
+// any input a shot is taken at the next poll. Quit and the end of the script
+// take effect at the next poll. Masks are no input: they take effect at
+// once, in order, and take no poll.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +49,6 @@
 
 #include "frontends/host/picture_compare.h"
 #include "platform/clock.h"
-#include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
@@ -168,6 +171,9 @@ class ScriptPlayer {
 
   void Append(const std::vector<ScriptCommand>& commands);
   void Append(ScriptCommands commands);
+  // Takes the moves at the front now, before the program's first poll: the
+  // pointer's place at the start of a run.
+  void PlacePointerAtStart();
   // A live event: moves in a row keep only the last place, and a program
   // that takes no input (the text boot) does not collect it for later: past
   // kMaxWaitingLive waiting commands the oldest takes effect at once.
@@ -200,6 +206,7 @@ class ScriptPlayer {
 
   static constexpr size_t kMaxWaitingLive = 16;
   static constexpr int kMaxSettlingPolls = 50;
+  static constexpr uint32_t kOverdueTicks = 2;
 
  private:
   // Takes the masks at the front, then puts the first of the commands a
@@ -207,6 +214,9 @@ class ScriptPlayer {
   void UnfoldFront();
   bool TakesEffectAt(const ScriptCommand& command, platform::PollKind kind, uint32_t tick);
   bool Settled(platform::PollKind kind, uint32_t tick);
+  // Whether the input command at the front has waited kOverdueTicks for a
+  // poll of its kind.
+  bool Overdue(uint32_t tick);
   void Execute(const ScriptCommand& command, std::optional<platform::PollKind> kind);
   void TakeMasks();
 
@@ -218,10 +228,11 @@ class ScriptPlayer {
   ShotWriter shotWriter_;
   uint32_t earliest_ = 0;  // the tick before which the next command waits
   std::optional<platform::PollKind> lastInputPoll_;
-  // A shot that is due: the tick and the page of the last poll of the last
-  // input's kind, and how many such polls it has waited.
+  std::optional<uint32_t> dueSince_;  // the tick the front command became due
+  // A shot that is due: the tick and the picture's version at the last poll
+  // of the last input's kind, and how many such polls it has waited.
   std::optional<uint32_t> settlingSince_;
-  std::optional<platform::Frame> settlingPage_;
+  std::optional<uint64_t> settlingVersion_;
   int settlingPolls_ = 0;
   bool endWhenDone_ = false;
   std::set<char32_t> untypableSaid_;

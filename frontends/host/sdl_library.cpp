@@ -29,7 +29,7 @@ constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
   X(const char*, SDL_GetError, (void), ())                                                                \
   X(const char*, SDL_GetKeyName, (SDL_Keycode key), (key))                                                \
   X(int, SDL_GetRendererOutputSize, (SDL_Renderer * renderer, int* w, int* h), (renderer, w, h))          \
-  X(Uint32, SDL_GetTicks, (void), ())                                                                     \
+  X(Uint32, SDL_GetGlobalMouseState, (int* x, int* y), (x, y))                                            \
   X(int, SDL_GetWindowBordersSize, (SDL_Window * window, int* top, int* left, int* bottom, int* right),   \
     (window, top, left, bottom, right))                                                                   \
   X(int, SDL_GetWindowDisplayIndex, (SDL_Window * window), (window))                                      \
@@ -38,6 +38,7 @@ constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
   X(void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))                       \
   X(int, SDL_Init, (Uint32 flags), (flags))                                                               \
   X(int, SDL_PollEvent, (SDL_Event * event), (event))                                                     \
+  X(void, SDL_PumpEvents, (void), ())                                                                     \
   X(void, SDL_Quit, (void), ())                                                                           \
   X(int, SDL_RenderClear, (SDL_Renderer * renderer), (renderer))                                          \
   X(int, SDL_RenderCopy,                                                                                  \

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "frontends/host/host_keys.h"
-#include "frontends/host/page_watch.h"
 #include "frontends/host/sdl_library.h"
 #include "platform/frame.h"
 #include "platform/program_end.h"
@@ -26,17 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Host milliseconds without a key, pointer or window event after which the
-// program counts as idle: then its polls wait for the next host event or the
-// next tick of the clock while the picture stays as it is.
-constexpr uint32_t kIdleAfterMs = 200;
 constexpr int kLargestDefaultScale = 4;
-
-// Milliseconds from a time of day to the next BIOS tick, at least 1.
-int MillisecondsToNextTick(double seconds) {
-  const double nextTick = (std::floor(seconds * platform::kTicksPerSecond) + 1) / platform::kTicksPerSecond;
-  return std::max(1, static_cast<int>(std::ceil((nextTick - seconds) * 1000)));
-}
 
 // The name by which the window hands a key to the shared key table: SDL's
 // own name, which is the program's for all keys but Enter.
@@ -143,12 +133,11 @@ struct SdlWindow::Impl {
   platform::Frame shown;        // the frame last presented
   std::vector<uint8_t> pixels;  // it in RGB24
   SDL_Rect target{};            // where it is drawn, in renderer pixels
-  ScriptPlayer& input;
-  PageWatch page;
   uint32_t frameIntervalMs = 16;
-  uint32_t lastPresent = 0;
-  uint32_t lastActivity = 0;
-  bool dirty = true;
+  bool dirty = false;                     // the window needs the shown frame drawn again
+  std::deque<SDL_Event> waited;           // events a wait took, handled at the next poll
+  bool swallowText = false;               // the text of a key the window kept
+  std::optional<SessionSpeed> slowSpeed;  // the speed before Alt+F made it max
 
   // The picture size of the current mode (the 4:3 height with --aspect) and
   // its title.
@@ -165,10 +154,7 @@ struct SdlWindow::Impl {
   double reportedCap = 0;
   bool reportedShrink = false;
 
-  Impl(platform::Machine& m, WindowOptions o, ScriptPlayer& i)
-      : machine(m), options(std::move(o)), input(i), page(m) {
-    input.SetShotWriter([this](const std::string&) { return Screenshot(); });
-  }
+  Impl(platform::Machine& m, WindowOptions o) : machine(m), options(std::move(o)) {}
 
   void Open() {
     if (const std::string& error = OpenSdlLibrary(); !error.empty()) throw WindowUnavailable(error);
@@ -188,12 +174,12 @@ struct SdlWindow::Impl {
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
       frameIntervalMs = static_cast<uint32_t>(1000 / mode.refresh_rate);
     }
-    FollowMode(machine.video().RenderVisiblePage());
+    FollowMode(machine.video().Picture());
     SDL_ShowWindow(window);
     // The shell draws its own pointer.
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
-    lastActivity = SDL_GetTicks();
+    PresentFrame(machine.video().Picture());
   }
 
   ~Impl() {
@@ -328,36 +314,15 @@ struct SdlWindow::Impl {
     target.y = (outputHeight - target.h) / 2;
   }
 
-  // Presents the visible page when it can have changed since the last look;
-  // true when it presented.
-  bool PresentChanges() {
-    lastPresent = SDL_GetTicks();
-    return (page.Changed() || dirty) && PresentFrame();
+  void PresentFrame(const platform::Frame& frame) {
+    FollowMode(frame);
+    shown = frame;
+    Draw();
   }
 
-  // Shows the visible page unless it is what the window shows already; true
-  // when it presented.
-  bool PresentFrame() {
-    platform::Frame frame = machine.video().RenderVisiblePage();
-    lastPresent = SDL_GetTicks();
-    const bool same = frame.width == shown.width && frame.height == shown.height &&
-                      frame.paletted == shown.paletted && frame.indices == shown.indices &&
-                      frame.rgb == shown.rgb && (!frame.paletted || frame.palette == shown.palette);
-    if (same && !dirty) return false;
+  void Draw() {
     dirty = false;
-    FollowMode(frame);
-    shown = std::move(frame);
-    pixels.resize(static_cast<size_t>(shown.width) * shown.height * 3);
-    if (shown.paletted) {
-      for (size_t i = 0; i < shown.indices.size(); ++i) {
-        const platform::Rgb colour = shown.palette[shown.indices[i]];
-        pixels[i * 3] = colour.red;
-        pixels[i * 3 + 1] = colour.green;
-        pixels[i * 3 + 2] = colour.blue;
-      }
-    } else {
-      pixels = shown.rgb;
-    }
+    platform::FrameToRgb(shown, 3, pixels);
     if (!texture || shown.width != textureWidth || shown.height != textureHeight) {
       if (texture) SDL_DestroyTexture(texture);
       texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, shown.width,
@@ -371,7 +336,6 @@ struct SdlWindow::Impl {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
     SDL_RenderPresent(renderer);
-    return true;
   }
 
   // A screenshot that cannot be written is reported; the run goes on. Gives
@@ -400,27 +364,45 @@ struct SdlWindow::Impl {
                           static_cast<int>(std::floor((outputY - target.y) * textureHeight / target.h)));
   }
 
-  void MovePointer(int windowX, int windowY) {
+  void MovePointer(ScriptPlayer& input, int windowX, int windowY) {
     if (const auto point = ScreenPoint(windowX, windowY))
       input.AppendLive(MoveCommand(point->first, point->second));
   }
 
-  void HandleEvent(const SDL_Event& event) {
+  // Alt+F: as fast as the host can, and back to the speed before.
+  void ToggleFastForward(Session& session) {
+    if (slowSpeed) {
+      session.SetSpeed(*slowSpeed);
+      slowSpeed.reset();
+    } else if (!session.Speed().Max()) {
+      slowSpeed = session.Speed();
+      session.SetSpeed(kMaxSpeed);
+    }
+    std::cerr << "speed " << SessionSpeedName(session.Speed()) << '\n';
+  }
+
+  void HandleEvent(const SDL_Event& event, Session& session) {
+    ScriptPlayer& input = session.Live();
     switch (event.type) {
       case SDL_QUIT:
         input.QuitNow();
       case SDL_KEYDOWN: {
         const SDL_Keycode key = event.key.keysym.sym;
+        const bool alt = event.key.keysym.mod & KMOD_ALT;
         if (key == SDLK_F12) {
           if (!event.key.repeat) input.AppendLive(ShotCommand(""));
-        } else if ((key == SDLK_RETURN) && (event.key.keysym.mod & KMOD_ALT)) {
+        } else if (key == SDLK_RETURN && alt) {
           if (!event.key.repeat) ToggleFullscreen();
+        } else if (key == SDLK_f && alt) {
+          swallowText = true;
+          if (!event.key.repeat) ToggleFastForward(session);
         } else if (const auto bios = BiosKeyForHostKey(HostKeyName(key))) {
           input.AppendLive(KeyCommand(*bios));
         }
         break;
       }
       case SDL_TEXTINPUT:
+        if (std::exchange(swallowText, false)) break;
         for (const char byte :
              TypedTextToCp437(event.text.text, [&](char32_t character) { input.Untypable(character); })) {
           if (const auto bios = BiosKeyForText(static_cast<uint8_t>(byte)))
@@ -428,11 +410,11 @@ struct SdlWindow::Impl {
         }
         break;
       case SDL_MOUSEMOTION:
-        MovePointer(event.motion.x, event.motion.y);
+        MovePointer(input, event.motion.x, event.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        MovePointer(event.button.x, event.button.y);
+        MovePointer(input, event.button.x, event.button.y);
         if (const auto button = Button(event.button.button))
           input.AppendLive(ButtonCommand(event.type == SDL_MOUSEBUTTONDOWN, *button));
         break;
@@ -443,41 +425,62 @@ struct SdlWindow::Impl {
         dirty = true;
         break;
       default:
-        return;
+        break;
     }
-    lastActivity = SDL_GetTicks();
   }
 
-  // Busy, the window presents at the display's refresh. Idle, a poll that
-  // finds the picture as it was and no script command due waits for the
-  // next host event or the next tick, whichever comes first: what the
-  // program can see changes at neither time but these, so it sees every
-  // change as it would have without the wait. A retrace wait must see the
-  // bit change, so it never waits.
-  void OnPoll(platform::PollKind kind) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleEvent(event);
-    input.OnPoll(kind);
-    const uint32_t now = SDL_GetTicks();
-    const bool idle = now - lastActivity > kIdleAfterMs;
-    if (!idle) {
-      if (now - lastPresent >= frameIntervalMs) PresentChanges();
-      return;
+  void TakeInput(Session& session) {
+    while (!waited.empty()) {
+      const SDL_Event event = waited.front();
+      waited.pop_front();
+      HandleEvent(event, session);
     }
-    if (kind == platform::PollKind::Retrace || input.CommandDue() || PresentChanges()) return;
-    if (SDL_WaitEventTimeout(&event, MillisecondsToNextTick(machine.clock().Now()))) HandleEvent(event);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) HandleEvent(event, session);
+    if (dirty && textureWidth > 0) Draw();
+  }
+
+  std::optional<std::pair<int, int>> PointerAtStart() {
+    SDL_PumpEvents();
+    int globalX = 0, globalY = 0, windowX = 0, windowY = 0, width = 0, height = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    SDL_GetWindowPosition(window, &windowX, &windowY);
+    SDL_GetWindowSize(window, &width, &height);
+    const int x = globalX - windowX, y = globalY - windowY;
+    if (x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
+    const auto point = ScreenPoint(x, y);
+    if (!point || point->first < 0 || point->second < 0 || point->first >= shown.width ||
+        point->second >= shown.height)
+      return std::nullopt;
+    return point;
+  }
+
+  // A wait ends at the next host event, which the next poll handles.
+  bool Wait(double ms) {
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, std::max(1, static_cast<int>(ms)))) return false;
+    waited.push_back(event);
+    return true;
   }
 };
 
-SdlWindow::SdlWindow(platform::Machine& machine, WindowOptions options, ScriptPlayer& input)
-    : impl_(std::make_unique<Impl>(machine, std::move(options), input)) {
+SdlWindow::SdlWindow(platform::Machine& machine, WindowOptions options)
+    : impl_(std::make_unique<Impl>(machine, std::move(options))) {
   impl_->Open();
 }
 
 SdlWindow::~SdlWindow() = default;
 
-void SdlWindow::OnPoll(platform::PollKind kind) { impl_->OnPoll(kind); }
+std::string SdlWindow::Screenshot() { return impl_->Screenshot(); }
 
-void SdlWindow::Present() { impl_->PresentFrame(); }
+std::optional<std::pair<int, int>> SdlWindow::PointerAtStart() { return impl_->PointerAtStart(); }
+
+void SdlWindow::TakeInput(platform::PollKind, Session& session) { impl_->TakeInput(session); }
+
+void SdlWindow::Present(const platform::Frame& picture) { impl_->PresentFrame(picture); }
+
+double SdlWindow::FrameIntervalMs() const { return impl_->frameIntervalMs; }
+
+bool SdlWindow::Wait(double ms) { return impl_->Wait(ms); }
 
 }  // namespace rarido::host

@@ -1,17 +1,18 @@
 #pragma once
-// The SDL2 window: shows the visible page at a whole scale that fits the
-// display, turns host keys and the host pointer into BIOS keys and
-// mouse-driver input. Everything runs on the program's thread: the window is
-// served from inside the program's polls, presents at most at the display's
-// refresh and, while the program polls and nothing changes, waits for the
-// next host event or clock tick.
+// The SDL2 window, a host of the session: shows the visible page at a whole
+// scale that fits the display, turns host keys and the host pointer into
+// BIOS keys and mouse-driver input. Everything runs on the program's thread:
+// the window is served from inside the program's polls, presents at most at
+// the display's refresh and waits for its next event when the session holds
+// the program to the clock. Keys of its own: F12 a screenshot, Alt+Enter
+// full screen, Alt+F fast forward (as fast as the host can, and back).
 
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "frontends/host/input_script.h"
+#include "frontends/host/session.h"
 #include "platform/machine.h"
 
 namespace rarido::host {
@@ -59,21 +60,26 @@ std::filesystem::path NextShotPath(const std::filesystem::path& folder);
 // The window title for the current mode: "Tarn — 640 × 480, 256 colours".
 std::string ModeTitle(const std::string& title, const platform::Video& video);
 
-class SdlWindow {
+class SdlWindow : public SessionHost {
  public:
-  // Hands what the person does to input, by the scripts' timing rule; F12
-  // becomes a shot there, written as the next free tarn-NNNN.png. Throws
-  // WindowUnavailable when no real window can be opened.
-  SdlWindow(platform::Machine& machine, WindowOptions options, ScriptPlayer& input);
-  ~SdlWindow();
+  // Throws WindowUnavailable when no real window can be opened.
+  SdlWindow(platform::Machine& machine, WindowOptions options);
+  ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Runs from the machine's poll hook. Closing the window ends the program
-  // with status 0 (throws ProgramEnd).
-  void OnPoll(platform::PollKind kind);
-  // Shows the visible page now.
-  void Present();
+  // Writes the visible page as the next free tarn-NNNN.png in the shots
+  // folder (F12); a shot that cannot be written is reported. Gives its name.
+  std::string Screenshot();
+
+  // SessionHost. What the person does goes to the session's live input;
+  // closing the window ends the program with status 0.
+  bool GivesInput() const override { return true; }
+  std::optional<std::pair<int, int>> PointerAtStart() override;
+  void TakeInput(platform::PollKind kind, Session& session) override;
+  void Present(const platform::Frame& picture) override;
+  double FrameIntervalMs() const override;
+  bool Wait(double ms) override;
 
  private:
   struct Impl;

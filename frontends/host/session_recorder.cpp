@@ -22,4 +22,10 @@ void SessionRecorder::Record(const ScriptCommand& command, uint32_t tick) {
   if (!out_) throw std::runtime_error("cannot write the recording " + file_.string());
 }
 
+void SessionRecorder::RecordStart(int x, int y) {
+  out_ << ScriptLine(MoveCommand(x, y)) << '\n';
+  out_.flush();
+  if (!out_) throw std::runtime_error("cannot write the recording " + file_.string());
+}
+
 }  // namespace rarido::host

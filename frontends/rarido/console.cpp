@@ -174,20 +174,11 @@ std::optional<long> ParseConsoleInteger(const std::string& word) {
   return number;
 }
 
-ProcedureConsole::ProcedureConsole(rarido::Library& library, std::ostream& out,
-                                   std::filesystem::path shotsFolder)
-    : library_(library),
-      out_(out),
-      clock_(library.machine.clock()),
-      player_(library.machine, clock_, std::move(shotsFolder)) {
-  library_.machine.SetPollHook([this](platform::PollKind kind) { OnPoll(kind); });
-}
-
-void ProcedureConsole::OnPoll(platform::PollKind kind) {
-  player_.OnPoll(kind);
-  if (pollWatcher_) pollWatcher_(clock_.Ticks());
-  const bool starved = inputWait_.WaitedTooLong(library_.machine.clock().Now(), player_.Idle());
-  if (watchForStarvation_ && starved) throw InputStarved{};
+ProcedureConsole::ProcedureConsole(rarido::Library& library, std::ostream& out, Session& session)
+    : library_(library), out_(out), session_(session), player_(session.Script()) {
+  session_.SetStallHandler([this] {
+    if (watchForStarvation_) throw InputStarved{};
+  });
 }
 
 std::optional<std::string> ProcedureConsole::UnusedQueueWarning() const {
@@ -277,7 +268,7 @@ bool ProcedureConsole::RunLines(const std::vector<Line>& lines, size_t first, si
     }
     if (pollLoop) {
       ++pollLoops_;
-      inputWait_.Restart();
+      session_.RestartInputWatch();
     }
     try {
       for (long pass = 0; pass < times; ++pass) {
@@ -448,7 +439,7 @@ void ProcedureConsole::CallProcedure(const std::string& name, std::vector<Argume
   // in a poll loop, from the loop's start; a WaitKey with a time-out ends by
   // itself.
   watchForStarvation_ = !(name == "WaitKey" && slots.i[0] != 0);
-  if (pollLoops_ == 0) inputWait_.Restart();
+  if (pollLoops_ == 0) session_.RestartInputWatch();
   try {
     procedure.call(library_, slots);
   } catch (const InputStarved&) {

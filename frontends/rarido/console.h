@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "frontends/host/input_script.h"
-#include "frontends/host/input_wait.h"
+#include "frontends/host/session.h"
 #include "library/library.h"
 
 namespace rarido::host {
@@ -52,7 +52,9 @@ class ConsoleError : public std::runtime_error {
 
 class ProcedureConsole {
  public:
-  ProcedureConsole(rarido::Library& library, std::ostream& out, std::filesystem::path shotsFolder);
+  // Queues input on the session's script and is watched by its stalled-input
+  // watch; the session's machine is the library's.
+  ProcedureConsole(rarido::Library& library, std::ostream& out, Session& session);
 
   // Runs every line; a malformed line throws ScriptError with its number.
   // A program end inside a procedure propagates as ProgramEnd.
@@ -60,14 +62,8 @@ class ProcedureConsole {
   void RunLine(const std::string& line, int lineNumber);
 
   const ConsoleValue* Variable(const std::string& name) const;
-  // Writes the shots, at once and queued, in place of a PNG in the shots folder.
-  void SetShotWriter(ScriptPlayer::ShotWriter writer) { player_.SetShotWriter(std::move(writer)); }
   // The masks of the golden comparison in effect (mask and unmask lines).
   const std::vector<ShotMask>& Masks() const { return player_.Masks(); }
-  // Runs at every poll, after the queued input (a capture).
-  void SetPollWatcher(std::function<void(uint32_t tick)> watcher) { pollWatcher_ = std::move(watcher); }
-  // The ticks since the console started.
-  uint32_t Ticks() const { return clock_.Ticks(); }
   // The warning for queued input commands no poll took, if there are any.
   std::optional<std::string> UnusedQueueWarning() const;
 
@@ -92,20 +88,17 @@ class ProcedureConsole {
   std::string ParseShotName(const std::string& text, int lineNumber) const;
   void Queue(const std::vector<ScriptCommand>& commands);
   void CallProcedure(const std::string& name, std::vector<Argument>& arguments);
-  void OnPoll(platform::PollKind kind);
   std::string Format(const ConsoleValue& value, bool asHex) const;
 
   rarido::Library& library_;
   std::ostream& out_;
-  RunClock clock_;
-  ScriptPlayer player_;
-  std::function<void(uint32_t)> pollWatcher_;
+  Session& session_;
+  ScriptPlayer& player_;
   std::map<std::string, ConsoleValue> variables_;
   // The wait for input with nothing queued: whether the running procedure
-  // is watched, since when the queue is idle, and how many repeat blocks
-  // with an until of their own (poll loops) are running.
+  // is watched, and how many repeat blocks with an until of their own (poll
+  // loops) are running.
   bool watchForStarvation_ = false;
-  InputWaitWatch inputWait_;
   int pollLoops_ = 0;
 };
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "frontends/host/gif_capture.h"
 #include "frontends/host/golden_options.h"
 #include "frontends/host/golden_shots.h"
 #include "frontends/host/machine_options.h"
+#include "frontends/host/session.h"
 #include "frontends/rarido/console.h"
 #include "library/device/device.h"
 #include "library/images/images.h"
@@ -43,7 +43,8 @@ constexpr const char* kUsage =
     "usage: rarido show FILE... [--mode M] [--at X Y] [--png OUT]\n"
     "       rarido info FILE\n"
     "       rarido convert IN OUT        OUT ends in .png, .bmp or .qbp\n"
-    "       rarido run SCRIPT [--capture FILE.gif] [--expect DIR [screen test options]]\n"
+    "       rarido run SCRIPT [--capture FILE.gif] [--expect DIR [screen test options]] [--speed "
+    "real|N|max]\n"
     "                                    the procedure console\n"
     "       rarido --version\n"
     "machine options, before or after the command: --drive DIR (default: the current\n"
@@ -361,12 +362,14 @@ int Convert(const std::vector<std::string>& arguments, const rarido::host::Machi
 int RunConsole(const std::vector<std::string>& arguments,
                const rarido::host::MachineOptions& machineOptions) {
   std::optional<std::string> script;
-  std::optional<fs::path> capture;
+  rarido::host::SessionOptions options;
   rarido::host::GoldenOptions goldenOptions;
   for (size_t i = 0; i < arguments.size();) {
     if (rarido::host::TakeGoldenOption(arguments, i, goldenOptions)) continue;
     if (arguments[i] == "--capture") {
-      capture = rarido::host::OptionValue(arguments, i);
+      options.capture = rarido::host::OptionValue(arguments, i);
+    } else if (arguments[i] == "--speed") {
+      options.speed = rarido::host::ParseSessionSpeed(rarido::host::OptionValue(arguments, i));
     } else if (!script) {
       script = arguments[i++];
     } else {
@@ -377,7 +380,7 @@ int RunConsole(const std::vector<std::string>& arguments,
   rarido::host::CheckGoldenOptions(goldenOptions);
   const fs::path shots = fs::current_path();
   std::vector<rarido::host::NamedPath> paths{{"the script", *script}, {"the shots folder", shots}};
-  if (capture) paths.emplace_back("--capture", *capture);
+  if (options.capture) paths.emplace_back("--capture", *options.capture);
   if (goldenOptions.expect) paths.emplace_back("--expect", *goldenOptions.expect);
   if (goldenOptions.junit) paths.emplace_back("--junit", *goldenOptions.junit);
   if (goldenOptions.report) paths.emplace_back("--report", *goldenOptions.report);
@@ -390,32 +393,20 @@ int RunConsole(const std::vector<std::string>& arguments,
   rarido::platform::RemoveStrayTemporaries(shots);
   const auto lock = LockDrive(machineOptions);
   Tool tool(machineOptions);
-  rarido::host::ProcedureConsole console(tool.library, std::cout, shots);
-  if (golden) {
-    console.SetShotWriter([&](const std::string& file) {
-      return rarido::host::WriteCheckedShot(tool.machine.video(), shots, file, golden.get(), console.Masks());
-    });
+  options.shots = shots;
+  options.golden = golden.get();
+  rarido::host::SessionHost console;
+  rarido::host::Session session(tool.machine, options, console);
+  rarido::host::ProcedureConsole procedures(tool.library, std::cout, session);
+  bool scriptDone = false;
+  const int status = session.Run([&] {
+    procedures.RunScript(text);
+    scriptDone = true;
+  });
+  if (scriptDone) {
+    if (const auto warning = procedures.UnusedQueueWarning()) std::cerr << *warning << '\n';
   }
-  rarido::host::GifCapture gif;
-  if (capture) console.SetPollWatcher([&](uint32_t tick) { gif.OnPoll(tool.machine.video(), tick); });
-  // The capture and the comparison report on a run that ended the program too.
-  auto finish = [&] {
-    if (capture) {
-      gif.End(tool.machine.video(), console.Ticks());
-      rarido::host::WriteWholeFile(*capture, gif.Bytes());
-    }
-    if (golden) golden->Finish();
-  };
-  try {
-    console.RunScript(text);
-  } catch (const rarido::platform::ProgramEnd& end) {
-    finish();
-    if (end.Status() != 0 || !golden || !golden->Failed()) throw;
-    return 1;
-  }
-  finish();
-  if (const auto warning = console.UnusedQueueWarning()) std::cerr << *warning << '\n';
-  return golden && golden->Failed() ? 1 : 0;
+  return status;
 }
 
 // The command's status.

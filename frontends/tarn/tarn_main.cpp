@@ -17,6 +17,7 @@
 #include "frontends/host/machine_options.h"
 #include "frontends/host/sample_drive.h"
 #include "frontends/host/sdl_window.h"
+#include "frontends/host/session_speed.h"
 #include "library/library.h"
 #include "platform/dos_files.h"
 #include "platform/drive_lock.h"
@@ -39,6 +40,10 @@ constexpr const char* kUsage =
     "  --shots DIR              where screenshots go (default: the current folder)\n"
     "  --record FILE            write the session as an input script that replays it\n"
     "  --capture FILE.gif       write the run as an animated GIF\n"
+    "  --speed real|N|max       the pace of the machine's time: real time (the window's default),\n"
+    "                           N times it, or as fast as the host can (headless's default); fast\n"
+    "                           paces hurry clock waits only, never waits for a person's input, and\n"
+    "                           the screens are the same at every pace\n"
     "  --internet-host HOST[:PORT]\n"
     "  --scale N                window only: at most N times the screen (default: what fits)\n"
     "  --aspect                 window only: show 320 x 200 and 640 x 400 at 4:3\n"
@@ -56,6 +61,7 @@ struct TarnOptions {
   std::optional<fs::path> record;
   std::optional<fs::path> capture;
   rarido::host::GoldenOptions golden;
+  std::optional<rarido::host::SessionSpeed> speed;
   rarido::host::WindowOptions windowOptions;
   std::string commandTail;
 };
@@ -86,6 +92,8 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
       options.record = rarido::host::OptionValue(arguments, i);
     } else if (option == "--capture") {
       options.capture = rarido::host::OptionValue(arguments, i);
+    } else if (option == "--speed") {
+      options.speed = rarido::host::ParseSessionSpeed(rarido::host::OptionValue(arguments, i));
     } else if (option == "--scale") {
       options.windowOptions.scale =
           rarido::host::IntegerValue(option, rarido::host::OptionValue(arguments, i), 1, 8);
@@ -148,6 +156,7 @@ int Run(const TarnOptions& options) {
   run.maxDiffPixels = options.golden.maxDiffPixels;
   run.junit = options.golden.junit;
   run.report = options.golden.report;
+  run.speed = options.speed;
   run.windowOptions = options.windowOptions;
   run.log = rarido::host::ResolveLogMode(options.machine);
   // Headless without a script, the run ends with a screenshot once the

@@ -2,7 +2,8 @@
 // cost the picture no scale step, the key row for touch, full screen, the
 // boot log, the drive panel, the state in the status line and the title.
 // Query options: ?scale=N (a fixed scale, the canvas at the top-left),
-// ?theme=NAME, ?script=URL, ?drive=URL (a zip), ?persist=NAME|off.
+// ?theme=NAME, ?script=URL, ?drive=URL (a zip), ?persist=NAME|off,
+// ?speed=real|max|N (the pace of the machine's time).
 
 import {DrivePanel} from "./drive_panel.mjs";
 import program from "./program.mjs";
@@ -53,12 +54,15 @@ function option(name, check, what) {
 function readOptions() {
   const scale = option("scale", (value) => /^[1-8]$/.test(value), "a whole number from 1 to 8");
   const persist = option("persist", (value) => value !== "", "a name, or off");
+  const speed = option("speed", (value) => /^(real|max)$/.test(value) || (Number(value) >= 0.1 && Number(value) <= 1000),
+                       "real, max or a factor from 0.1 to 1000");
   return {
     scale: scale === undefined ? "fit" : Number(scale),
     theme: query.get("theme") ?? undefined,
     script: query.get("script") ?? undefined,
     drive: query.get("drive") ?? undefined,
     persist: persist === "off" ? false : persist,
+    speed: speed === undefined || speed === "real" || speed === "max" ? speed : Number(speed),
   };
 }
 

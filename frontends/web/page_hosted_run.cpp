@@ -1,6 +1,6 @@
 // RunHosted in the page: a program's main runs unchanged in the browser. The
 // page is its window: whether the run asked for a window or for headless, it
-// runs on real time on the page's drive and canvas; its own input script, if
+// runs as the page's session on the page's drive and canvas; its own input script, if
 // it names one in the memory file system, plays as in a headless run, else
 // the script the page was asked to play. The page's own buttons record and
 // capture; golden comparison is for the native run. An error is shown as the
@@ -28,6 +28,7 @@ RunResult RunHosted(const HostedRun& run, const HostedProgram& program) {
   PageRun page;
   page.machine = run.machine;
   page.script = run.script;
+  page.speed = run.speed;
   try {
     return {RunInPage(page,
                       [&program](platform::Machine& machine) {

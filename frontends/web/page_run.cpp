@@ -22,15 +22,16 @@
 #include <string>
 #include <vector>
 
-#include "frontends/host/gif_capture.h"
 #include "frontends/host/input_script.h"
-#include "frontends/host/session_recorder.h"
+#include "frontends/host/session.h"
 #include "frontends/web/page_downloader.h"
 #include "frontends/web/web_host.h"
 #include "platform/frame.h"
-#include "platform/program_end.h"
 
 EM_JS(void, tarn_page_host, (char* out, int size), { stringToUTF8(location.host, out, size); });
+// The page's pace of virtual time (mountTarn's speed), "" when it gave none.
+EM_JS(void, tarn_page_speed, (char* out, int size),
+      { stringToUTF8(Module.tarnPage.speed || "", out, size); });
 
 namespace rarido::host {
 
@@ -46,29 +47,28 @@ constexpr const char* kShotsFolder = "/shots";
 constexpr const char* kRecordingFile = "/session.script";
 constexpr const char* kShotFile = "/shot.png";
 constexpr const char* kEndShot = "/ended.png";
-// How often a script's screenshots are looked for, to be offered as downloads.
-constexpr double kShotCheckIntervalMs = 100;
 
-// What the page's buttons start and stop; it outlives the program's run, so
-// that a stop after the end still gives what was taken.
+// The run's machine and session, which the page's buttons start and stop;
+// they outlive the program's run, so that a stop after the end still gives
+// what was taken.
 struct PageSession {
-  platform::Machine* machine = nullptr;  // while the program runs
-  const RunClock* clock = nullptr;
-  std::unique_ptr<SessionRecorder> recorder;
-  std::unique_ptr<GifCapture> capture;
-  bool captureEnded = false;
+  std::unique_ptr<platform::Machine> machine;
+  std::unique_ptr<WebHost> host;
+  std::unique_ptr<Session> session;
+  bool running = false;
+  bool recording = false;
   std::vector<uint8_t> taken;
 };
 
-PageSession& Session() {
-  static PageSession session;
-  return session;
+PageSession& Page() {
+  static PageSession page;
+  return page;
 }
 
-std::string PageHost() {
-  std::array<char, 256> host{};
-  tarn_page_host(host.data(), static_cast<int>(host.size()));
-  return host.data();
+std::string PageText(void (*read)(char*, int)) {
+  std::array<char, 256> text{};
+  read(text.data(), static_cast<int>(text.size()));
+  return text.data();
 }
 
 std::optional<fs::path> ScriptToPlay(const PageRun& run) {
@@ -78,13 +78,20 @@ std::optional<fs::path> ScriptToPlay(const PageRun& run) {
   return std::nullopt;
 }
 
+std::optional<SessionSpeed> PageSpeed(const PageRun& run) {
+  if (run.speed) return run.speed;
+  const std::string speed = PageText(tarn_page_speed);
+  if (speed.empty()) return std::nullopt;
+  return ParseSessionSpeed(speed);
+}
+
 // Reads the file back as the taken bytes and removes it.
 int TakeFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  Session().taken.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  Page().taken.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   std::error_code error;
   fs::remove(file, error);
-  return static_cast<int>(Session().taken.size());
+  return static_cast<int>(Page().taken.size());
 }
 
 }  // namespace
@@ -92,71 +99,38 @@ int TakeFile(const fs::path& file) {
 int RunInPage(const PageRun& run, const std::function<void(platform::Machine&)>& program) {
   platform::MachineSettings settings = run.machine;
   settings.driveRoot = kDriveRoot;
-  settings.clockSource = platform::ClockSource::Real;
+  // Virtual time, held to the page's clock by the session, from the time of day.
+  settings.clockSource = platform::ClockSource::Virtual;
+  settings.startSecondsSinceMidnight = HostSecondsSinceMidnight();
   settings.video.fontFolder = kFontFolder;
   // The page may fetch only from the server that served it.
-  settings.internetHost = PageHost();
+  settings.internetHost = PageText(tarn_page_host);
   settings.download = FetchSameOrigin;
-  platform::Machine machine(settings);
-  const RunClock clock(machine.clock());
-  PageSession& page = Session();
-  page.machine = &machine;
-  page.clock = &clock;
-  // However the run ends, the buttons no longer reach the machine.
-  struct Forget {
-    PageSession& page;
-    ~Forget() {
-      page.machine = nullptr;
-      page.clock = nullptr;
-    }
-  } forget{page};
-  auto record = [&page](const ScriptCommand& command, uint32_t tick) {
-    if (page.recorder) page.recorder->Record(command, tick);
-  };
-  ScriptPlayer live(machine, clock, kShotsFolder);
-  live.SetObserver(record);
-  WebHost host(machine, live);
+  PageSession& page = Page();
+  page.session.reset();
+  page.recording = false;
+  page.machine = std::make_unique<platform::Machine>(settings);
+  page.host = std::make_unique<WebHost>(*page.machine);
 
-  std::unique_ptr<ScriptPlayer> script;
+  SessionOptions options;
+  options.shots = kShotsFolder;
+  options.speed = PageSpeed(run);
   if (const std::optional<fs::path> file = ScriptToPlay(run)) {
     fs::create_directories(kShotsFolder);
-    script = std::make_unique<ScriptPlayer>(machine, clock, kShotsFolder);
-    script->Append(LoadScriptFile(
-        *file, [](const std::string& warning) { std::fprintf(stderr, "script %s\n", warning.c_str()); }));
-    script->EndWhenDone(true);
-    script->SetObserver(record);
+    options.script = LoadScriptFile(
+        *file, [](const std::string& warning) { std::fprintf(stderr, "script %s\n", warning.c_str()); });
+    options.scriptEndsRun = true;
+    page.host->OfferDownloadsOf(kShotsFolder);
   }
-
-  double lastShotCheckMs = 0;
-  machine.SetPollHook([&](platform::PollKind kind) {
-    if (page.capture) page.capture->OnPoll(machine.video(), clock.Ticks());
-    if (script) {
-      script->OnPoll(kind);
-      if (const double now = emscripten_get_now(); now - lastShotCheckMs >= kShotCheckIntervalMs) {
-        lastShotCheckMs = now;
-        host.OfferDownloads(kShotsFolder);
-      }
-    }
-    host.OnPoll(kind);
-  });
-
-  int status = 0;
-  std::string message;
-  try {
-    program(machine);
-  } catch (const platform::ProgramEnd& end) {
-    status = end.Status();
-    message = end.what();
-  }
-  if (script) host.OfferDownloads(kShotsFolder);
-  // What was taken stays for the buttons' stop; the machine does not.
-  if (page.capture) {
-    page.capture->End(machine.video(), clock.Ticks());
-    page.captureEnded = true;
-  }
-  host.Present();
-  platform::WritePng(machine.video().RenderVisiblePage(), kEndShot);
-  ReportProgramEnd(message, status);
+  page.session = std::make_unique<Session>(*page.machine, options, *page.host);
+  // However the run ends, the buttons no longer reach the machine.
+  struct Ended {
+    PageSession& page;
+    ~Ended() { page.running = false; }
+  } ended{page};
+  page.running = true;
+  const int status = page.session->Run([&] { program(*page.machine); });
+  platform::WritePng(page.machine->video().RenderVisiblePage(), kEndShot);
   return status;
 }
 
@@ -165,40 +139,38 @@ int RunInPage(const PageRun& run, const std::function<void(platform::Machine&)>&
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void tarn_record_start() {
-  rarido::host::PageSession& page = rarido::host::Session();
-  if (page.machine)
-    page.recorder = std::make_unique<rarido::host::SessionRecorder>(rarido::host::kRecordingFile);
+  rarido::host::PageSession& page = rarido::host::Page();
+  if (!page.running) return;
+  page.session->StartRecording(rarido::host::kRecordingFile);
+  page.recording = true;
 }
 
 EMSCRIPTEN_KEEPALIVE int tarn_record_stop() {
-  rarido::host::PageSession& page = rarido::host::Session();
-  if (!page.recorder) return 0;
-  page.recorder.reset();
+  rarido::host::PageSession& page = rarido::host::Page();
+  if (!page.recording) return 0;
+  page.session->StopRecording();
+  page.recording = false;
   return rarido::host::TakeFile(rarido::host::kRecordingFile);
 }
 
 EMSCRIPTEN_KEEPALIVE void tarn_capture_start() {
-  rarido::host::PageSession& page = rarido::host::Session();
-  if (!page.machine) return;
-  page.capture = std::make_unique<rarido::host::GifCapture>();
-  page.captureEnded = false;
+  rarido::host::PageSession& page = rarido::host::Page();
+  if (page.running) page.session->StartCapture();
 }
 
 EMSCRIPTEN_KEEPALIVE int tarn_capture_stop() {
-  rarido::host::PageSession& page = rarido::host::Session();
-  if (!page.capture) return 0;
-  if (!page.captureEnded) page.capture->End(page.machine->video(), page.clock->Ticks());
-  page.taken = page.capture->Bytes();
-  page.capture.reset();
+  rarido::host::PageSession& page = rarido::host::Page();
+  if (!page.session) return 0;
+  page.taken = page.session->StopCapture();
   return static_cast<int>(page.taken.size());
 }
 
-EMSCRIPTEN_KEEPALIVE const uint8_t* tarn_taken_bytes() { return rarido::host::Session().taken.data(); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* tarn_taken_bytes() { return rarido::host::Page().taken.data(); }
 
 // Gives 0 when the program has ended.
 EMSCRIPTEN_KEEPALIVE int tarn_screenshot() {
-  const rarido::host::PageSession& page = rarido::host::Session();
-  if (!page.machine) return 0;
+  const rarido::host::PageSession& page = rarido::host::Page();
+  if (!page.running) return 0;
   rarido::platform::WritePng(page.machine->video().RenderVisiblePage(), rarido::host::kShotFile);
   return 1;
 }

@@ -14,6 +14,8 @@ export interface TarnOptions {
   drive?: string | URL;
   /** The name the drive is kept under in the browser (default the page's path); false keeps nothing. */
   persist?: string | false;
+  /** The pace of the machine's time: "real" (the default), "max" (fast forward while the program waits on the clock) or a factor. */
+  speed?: "real" | "max" | number;
   /** The folder the program's files (tarn.js, tarn.wasm, tarn.data, tarn-files.json, dorn/) are served from. */
   assetBase?: string | URL;
 }

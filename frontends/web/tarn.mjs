@@ -15,7 +15,7 @@ const kKey = 1, kText = 2, kMove = 3, kPress = 4, kRelease = 5, kStop = 6;
 // Bits of PointerEvent.buttons and the host's button numbers.
 const kButtons = [[1, 0], [4, 1], [2, 2]];
 const kStates = ["loading", "booting", "desktop", "ended", "error", "destroyed"];
-const kOptions = ["scale", "theme", "script", "drive", "persist", "assetBase"];
+const kOptions = ["scale", "theme", "script", "drive", "persist", "assetBase", "speed"];
 const kEventKinds = ["state", "mode", "end", "progress", "log", "leave", "drive", "busy"];
 const kDriveFolder = "/drive";
 const kSampleFolder = "/sample";
@@ -81,6 +81,10 @@ function checkOptions(options) {
     throw new TypeError(`persist must be a name or false, not ${shown(persist)}`);
   }
   if (options.assetBase !== undefined) assetFolder(options.assetBase);
+  const {speed} = options;
+  if (speed !== undefined && speed !== "real" && speed !== "max" && !(typeof speed === "number" && speed >= 0.1 && speed <= 1000)) {
+    throw new RangeError(`speed is "real", "max" or a factor from 0.1 to 1000, not ${shown(speed)}`);
+  }
 }
 
 // The assetBase option as a folder's URL, relative to the page.
@@ -410,6 +414,8 @@ class Tarn {
       download: (name, bytes) => compressPng(bytes).then((png) => saveFile(name, new Blob([png], {type: "image/png"}))),
       // Where a path on the page's own host is, for the downloader.
       address: (path) => new URL(path.replace(/^\/+/, ""), this.base).href,
+      // The pace of the machine's time: "real" (the default), "max" or a factor.
+      speed: this.options.speed === undefined ? "" : String(this.options.speed),
     };
     const module = {
       arguments: args,

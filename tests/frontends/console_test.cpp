@@ -9,11 +9,19 @@
 namespace rarido::host {
 namespace {
 
+SessionOptions ShotsIn(const std::filesystem::path& folder) {
+  SessionOptions options;
+  options.shots = folder;
+  return options;
+}
+
 struct ConsoleFixture {
   testing_support::TestMachine test;
   rarido::Library library{*test.machine};
   std::ostringstream out;
-  ProcedureConsole console{library, out, test.drive.Root()};
+  SessionHost headless;
+  Session session{*test.machine, ShotsIn(test.drive.Root()), headless};
+  ProcedureConsole console{library, out, session};
 };
 
 TEST(ProcedureConsole, CallsProceduresAndKeepsResultsInVariables) {

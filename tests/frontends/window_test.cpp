@@ -580,11 +580,12 @@ TEST_F(VirtualDisplayTest, F12NumbersScreenshotsOnAcrossRuns) {
 TEST_F(VirtualDisplayTest, AltEnterTogglesFullScreenAndBackWithoutAWindowManager) {
   WindowRun run;
   const std::string steps = std::string(kToDesktop) + "move 600 400\nwait 5\nshot desktop.png\n";
-  run.Headless(run.Script("headless.txt", steps + "quit\n"));
   // The full screen leaves the X pointer no place outside the window. At the
-  // centre it is inside the window at every size: it enters once, when the
-  // window opens and before the script moves the shell's cursor, and never
-  // crosses the window's edge again to move that cursor.
+  // centre it is inside the window at every size: the run starts with the
+  // shell's cursor under it (screen pixel 320, 230 of the window at
+  // +60+40), and it never crosses the window's edge again to move that
+  // cursor. The headless run starts with the pointer there too.
+  run.Headless(run.Script("headless.txt", "move 320 230\n" + steps + "quit\n"));
   display.Run("xdotool mousemove 700 500");
   Process tarn(
       display.Env() +

@@ -724,6 +724,7 @@ window.tarn = await mountTarn(document.getElementById("pc"), {scale: 1, persist:
           {call: "tarn.on('state', 5)", name: "TypeError", message: /^the handler must be a function, not 5$/},
           {call: `mountTarn(${pc}, {persists: false})`, name: "TypeError", message: /^the option "persists" is unknown \(scale, theme, script, drive, persist/},
           {call: `mountTarn(${pc}, {scale: 2.5})`, name: "RangeError", message: /^scale is "fit" or a whole number from 1 to 8, not 2\.5$/},
+          {call: `mountTarn(${pc}, {speed: "fast"})`, name: "RangeError", message: /^speed is "real", "max" or a factor from 0\.1 to 1000, not "fast"$/},
           {call: `mountTarn(${pc}, {persist: ""})`, name: "TypeError", message: /^persist must be a name or false, not ""$/},
           {call: `mountTarn(${pc}, "fit")`, name: "TypeError", message: /^options must be an object, not "fit"$/},
           {call: "mountTarn('#pc')", name: "TypeError", message: /^mountTarn needs an element to put the screen in, not "#pc"$/},
@@ -857,6 +858,7 @@ window.tarn = await mountTarn(document.getElementById("pc"), {scale: 1, persist:
       const cases = [
         {query: "?scale=0", message: /^\?scale takes a whole number from 1 to 8, not "0"\.$/},
         {query: "?scale=2.5", message: /^\?scale takes a whole number/},
+        {query: "?speed=fast", message: /^\?speed takes real, max or a factor from 0\.1 to 1000, not "fast"\.$/},
         {query: "?theme=amiga", message: /^There is no theme "amiga": macos, beos or redmond\.$/},
         {query: "?script=missing.txt", message: /^Cannot load the script missing\.txt: the web server answered 404\.$/},
         {query: "?script=bad-script.txt", message: /script line 2: unknown command "jump"/},

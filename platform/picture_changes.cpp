@@ -1,18 +1,17 @@
-#include "frontends/host/page_watch.h"
+#include "platform/picture_changes.h"
 
 #include <algorithm>
 #include <span>
 
-#include "platform/planar.h"
-#include "platform/video.h"
+#include "platform/memory.h"
+#include "platform/renderer.h"
+#include "platform/video_state.h"
 
-namespace rarido::host {
+namespace rarido::platform {
 
 namespace {
 
-constexpr uint32_t kTextCells = 0xB8000;  // B800:0000, 80 x 25 cells of two bytes
 constexpr uint32_t kTextCellBytes = 80 * 25 * 2;
-constexpr uint16_t kPixelMaskPort = 0x3C6;
 
 void Append(std::vector<uint8_t>& out, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
@@ -42,39 +41,50 @@ bool TakeIfDifferent(std::span<const uint8_t> memory, size_t start, size_t lengt
 
 }  // namespace
 
-bool PageWatch::Changed() {
-  platform::Video& video = machine_.video();
+bool SamePicture(const Frame& a, const Frame& b) {
+  return a.width == b.width && a.height == b.height && a.paletted == b.paletted && a.indices == b.indices &&
+         a.rgb == b.rgb && (!a.paletted || a.palette == b.palette);
+}
+
+bool PictureChanges::InputsChanged(const VideoState& state) {
   std::vector<uint8_t>& settings = looking_;
   settings.clear();
-  Append(settings, video.Mode());
-  Append(settings, video.DisplayStart());
-  settings.push_back(video.In(kPixelMaskPort));
+  Append(settings, state.mode.number);
+  Append(settings, state.DisplayStart());
+  settings.push_back(state.dac.PixelMask());
   for (int i = 0; i < 256; ++i) {
-    const platform::Rgb entry = video.DacEntry(i);
+    const Rgb entry = state.dac.Entry(i);
     settings.insert(settings.end(), {entry.red, entry.green, entry.blue});
   }
-  for (int i = 0; i < 16; ++i) settings.push_back(video.AttributePalette(i));
+  for (int i = 0; i < 16; ++i) settings.push_back(state.attributes.Entry(i));
   const size_t cells = settings.size();
   settings.resize(cells + kTextCellBytes);
-  machine_.memory().ReadBlock(kTextCells, std::span<uint8_t>(settings).subspan(cells));
+  state.memory.ReadBlock(kTextMemoryStart, std::span<uint8_t>(settings).subspan(cells));
 
   // The planar modes show the four planes from the display start round in
   // each; the linear modes width x height pixels from it.
   size_t start = 0, length = 0;
-  if (!video.IsTextMode()) {
-    if (video.BitsPerPixel() == 4) {
-      length = static_cast<size_t>(platform::kPlaneCount) * platform::kPlaneSize;
-    } else {
-      start = video.DisplayStart();
-      length = static_cast<size_t>(video.Width()) * video.Height() * ((video.BitsPerPixel() + 7) / 8);
-    }
+  if (state.mode.layout == MemoryLayout::Planar) {
+    length = static_cast<size_t>(kPlaneCount) * kPlaneSize;
+  } else if (state.mode.layout == MemoryLayout::Linear) {
+    start = state.DisplayStart();
+    length = static_cast<size_t>(state.mode.width) * state.mode.height * state.mode.BytesPerPixel();
   }
-  const bool pixelsChanged = TakeIfDifferent(video.VideoMemory(), start, length, pixels_);
+  const bool pixelsChanged = TakeIfDifferent(state.videoMemory, start, length, pixels_);
   const bool settingsChanged = settings != settings_;
   if (settingsChanged) settings_.swap(looking_);
-  const bool first = !looked_;
-  looked_ = true;
-  return first || pixelsChanged || settingsChanged;
+  return pixelsChanged || settingsChanged;
 }
 
-}  // namespace rarido::host
+uint64_t PictureChanges::Look(const VideoState& state) {
+  if (!InputsChanged(state) && looked_) return changes_;
+  Frame picture = RenderPage(state);
+  if (!looked_ || !SamePicture(picture, picture_)) {
+    ++changes_;
+    picture_ = std::move(picture);
+  }
+  looked_ = true;
+  return changes_;
+}
+
+}  // namespace rarido::platform
