@@ -5,6 +5,7 @@
 #include "library/device/device.h"
 #include "library/images/images.h"
 #include "library/mouse/mouse.h"
+#include "shell/hidden_cursor.h"
 #include "shell/shell.h"
 
 namespace tarn {
@@ -59,7 +60,10 @@ void Shell::ShowBootScreen() {
   if (borrowTheme) settings.theme = "beos";
 
   const auto iconY = static_cast<int16_t>(Nearest(height / 2));
+  // From "Initialising input" on the cursor is on; what is drawn after
+  // hides it first.
   auto picture = [&](int x, int16_t y, const std::string& name) {
+    HiddenCursor hidden(lib);
     rarido::LoadPicture(lib, static_cast<int16_t>(x), y, "system/gfx/" + name);
   };
   auto halfWidth = [&](const std::string& text) {
@@ -67,8 +71,12 @@ void Shell::ShowBootScreen() {
   };
   auto caption = [&](const std::string& text, const std::string& measured, auto&& whileShown) {
     const int16_t hw = halfWidth(measured);
-    ShowCaption(text, hw, 0);
+    {
+      HiddenCursor hidden(lib);
+      ShowCaption(text, hw, 0);
+    }
     whileShown();
+    HiddenCursor hidden(lib);
     ShowCaption(text, hw, kBootWindowFill);
   };
   auto wait = [&] { WaitTicks(19); };
@@ -94,6 +102,7 @@ void Shell::ShowBootScreen() {
   caption("Welcome to Tarn 2.0", "Welcome to Tarn 2.01", wait);
   WaitTicks(19);
 
+  HiddenCursor hidden(lib);
   DrawDesktop();
 }
 

@@ -113,6 +113,8 @@ void Shell::BootTextPhase() {
   } else {
     text.SetColour(kRed);
     text.Print("  error");
+    if (internetTestFailed)
+      internetTestFailed("http://" + machine.Settings().internetHost + kInternetDocument);
   }
 
   text.SetColour(kBrightWhite);

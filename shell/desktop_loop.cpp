@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "library/mouse/mouse.h"
+#include "shell/hidden_cursor.h"
 #include "shell/shell.h"
 
 namespace tarn {
@@ -51,6 +52,7 @@ void Shell::RunDesktop() {
 }
 
 void Shell::RedrawShellWindow() {
+  HiddenCursor hidden(lib);
   ThemedWindowFrame(window.x1, window.y1, window.x2, window.y2, window.title, 1);
 }
 
@@ -62,11 +64,13 @@ void Shell::DragShellWindow() {
     drag.top = static_cast<int16_t>(MouseY - window.y1);
     drag.right = static_cast<int16_t>(window.x2 - MouseX);
     drag.bottom = static_cast<int16_t>(window.y2 - MouseY);
+    HiddenCursor hidden(lib);
     DrawDragOutline(1);
   }
   if (drag.dragging == 1) {
     // The outline moves only when the pointer did.
     if (MouseX != drag.lastX || MouseY != drag.lastY) {
+      HiddenCursor hidden(lib);
       DrawDragOutline(0);
       window.x1 = static_cast<int16_t>(MouseX - drag.left);
       window.y1 = static_cast<int16_t>(MouseY - drag.top);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "library/library.h"
@@ -97,6 +98,8 @@ class Shell {
   int16_t MouseButtons = 0;
   int16_t MouseX = 0;
   int16_t MouseY = 0;
+  // Told the address the boot's internet test read when no test document came.
+  std::function<void(const std::string& url)> internetTestFailed;
 
   // Shell entry and desktop loop. ShellMain returns only by ending the
   // program; RunDesktop is its part after the boot: it opens the window and

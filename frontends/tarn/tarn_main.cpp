@@ -168,6 +168,10 @@ int Run(const TarnOptions& options) {
   run.title = "Tarn";
   const rarido::host::RunResult result = rarido::host::RunHosted(run, [](rarido::Library& library) {
     tarn::Shell shell(library);
+    shell.internetTestFailed = [](const std::string& url) {
+      std::cerr << "tarn: the internet test found no test document at " << url
+                << "; name a web server that serves it with --internet-host HOST[:PORT]\n";
+    };
     shell.ShellMain();
   });
   switch (result.error) {

@@ -171,6 +171,8 @@ TEST(FormsDemo, ABadScriptLineIsReported) {
 // The reference's first program on a copy of the sample drive: the box, the
 // drive's logo as ImageMagick reads boot.gif, and the message box.
 TEST(FirstProgram, DrawsTheSampleDrivesLogoAndAsks) {
+  if (const std::string missing = testing_support::MissingTools({"convert", "compare"}); !missing.empty())
+    GTEST_SKIP() << missing;
   testing_support::TemporaryDrive drive;
   testing_support::TemporaryDrive shots;
   fs::copy(TARN_BUILT_DRIVE, drive.Root(), fs::copy_options::recursive);

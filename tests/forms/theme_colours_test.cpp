@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "library/images/images.h"
 #include "platform/frame.h"
 #include "platform/video.h"
 #include "tests/forms/forms_fixture.h"
-#include "tests/support/run_command.h"
 
 namespace rarido::platform {
 std::ostream& operator<<(std::ostream& out, const Rgb& c) {
@@ -28,13 +30,11 @@ constexpr int16_t kVesa640x480x16 = 0x111;
 constexpr int kTitleX = 250, kTitleY = 110, kFaceX = 250, kFaceY = 200, kFrameX = 300, kFrameY = 100;
 constexpr int kPictureX = 30, kPictureY = 30;
 
+// A 16-colour gradient that ImageMagick made (tests/images/README.md).
 void MakePicture(FormsLibrary& f) {
-  const std::string path = (f.test.drive.Root() / "photo.bmp").string();
-  ASSERT_EQ(testing_support::RunCommand("convert -size 96x64 gradient:orange-purple -colors 16 -type Palette "
-                                        "-compress None BMP3:" +
-                                        testing_support::ShellQuote(path))
-                .status,
-            0);
+  std::ifstream in(PICTURE_FIXTURES "/bmp_gradient_magick.bmp", std::ios::binary);
+  ASSERT_TRUE(in);
+  f.test.drive.WriteFile("photo.bmp", std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 void ShowForm(FormsLibrary& f) {

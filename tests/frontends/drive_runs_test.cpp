@@ -132,6 +132,8 @@ struct SignalCase {
 class SignalDuringAShotLoop : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalDuringAShotLoop, LeavesTheLastPictureWholeAndNoTemporaryFile) {
+  if (const std::string missing = testing_support::MissingTools({"pngtopnm", "pnmfile"}); !missing.empty())
+    GTEST_SKIP() << missing;
   Drive d;
   Background tarn(d.Tarn("--script " + ShellQuote(d.Script(ShotLoop("a.png")).string())),
                   d.temp.Root() / "tarn.log");

@@ -1,14 +1,24 @@
 // End-to-end tests of the executables on a copy of the sample drive.
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/png_reader.h"
@@ -117,9 +127,12 @@ TEST(Tarn, BadOptionsAndAMissingDriveAreReported) {
       {"--drive /nonexistent/tarn-drive", 2, "does not exist"},
       {"--script /nonexistent/script.txt", 2, "/nonexistent/script.txt cannot be read"},
   };
+  // A run that gets as far as the drive copies the sample drive to a home of its own.
+  testing_support::TemporaryDrive data;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
-    const auto result = RunCommand(std::string(TARN_EXECUTABLE) + " --headless " + c.options);
+    const auto result = RunCommand("env XDG_DATA_HOME=" + ShellQuote(data.Root().string()) + " " +
+                                   TARN_EXECUTABLE + " --headless " + c.options);
     EXPECT_EQ(result.status, c.status) << result.output;
     EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
   }
@@ -138,7 +151,10 @@ TEST(Tarn, TheProgramEndMessageReachesStandardErrorInUtf8) {
   // verfügbar!", whose ü is the byte 81h on the text screen.
   const auto result = RunCommand(copy.Tarn("--video-memory 256 --log off"));
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.output, "Grafik-Modus &H101 nicht verfügbar!\n");
+  EXPECT_EQ(result.output,
+            "tarn: the internet test found no test document at http://127.0.0.1:9/dorn/inet.txt; name a web "
+            "server that serves it with --internet-host HOST[:PORT]\n"
+            "Grafik-Modus &H101 nicht verfügbar!\n");
 }
 
 TEST(Tarn, TheTextScreenMirrorIsUtf8) {
@@ -183,6 +199,94 @@ TEST(RunScript, FallsBackToHeadlessAndKeepsTheUsersDrive) {
   EXPECT_EQ(second.output.find("copy of the sample drive"), std::string::npos) << second.output;
   EXPECT_NE(home.ReadFile(".local/share/tarn/drive/system/ini/gfx.ini").find("beos"), std::string::npos);
   EXPECT_EQ(ReadPng(shots / "desktop.png").Index(55, 55), 87) << "beos: the window's tab";
+}
+
+// Whether a server listens on the port of 127.0.0.1.
+bool Listening(int port) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool connected = connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(socket);
+  return connected;
+}
+
+// The port ./scripts/run says its internet test's server has, or 0.
+int ServerPort(const std::string& output) {
+  const std::string said = "run: the internet test's server is http://127.0.0.1:";
+  const size_t at = output.find(said);
+  return at == std::string::npos ? 0 : std::atoi(output.c_str() + at + said.size());
+}
+
+// Runs the command in a process group of its own, its output going to the
+// file, and sends the group SIGINT, as Ctrl+C does, once the output holds
+// the text. Returns the exit status and the output.
+testing_support::CommandResult Interrupted(const std::string& command, const fs::path& output,
+                                           const std::string& text) {
+  const pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    const int file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, STDOUT_FILENO);
+    dup2(file, STDERR_FILENO);
+    execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  setpgid(child, child);
+  testing_support::CommandResult result;
+  for (int i = 0; i < 600 && result.output.find(text) == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(output);
+    result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  kill(-child, SIGINT);
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::ifstream in(output);
+  result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// ./scripts/run serves the boot's internet test itself, so the first boot
+// reads "ok", and its server is gone when the run ends, by Ctrl+C too (while
+// a stand-in for tarn waits).
+TEST(RunScript, ServesTheInternetTestForTheRunOnly) {
+  testing_support::TemporaryDrive home;
+  home.WriteFile("waits", "#!/bin/sh\nexec sleep 60\n");
+  fs::permissions(home.Root() / "waits", fs::perms::owner_all);
+  const std::string environment =
+      "env -u XDG_DATA_HOME -u WAYLAND_DISPLAY -u DISPLAY -u TARN_INTERNET_HOST HOME=" +
+      ShellQuote(home.Root().string()) + " TARN_EXECUTABLE=";
+  const std::string script = std::string(TARN_SOURCE_DIR) + "/scripts/run --log plain --shots " +
+                             ShellQuote((home.Root() / "shots").string());
+  const struct {
+    const char* what;
+    std::function<testing_support::CommandResult()> run;
+    int status;
+    const char* log;
+  } cases[] = {
+      {"a boot to the desktop", [&] { return RunCommand(environment + TARN_EXECUTABLE + " " + script); }, 0,
+       "\nTesting internet configuration\n  ok\n"},
+      {"Ctrl+C",
+       [&] {
+         return Interrupted(environment + ShellQuote((home.Root() / "waits").string()) + " " + script,
+                            home.Root() / "output", "server is");
+       },
+       130, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto result = c.run();
+    EXPECT_EQ(result.status, c.status) << result.output;
+    EXPECT_NE(result.output.find(c.log), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("tarn: the internet test found no"), std::string::npos) << result.output;
+    const int port = ServerPort(result.output);
+    ASSERT_NE(port, 0) << result.output;
+    EXPECT_FALSE(Listening(port)) << "the server on port " << port << " is still running";
+  }
 }
 
 TEST(Rarido, ConsoleRunsAMessageBoxWithQueuedKeys) {

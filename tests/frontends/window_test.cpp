@@ -292,9 +292,16 @@ int EndWithEscape(const VirtualDisplay& display, const Geometry& window, Process
   return tarn.Wait(kStateLimit);
 }
 
+// Why the window tests cannot run here, or "".
+std::string WindowTools() {
+  return testing_support::MissingTools(
+      {"Xvfb", "xdotool", "xwininfo", "xprop", "import", "scrot", "openbox"});
+}
+
 class VirtualDisplayTest : public testing::Test {
  protected:
   void SetUp() override {
+    if (const std::string missing = WindowTools(); !missing.empty()) GTEST_SKIP() << missing;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start (scripts/install-deps installs it)";
     // The X pointer starts at the centre, where the window will be.
     display.Run("xdotool mousemove 0 0");
@@ -399,6 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 TEST(WindowOnASmallDisplay, ScalesTheScreenDownToFitAndSaysSoOnce) {
+  if (const std::string missing = WindowTools(); !missing.empty()) GTEST_SKIP() << missing;
   VirtualDisplay display(600, 400);
   ASSERT_FALSE(display.Name().empty());
   WindowRun run;
@@ -460,6 +468,131 @@ TEST_F(VirtualDisplayTest, ARealPointerDragMovesTheShellWindow) {
   EXPECT_EQ(differing, 0) << report;
   display.Run("xdotool key Escape");
   EXPECT_EQ(tarn.Wait(kStateLimit), 0) << tarn.Output();
+}
+
+// The clean screen: the cursor puts back what lies under it. The steps: boot,
+// move the pointer, drag the window by its title from (100, 60) to
+// (200, 160), switch the theme with the pointer over the window's title,
+// move the pointer away to (600, 440).
+constexpr int kGrabX = 100, kGrabY = 60, kDropX = 200, kDropY = 160, kOverX = 250, kOverY = 156;
+constexpr int kAwayX = 600, kAwayY = 440;
+constexpr int kWindowLeft = 150, kWindowTop = 150, kWindowRight = 501,
+              kWindowBottom = 301;  // with its shadow
+constexpr int kMenuBarRows = 19, kCursorSize = 16;
+
+// The pixels of a screen (640 x 480, as RGB) that are not as the clean screen
+// has them: the menu bar against a desktop on which the pointer never moved,
+// the grab point against the background, the window against a fresh drawing
+// of it at its place.
+struct Debris {
+  long menuBar = 0, grabPoint = 0, window = 0;
+  long Total() const { return menuBar + grabPoint + window; }
+};
+
+// The picture as 640 x 480 RGB pixels, shrunk by the scale it was taken at.
+testing_support::PngImage Rgb(const fs::path& picture, int scale, const fs::path& work) {
+  const fs::path rgb = work / ("rgb-" + picture.filename().string());
+  RunCommand("convert " + ShellQuote(picture.string()) + " -sample " + std::to_string(100 / scale) +
+             "% PNG24:" + ShellQuote(rgb.string()));
+  return testing_support::ReadPng(rgb);
+}
+
+Debris DebrisOn(const testing_support::PngImage& screen, const testing_support::PngImage& still,
+                const testing_support::PngImage& fresh) {
+  Debris debris;
+  if (screen.width != 640 || screen.height != 480) {
+    debris.menuBar = 640 * 480;
+    return debris;
+  }
+  const auto same = [&](const testing_support::PngImage& other, int x, int y, int ox, int oy) {
+    const size_t at = 3 * (static_cast<size_t>(y) * 640 + x),
+                 there = 3 * (static_cast<size_t>(oy) * 640 + ox);
+    return std::equal(&screen.pixels[at], &screen.pixels[at + 3], &other.pixels[there]);
+  };
+  for (int y = 0; y < kMenuBarRows; ++y)
+    for (int x = 0; x < 640; ++x) debris.menuBar += !same(still, x, y, x, y);
+  for (int y = kGrabY; y < kGrabY + kCursorSize; ++y)
+    for (int x = kGrabX; x < kGrabX + kCursorSize; ++x) debris.grabPoint += !same(still, x, y, 620, 300);
+  for (int y = kWindowTop; y <= kWindowBottom; ++y)
+    for (int x = kWindowLeft; x <= kWindowRight; ++x) debris.window += !same(fresh, x, y, x, y);
+  return debris;
+}
+
+TEST_F(VirtualDisplayTest, TheCursorPutsBackWhatLiesUnderIt) {
+  WindowRun run;
+  const auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y) + "\n"; };
+  const std::string drag = "move " + at(kGrabX, kGrabY) + "wait 2\npress left\nwait 1\nmove " +
+                           at(kDropX, kDropY) + "wait 1\nrelease left\nwait 2\n";
+  // The references: the pointer placed before the cursor comes on, and the
+  // theme switched with the pointer away from the window.
+  run.Headless(run.Script("still.txt", "move " + at(kAwayX, kAwayY) + kToDesktop + "shot still.png\nquit\n"));
+  run.Headless(run.Script("fresh.txt", std::string(kToDesktop) + drag + "move " + at(kAwayX, kAwayY) +
+                                           "wait 2\nkey F6\nwait 2\nshot fresh.png\nquit\n"));
+  const auto still = Rgb(run.Root() / "headless/still.png", 1, run.Root());
+  const auto fresh = Rgb(run.Root() / "headless/fresh.png", 1, run.Root());
+
+  const auto headless = [&] {
+    run.Headless(run.Script("steps.txt", std::string(kToDesktop) + "move 300 300\nwait 2\n" + drag + "move " +
+                                             at(kOverX, kOverY) + "wait 2\nkey F6\nwait 2\nmove " +
+                                             at(kAwayX, kAwayY) + "wait 2\nshot clean.png\nquit\n"));
+    return std::function<fs::path()>([&] { return run.Root() / "headless/clean.png"; });
+  };
+  std::unique_ptr<Process> tarn;
+  std::optional<Geometry> shown;
+  const auto window = [&] {
+    tarn = std::make_unique<Process>(
+        display.Env() + run.Tarn("--window", "window",
+                                 "--script " + ShellQuote(run.Script("window.txt", std::string(kToDesktop) +
+                                                                                       "shot ready.png\n" +
+                                                                                       kUntilTheTestEnds)
+                                                              .string())),
+        run.Root() / "window.log");
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(run.Root() / "window/ready.png"); }, kBootLimit))
+        << tarn->Output();
+    shown = WindowOnceSized(display, "tarn", 1280, 960);
+    EXPECT_TRUE(shown);
+    const auto pointer = [&](int x, int y) {
+      return std::to_string(shown->x + 2 * x) + " " + std::to_string(shown->y + 2 * y);
+    };
+    // A pause after each step lets the program poll the pointer where it is.
+    const std::string pause = " sleep 0.3 ";
+    display.Run("xdotool mousemove " + pointer(300, 300) + pause + "mousemove " + pointer(kGrabX, kGrabY) +
+                pause + "mousedown 1" + pause + "mousemove " + pointer(kDropX, kDropY) + pause + "mouseup 1" +
+                pause + "mousemove " + pointer(kOverX, kOverY) + pause + "key F6" + pause + "mousemove " +
+                pointer(kAwayX, kAwayY));
+    return std::function<fs::path()>([&] {
+      const fs::path root = run.Root() / "root.png", screen = run.Root() / "screen.png";
+      display.Run("import -window root PNG24:" + ShellQuote(root.string()));
+      RunCommand("convert " + ShellQuote(root.string()) + " -crop " + shown->Text() +
+                 " +repage PNG24:" + ShellQuote(screen.string()));
+      return screen;
+    });
+  };
+  const struct {
+    const char* where;
+    std::function<std::function<fs::path()>()> steps;  // runs them; then gives the screen as it is now
+    int scale;
+  } cases[] = {{"headless", headless, 1}, {"window", window, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    const auto screen = c.steps();
+    Debris debris;
+    WaitFor(
+        [&] {
+          debris = DebrisOn(Rgb(screen(), c.scale, run.Root()), still, fresh);
+          return debris.Total() == 0;
+        },
+        kStateLimit);
+    std::cout << c.where << ": " << debris.menuBar << " pixels of the menu bar, " << debris.grabPoint
+              << " at the grab point and " << debris.window << " of the window are not what lies there\n";
+    EXPECT_EQ(debris.menuBar, 0);
+    EXPECT_EQ(debris.grabPoint, 0);
+    EXPECT_EQ(debris.window, 0);
+  }
+  display.Run("xdotool key Escape");
+  if (tarn) {
+    EXPECT_EQ(tarn->Wait(kStateLimit), 0) << tarn->Output();
+  }
 }
 
 // The forms demo in a window at scale 2, its form shown.

@@ -62,6 +62,9 @@ for gif in gif87_netpbm.gif gif_tall_netpbm.gif gif_wide_netpbm.gif; do
   fi
 done
 
+# A 16-colour photograph-like picture, for the forms' theme colours.
+"$magick" -size 96x64 gradient:orange-purple -colors 16 -type Palette -compress None BMP3:bmp_gradient_magick.bmp
+
 # A PNG icon: ImageMagick's 256 x 256 PNG behind a one-entry icon directory.
 # ImageMagick 6.9.11 writes even a 256 x 256 icon as a bitmap, so the
 # directory is put round its PNG here.

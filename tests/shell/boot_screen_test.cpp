@@ -8,6 +8,8 @@
 #include <set>
 
 #include "library/device/graphics_state.h"
+#include "library/mouse/mouse.h"
+#include "platform/mouse_driver.h"
 #include "platform/video.h"
 #include "tests/shell/shell_rig.h"
 
@@ -147,6 +149,36 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BootScreenLayout,
                          [](const testing::TestParamInfo<LayoutCase>& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+// The pointer on the row of pictures when the cursor comes on: the pictures
+// drawn after that and the desktop are drawn with the cursor off, which then
+// shows over them and keeps what lies under it; the mouse is read once, by
+// "ON", as it always was, so input scripts take effect where they did.
+TEST(BootScreen, WhatIsDrawnUnderTheCursorIsWhatItKeeps) {
+  ShellRig rig;
+  ASSERT_TRUE(rig.shell->LoadShellFontTable(FontFile(TestGlyphs())));
+  rig.shell->settings = {3, 7, 640, 480, "macos"};
+  constexpr int kX = 70 + 228, kY = 240;  // access.gif, drawn after "Initialising input"
+  int mouseReads = 0;
+  rig.machine->SetPollHook([&](rarido::platform::PollKind kind) {
+    if (rig.machine->video().BitsPerPixel() == 8) rig.machine->mouse().MoveTo(kX, kY);
+    if (kind == rarido::platform::PollKind::Mouse) ++mouseReads;
+  });
+  rig.shell->ShowBootScreen();
+  rig.machine->SetPollHook(nullptr);
+  EXPECT_EQ(mouseReads, 1);
+  ASSERT_EQ(rig.lib->cursorVisible, 1);
+  EXPECT_EQ(rig.lib->cursorX, kX);
+  EXPECT_EQ(rig.lib->cursorY, kY);
+  // The arrow's outline and fill over the desktop.
+  EXPECT_EQ(rig.Pixel(kX, kY), 8);
+  EXPECT_EQ(rig.Pixel(kX + 1, kY + 1), 15);
+  rarido::MouseCommand(*rig.lib, "OFF");
+  int stale = 0;
+  for (int y = kY; y < kY + rig.lib->cursorHeight; ++y)
+    for (int x = kX; x < kX + rig.lib->cursorWidth; ++x) stale += rig.Pixel(x, y) != kBackground;
+  EXPECT_EQ(stale, 0) << "pixels the cursor put back that are not the desktop's background";
+}
 
 TEST(BootScreen, TheHeightChoosesTheMode) {
   struct Case {

@@ -1,9 +1,12 @@
 #include "tests/support/run_command.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 namespace testing_support {
@@ -31,6 +34,19 @@ std::string ShellQuote(const std::string& word) {
     }
   }
   return quoted + "'";
+}
+
+std::string MissingTools(std::initializer_list<const char*> tools) {
+  const char* path = std::getenv("PATH");
+  for (const char* tool : tools) {
+    bool found = false;
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; !found && std::getline(folders, folder, ':');) {
+      found = !folder.empty() && access((folder + "/" + tool).c_str(), X_OK) == 0;
+    }
+    if (!found) return std::string(tool) + " is not installed (scripts/install-deps installs it)";
+  }
+  return "";
 }
 
 }  // namespace testing_support

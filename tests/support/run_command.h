@@ -1,6 +1,7 @@
 #pragma once
 // Runs an executable for an end-to-end test and collects what it printed.
 
+#include <initializer_list>
 #include <string>
 
 namespace testing_support {
@@ -15,5 +16,9 @@ CommandResult RunCommand(const std::string& commandLine);
 
 // Quotes a word for /bin/sh.
 std::string ShellQuote(const std::string& word);
+
+// "" when every tool is a program on PATH; else why a test that needs them
+// is skipped ("xdotool is not installed ...").
+std::string MissingTools(std::initializer_list<const char*> tools);
 
 }  // namespace testing_support
