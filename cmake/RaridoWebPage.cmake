@@ -90,7 +90,7 @@ function(rarido_add_web_page target)
   endif()
 
   # The page's static files, copied as they are.
-  foreach(file page.css page.mjs tarn.mjs loader.mjs drive_store.mjs drive_panel.mjs zip.mjs cp437.mjs)
+  foreach(file page.css page.mjs tarn.mjs tarn.d.ts loader.mjs drive_lock.mjs drive_store.mjs drive_panel.mjs zip.mjs png.mjs cp437.mjs)
     configure_file(${template_dir}/${file} ${site}/${file} COPYONLY)
   endforeach()
   # index.html: the page's own, or tarn's made the program's: its title, its

@@ -490,10 +490,10 @@ void ScriptPlayer::AppendLive(const ScriptCommand& command) {
 }
 
 void ScriptPlayer::PlacePointerAtStart() {
+  // No input the program was given: a shot after it waits for no settling.
   while (!pending_.empty() && pending_.front().kind == ScriptCommand::Kind::Move) {
-    const ScriptCommand move = pending_.front();
+    machine_.mouse().MoveTo(pending_.front().x, pending_.front().y);
     pending_.pop_front();
-    Execute(move, std::nullopt);
   }
 }
 

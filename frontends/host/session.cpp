@@ -124,10 +124,7 @@ std::vector<uint8_t> Session::StopCapture() {
 // driver has it. A recording begins with it.
 void Session::PlacePointerAtStart() {
   if (const auto pointer = host_.PointerAtStart()) machine_.mouse().MoveTo(pointer->first, pointer->second);
-  const auto observe = [](const ScriptCommand&, uint32_t) {};
-  script_.SetObserver(observe);
   script_.PlacePointerAtStart();
-  script_.SetObserver([this](const ScriptCommand& command, uint32_t tick) { Record(command, tick); });
   if (options_.record) StartRecording(*options_.record);
 }
 

@@ -2,11 +2,31 @@
 // with progress over their bytes and plain messages for what goes wrong.
 // Every instance (two side by side, or one restarted) starts from them.
 
+// The program's files beside this module, named in the forms bundlers
+// follow (a literal new URL(…, import.meta.url) and a literal import()), so
+// that Vite and webpack copy them into a build and serve them in development.
 // tarn-files.json, written by the build, gives the files' sizes, which a
 // compressed answer does not tell.
-async function expectedSizes(base) {
+export const bundledFiles = {
+  factory: () => import("./tarn.js"),
+  wasm: new URL("./tarn.wasm", import.meta.url),
+  data: new URL("./tarn.data", import.meta.url),
+  sizes: new URL("./tarn-files.json", import.meta.url),
+};
+
+// The same files in a folder of the site's choosing (a URL ending in "/").
+export function filesAt(base) {
+  return {
+    factory: () => import(/* webpackIgnore: true */ /* @vite-ignore */ new URL("tarn.js", base).href),
+    wasm: new URL("tarn.wasm", base),
+    data: new URL("tarn.data", base),
+    sizes: new URL("tarn-files.json", base),
+  };
+}
+
+async function expectedSizes(files) {
   try {
-    const response = await fetch(new URL("tarn-files.json", base));
+    const response = await fetch(files.sizes);
     if (response.ok) return await response.json();
   } catch {
     // Without the sizes, each answer's own length is used where it has one.
@@ -20,52 +40,44 @@ function loadError(name, what) {
   return error;
 }
 
-async function fetchBytes(base, name, onBytes) {
+async function fetchBytes(url, name, onBytes) {
   let response;
   try {
-    response = await fetch(new URL(name, base));
+    response = await fetch(url);
   } catch {
     throw loadError(name, "the web server cannot be reached");
   }
   if (!response.ok) {
     throw loadError(name, `the web server answered ${response.status}${response.statusText ? " " + response.statusText : ""}`);
   }
-  const parts = [];
-  let length = 0;
-  const reader = response.body.getReader();
-  for (;;) {
-    let chunk;
-    try {
-      chunk = await reader.read();
-    } catch {
-      throw loadError(name, "the connection broke off");
-    }
-    if (chunk.done) break;
-    parts.push(chunk.value);
-    length += chunk.value.length;
-    onBytes(chunk.value.length);
+  // Counted as it streams in, and gathered by the browser (a loop of reads
+  // here stalls a headless browser's virtual time once the answer is one it
+  // keeps in its cache).
+  const counted = response.body.pipeThrough(new TransformStream({
+    transform(chunk, controller) {
+      onBytes(chunk.length);
+      controller.enqueue(chunk);
+    },
+  }));
+  try {
+    return new Uint8Array(await new Response(counted).arrayBuffer());
+  } catch {
+    throw loadError(name, "the connection broke off");
   }
-  const bytes = new Uint8Array(length);
-  let at = 0;
-  for (const part of parts) {
-    bytes.set(part, at);
-    at += part.length;
-  }
-  return bytes;
 }
 
 const programs = new Map();
 
-// Resolves to {createProgram, wasm, data} for the page at base (the folder
-// of tarn.mjs). onProgress(done, total) in bytes; total is 0 while unknown.
-export function loadProgram(base, onProgress = () => {}) {
-  const key = String(base);
+// Resolves to {createProgram, wasm, data} for the files (bundledFiles or
+// filesAt(base)). onProgress(done, total) in bytes; total is 0 while unknown.
+export function loadProgram(files, onProgress = () => {}) {
+  const key = String(files.wasm);
   if (!programs.has(key)) {
     const loading = (async () => {
       if (typeof WebAssembly !== "object") {
         throw loadError("the program", "this browser does not run WebAssembly; a current Firefox, Chromium or Safari does");
       }
-      const sizes = await expectedSizes(base);
+      const sizes = await expectedSizes(files);
       const total = (sizes["tarn.wasm"] ?? 0) + (sizes["tarn.data"] ?? 0);
       let done = 0;
       const counted = (bytes) => {
@@ -74,11 +86,11 @@ export function loadProgram(base, onProgress = () => {}) {
       };
       onProgress(0, total);
       const [factory, wasmBytes, data] = await Promise.all([
-        import(new URL("tarn.js", base).href).catch(() => {
+        files.factory().catch(() => {
           throw loadError("tarn.js", "the file is missing or damaged");
         }),
-        fetchBytes(base, "tarn.wasm", counted),
-        fetchBytes(base, "tarn.data", counted),
+        fetchBytes(files.wasm, "tarn.wasm", counted),
+        fetchBytes(files.data, "tarn.data", counted),
       ]);
       let wasm;
       try {

@@ -2,7 +2,8 @@
 // cost the picture no scale step, the key row for touch, full screen, the
 // boot log, the drive panel, the state in the status line and the title.
 // Query options: ?scale=N (a fixed scale, the canvas at the top-left),
-// ?theme=NAME, ?script=URL, ?drive=URL (a zip), ?persist=NAME|off.
+// ?theme=NAME, ?script=URL, ?drive=URL (a zip), ?persist=NAME|off,
+// ?speed=real|max|N (the pace of the machine's time).
 
 import {DrivePanel} from "./drive_panel.mjs";
 import program from "./program.mjs";
@@ -21,6 +22,7 @@ const captureButton = document.getElementById("capture");
 const fullscreenButton = document.getElementById("fullscreen");
 const keysButton = document.getElementById("show-keys");
 const dockToggle = document.getElementById("dock-toggle");
+const busyRow = document.getElementById("busy");
 const keyButtons = [...document.querySelectorAll("button[data-key]")];
 
 // The sixteen text colours of the boot log (black shown as grey).
@@ -52,12 +54,15 @@ function option(name, check, what) {
 function readOptions() {
   const scale = option("scale", (value) => /^[1-8]$/.test(value), "a whole number from 1 to 8");
   const persist = option("persist", (value) => value !== "", "a name, or off");
+  const speed = option("speed", (value) => /^(real|max)$/.test(value) || (Number(value) >= 0.1 && Number(value) <= 1000),
+                       "real, max or a factor from 0.1 to 1000");
   return {
     scale: scale === undefined ? "fit" : Number(scale),
     theme: query.get("theme") ?? undefined,
     script: query.get("script") ?? undefined,
     drive: query.get("drive") ?? undefined,
     persist: persist === "off" ? false : persist,
+    speed: speed === undefined || speed === "real" || speed === "max" ? speed : Number(speed),
   };
 }
 
@@ -116,12 +121,19 @@ function showState(state, message) {
 }
 
 function showProgress(done, total) {
-  if (!total || tarn.state !== "loading") return;
+  // The question of a drive open in another tab stays until it is answered.
+  if (!total || tarn.state !== "loading" || !busyRow.hidden) return;
   progress.value = done / total;
   status.textContent = `Loading… ${Math.floor(100 * done / total)} % of ${(total / 1048576).toFixed(1)} MB`;
 }
 
+// The boot log's line being written, which the status shows while booting.
+let logLine = "";
+
 function appendLog(text, colour, lineBreak) {
+  const step = (logLine + text).trim();
+  logLine = lineBreak ? "" : logLine + text;
+  if (tarn?.state === "booting" && step) status.textContent = "Booting: " + step;
   const span = document.createElement("span");
   span.style.color = kTextColours[colour];
   span.textContent = text + (lineBreak ? "\n" : "");
@@ -136,6 +148,7 @@ async function restart() {
   if (!tarn || restartButton.disabled) return;
   restartButton.disabled = true;
   log.textContent = "";
+  logLine = "";
   await tarn.restart();
   focusScreen();
 }
@@ -251,6 +264,19 @@ async function main() {
   tarn.on("mode", layout);
   tarn.on("leave", () => [...dock.querySelectorAll("button:not(:disabled)")].find((button) => button.offsetParent)?.focus());
   tarn.on("drive", (message) => drivePanel.report(message, true));
+  tarn.on("busy", (message) => {
+    status.textContent = message + " Take it over (that tab stops keeping its changes), or run on a copy that is not kept.";
+    busyRow.hidden = false;
+    openDock(true);
+    busyRow.querySelector("button").focus();
+  });
+  for (const [id, answer] of [["take-over", () => tarn.takeOverDrive()], ["use-copy", () => tarn.useDriveCopy()]]) {
+    document.getElementById(id).addEventListener("click", () => {
+      busyRow.hidden = true;
+      status.textContent = kStateText.loading();
+      answer();
+    });
+  }
   showState(tarn.state, tarn.error ?? "");
   focusScreen();
 }

@@ -1,6 +1,8 @@
 // The page's transport of the downloader "getnet": the page may only fetch
 // from the origin it was served from, so an http:// address on the page's
-// own host is fetched by its path through the browser's fetch; any other
+// own host is fetched through the browser's fetch, its path taken relative to
+// the folder the page's files are served from (the page may live in a
+// subfolder of its site, or its files elsewhere); any other
 // address, a time-out, an HTTP status other than 2xx, a redirect or a body
 // over the size cap is a failure, which leaves an empty out.dat.
 // The program's stack is unwound while the fetch runs (ASYNCIFY), so the
@@ -26,7 +28,7 @@ EM_ASYNC_JS(void*, tarn_fetch_same_origin,
     const timer = setTimeout(() => controller.abort(), timeoutMs);
     let bytes;
     try {
-      const response = await fetch(UTF8ToString(path),
+      const response = await fetch(Module.tarnPage.address(UTF8ToString(path)),
                                    {cache: "no-store", redirect: "error", signal: controller.signal});
       if (response.status < 200 || response.status > 299) return 0;
       bytes = new Uint8Array(await response.arrayBuffer());

@@ -3,8 +3,10 @@
 // on the library, as program.mjs says) on a drive of its own. The page of
 // this folder is built on it; docs/embedding.md describes it for other pages.
 
+import {DriveLock} from "./drive_lock.mjs";
 import {DriveStore} from "./drive_store.mjs";
-import {loadProgram} from "./loader.mjs";
+import {bundledFiles, filesAt, loadProgram} from "./loader.mjs";
+import {compressPng} from "./png.mjs";
 import program from "./program.mjs";
 import {readZip} from "./zip.mjs";
 
@@ -13,8 +15,8 @@ const kKey = 1, kText = 2, kMove = 3, kPress = 4, kRelease = 5, kStop = 6;
 // Bits of PointerEvent.buttons and the host's button numbers.
 const kButtons = [[1, 0], [4, 1], [2, 2]];
 const kStates = ["loading", "booting", "desktop", "ended", "error", "destroyed"];
-const kOptions = ["scale", "theme", "script", "drive", "persist"];
-const kEventKinds = ["state", "mode", "end", "progress", "log", "leave", "drive"];
+const kOptions = ["scale", "theme", "script", "drive", "persist", "assetBase", "speed"];
+const kEventKinds = ["state", "mode", "end", "progress", "log", "leave", "drive", "busy"];
 const kDriveFolder = "/drive";
 const kSampleFolder = "/sample";
 // Where the program finds the input script it is asked to play.
@@ -23,7 +25,11 @@ const kScriptFile = kScriptFolder + "/script.txt";
 // How often the drive takes back what the running program wrote.
 const kDriveScanMs = 2000;
 
-const base = new URL(".", import.meta.url);
+// The folder of this module, where the site's other files are unless the
+// assetBase option says otherwise (not written new URL(".", import.meta.url),
+// which bundlers take for a file of the package to copy).
+const moduleUrl = import.meta.url;
+const moduleBase = new URL(".", moduleUrl);
 
 // How a wrong argument is named in an error.
 function shown(value) {
@@ -74,6 +80,21 @@ function checkOptions(options) {
   if (persist !== undefined && persist !== false && (typeof persist !== "string" || persist === "")) {
     throw new TypeError(`persist must be a name or false, not ${shown(persist)}`);
   }
+  if (options.assetBase !== undefined) assetFolder(options.assetBase);
+  const {speed} = options;
+  if (speed !== undefined && speed !== "real" && speed !== "max" && !(typeof speed === "number" && speed >= 0.1 && speed <= 1000)) {
+    throw new RangeError(`speed is "real", "max" or a factor from 0.1 to 1000, not ${shown(speed)}`);
+  }
+}
+
+// The assetBase option as a folder's URL, relative to the page.
+function assetFolder(value) {
+  if (typeof value !== "string" && !(value instanceof URL)) {
+    throw new TypeError(`assetBase must be a string or a URL, not ${shown(value)}`);
+  }
+  const folder = new URL(value, document.baseURI);
+  if (!folder.pathname.endsWith("/")) folder.pathname += "/";
+  return folder;
 }
 
 // Offers bytes to the user as a downloaded file.
@@ -89,13 +110,26 @@ export function saveFile(name, blob) {
   setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
-// The size of a width × height picture in a box: a whole number of device
-// pixels per pixel when that gives at least one CSS pixel per pixel, else the
-// largest size that fits (drawn nearest-neighbour). Gives CSS pixels.
-export function fitPicture(width, height, boxWidth, boxHeight, pixelRatio) {
-  const whole = Math.floor(Math.min(boxWidth * pixelRatio / width, boxHeight * pixelRatio / height));
-  const scale = whole / pixelRatio >= 1 ? whole / pixelRatio : Math.min(boxWidth / width, boxHeight / height);
-  return {width: width * scale, height: height * scale};
+// The size of a width × height picture in a box of CSS pixels: a whole
+// number of device pixels per pixel when that gives at least one CSS pixel
+// per pixel, else the largest size that fits (drawn nearest-neighbour). Gives
+// CSS pixels, fractional where the ratio needs it (640 pixels at 2 device
+// pixels each are 853.33 CSS pixels at ratio 1.5). deviceBox: the box's
+// exact size in device pixels, where the browser tells it.
+export function fitPicture(width, height, boxWidth, boxHeight, pixelRatio, deviceBox = null) {
+  const deviceWidth = deviceBox?.width ?? boxWidth * pixelRatio;
+  const deviceHeight = deviceBox?.height ?? boxHeight * pixelRatio;
+  // A box that holds a size only to layout's 1/64 CSS pixel holds it all the same.
+  const whole = Math.floor(Math.min(deviceWidth / width, deviceHeight / height) + 1e-3);
+  if (whole / pixelRatio < 1) {
+    const scale = Math.min(boxWidth / width, boxHeight / height);
+    return {width: width * scale, height: height * scale};
+  }
+  // Layout keeps sizes in steps of 1/64 (or 1/60) CSS pixel, and a browser
+  // draws the picture into the whole device pixels its box covers: rounded
+  // up to the next step, the box covers every one of them.
+  const css = (pixels) => Math.ceil(pixels * whole / pixelRatio * 64) / 64;
+  return {width: css(width), height: css(height)};
 }
 
 function readFolder(fs, host, prefix = "", entries = []) {
@@ -127,6 +161,10 @@ class Tarn {
   constructor(element, options) {
     this.element = element;
     this.options = options;
+    // Where the program's files, its script and the internet test's
+    // document are.
+    this.base = options.assetBase === undefined ? moduleBase : assetFolder(options.assetBase);
+    this.files = options.assetBase === undefined ? bundledFiles : filesAt(this.base);
     this.fixedScale = options.scale === undefined || options.scale === "fit" ? 0 : options.scale;
     this.currentState = "loading";
     this.handlers = new Map();
@@ -162,8 +200,19 @@ class Tarn {
     this.listen(this.canvas, "contextmenu", (event) => event.preventDefault());
     this.listen(window, "resize", () => this.fit());
     this.listen(window, "pagehide", () => this.keepDrive());
-    this.resizeObserver = new ResizeObserver(() => this.fit());
-    this.resizeObserver.observe(element);
+    // The element's size in device pixels, exact where the browser observes
+    // it so; else its size in CSS pixels times the ratio.
+    this.deviceBox = null;
+    this.resizeObserver = new ResizeObserver((entries) => {
+      const size = entries.at(-1).devicePixelContentBoxSize?.[0];
+      this.deviceBox = size ? {width: size.inlineSize, height: size.blockSize} : null;
+      this.fit();
+    });
+    try {
+      this.resizeObserver.observe(element, {box: "device-pixel-content-box"});
+    } catch {
+      this.resizeObserver.observe(element);
+    }
     this.watchPixelRatio();
     this.fit();
   }
@@ -265,9 +314,9 @@ class Tarn {
       const persist = options.persist === undefined ? location.pathname : options.persist;
       this.store = new DriveStore(persist === false ? null : String(persist));
       this.store.onError = (error) => this.emit("drive", error.message);
-      const scriptUrl = options.script ?? (program.script === null ? undefined : new URL(program.script, base).href);
+      const scriptUrl = options.script ?? (program.script === null ? undefined : new URL(program.script, this.base).href);
       const [loaded, script] = await Promise.all([
-        loadProgram(base, (done, total) => this.emit("progress", done, total)),
+        loadProgram(this.files, (done, total) => this.emit("progress", done, total)),
         scriptUrl === undefined ? null : fetchText(scriptUrl, "the script").then((r) => r.text()),
         this.loadDrive(),
       ]);
@@ -281,6 +330,7 @@ class Tarn {
   }
 
   async loadDrive() {
+    if (this.store.name) await this.holdDrive();
     let stored = false;
     try {
       stored = await this.store.load();
@@ -296,6 +346,54 @@ class Tarn {
     }
     if (!stored && this.sample) this.store.replace(this.sample);
     this.driveFresh = !stored && !this.sample;
+    if (this.onlyCopy) {
+      this.store.name = null;
+      this.emit("drive", "This page runs on a copy of the drive, which is not kept: the drive is open in another tab.");
+    }
+  }
+
+  // The stored drive is this tab's alone while it runs; when another tab
+  // has it, "busy" asks the page to take it over or to run on a copy.
+  async holdDrive() {
+    this.lock = new DriveLock(this.store.name);
+    this.lock.onAsked = async () => {
+      this.keepDrive();
+      await this.store.saving;
+      this.stopKeeping();
+    };
+    this.lock.onLost = () => this.stopKeeping();
+    if (await this.lock.hold()) return;
+    const choice = await this.promise((resolve) => {
+      this.chooseDrive = resolve;
+      this.emit("busy", "This drive is open in another tab.");
+    });
+    this.chooseDrive = null;
+    if (choice === "take") {
+      await this.lock.takeOver();
+    } else {
+      this.onlyCopy = true;
+    }
+  }
+
+  stopKeeping() {
+    if (!this.store.name) return;
+    this.store.name = null;
+    this.emit("drive", "Another tab took this drive over: changes here are no longer kept (download the drive to keep them).");
+  }
+
+  // The answers to "busy".
+  takeOverDrive() {
+    this.answerBusy("take");
+  }
+
+  useDriveCopy() {
+    this.answerBusy("copy");
+  }
+
+  answerBusy(choice) {
+    this.alive();
+    if (!this.chooseDrive) throw new Error("the drive is not open in another tab");
+    this.chooseDrive(choice);
   }
 
   async boot() {
@@ -313,7 +411,9 @@ class Tarn {
       showFrame: (pixels, width, height) => this.showFrame(pixels, width, height),
       log: (text, colour, lineBreak) => this.emit("log", text, colour, lineBreak),
       setState: (state, message, status) => this.programState(module, state, message, status),
-      download: (name, bytes) => saveFile(name, new Blob([bytes], {type: "image/png"})),
+      download: (name, bytes) => compressPng(bytes).then((png) => saveFile(name, new Blob([png], {type: "image/png"}))),
+      // Where a path on the page's own host is, for the downloader.
+      address: (path) => new URL(path.replace(/^\/+/, ""), this.base).href,
       // The pace of the machine's time: "real" (the default), "max" or a factor.
       speed: this.options.speed === undefined ? "" : String(this.options.speed),
     };
@@ -322,7 +422,7 @@ class Tarn {
       tarnPage: page,
       print: () => {},
       printErr: (text) => console.warn(text),
-      locateFile: (name) => new URL(name, base).href,
+      locateFile: (name) => new URL(name, this.base).href,
       instantiateWasm: (imports, receive) => {
         WebAssembly.instantiate(this.program.wasm, imports).then((instance) => receive(instance, this.program.wasm),
                                                                  (error) => this.fail(error));
@@ -445,10 +545,21 @@ class Tarn {
       return;
     }
     const ratio = window.devicePixelRatio || 1;
-    const boxWidth = this.element.clientWidth;
-    const boxHeight = this.element.clientHeight || Infinity;
-    if (!boxWidth) return;
-    const size = fitPicture(width, height, boxWidth, boxHeight, ratio);
+    // The content box in fractional CSS pixels (clientWidth rounds it to a
+    // whole one, which at ratio 1.5 can cost the picture a scale step).
+    const computed = getComputedStyle(this.element);
+    const edges = (...names) => names.reduce((sum, name) => sum + (parseFloat(computed[name]) || 0), 0);
+    const outer = this.element.getBoundingClientRect();
+    const boxWidth = outer.width - edges("borderLeftWidth", "borderRightWidth", "paddingLeft", "paddingRight");
+    const innerHeight = outer.height - edges("borderTopWidth", "borderBottomWidth", "paddingTop", "paddingBottom");
+    const boxHeight = this.element.clientHeight ? innerHeight : Infinity;
+    if (!(boxWidth > 0)) return;
+    // The observed device size settles the rounding of a fractional CSS size;
+    // one that disagrees with the ratio (an emulated ratio) is not used.
+    const agrees = (device, css) => Math.abs(device - css * ratio) <= 1;
+    const deviceBox = this.deviceBox && Number.isFinite(boxHeight) && agrees(this.deviceBox.width, boxWidth) &&
+                      agrees(this.deviceBox.height, boxHeight) ? this.deviceBox : null;
+    const size = fitPicture(width, height, boxWidth, boxHeight, ratio, deviceBox);
     style.width = size.width + "px";
     style.height = size.height + "px";
     // Centred, on a whole CSS pixel that is a whole device pixel too, so that
@@ -559,7 +670,7 @@ class Tarn {
     if (!fs || this.currentState === "loading") throw new Error("nothing on the screen yet");
     let file = "/ended.png";
     if (this.running && this.module._tarn_screenshot()) file = "/shot.png";
-    return new Blob([fs.readFile(file)], {type: "image/png"});
+    return new Blob([await compressPng(fs.readFile(file))], {type: "image/png"});
   }
 
   // A recording of what the user does, as an input script that
@@ -639,7 +750,7 @@ class Tarn {
     for (const reject of this.pending) reject(destroyedError());
     this.pending.clear();
     this.events = [];
-    this.destroying = (this.store?.saving ?? Promise.resolve()).then(() => {});
+    this.destroying = (this.store?.saving ?? Promise.resolve()).then(() => this.lock?.letGo());
     return this.destroying;
   }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/host/golden_shots.h"
 #include "library/device/device.h"
 #include "library/text/text.h"
 #include "tests/support/png_reader.h"
@@ -21,6 +23,8 @@
 
 namespace rarido::host {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int kWaits = 2;
 
@@ -245,6 +249,66 @@ TEST(HostedRun, AScreenTestReplacesTheProgramsOwnScriptAndShots) {
   EXPECT_TRUE(drive.Exists("test-shots/box.png"));
   EXPECT_FALSE(drive.Exists("own.png"));
   EXPECT_NE(drive.ReadFile("box.xml").find("<testsuite name=\"box_screens\""), std::string::npos);
+}
+
+// What rarido_add_screen_test's STRICT, UPDATE, MAX_DIFF_PIXELS and REPORT
+// put in the environment reaches the comparison, run after run.
+TEST(HostedRun, AScreenTestsSettingsReachTheComparison) {
+  testing_support::TemporaryDrive drive;
+  drive.WriteFile("test.txt", "wait 1\nshot box.png\n");
+  fs::create_directories(drive.Root() / "golden");
+  const fs::path golden = drive.Root() / "golden" / "box.png";
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> settings;
+    bool paint;  // three pixels of the golden, before the run
+    int status;
+    const char* said;
+  } cases[] = {
+      {"strict, no golden yet",
+       {{"RARIDO_SCREEN_TEST_STRICT", "1"}},
+       false,
+       1,
+       "screens: 0 same, 0 differ, 1 new\n"},
+      {"update", {{"RARIDO_SCREEN_TEST_UPDATE", "1"}}, false, 0, "1 golden picture written"},
+      {"3 pixels painted, 3 allowed",
+       {{"RARIDO_SCREEN_TEST_MAX_DIFF_PIXELS", "3"}},
+       true,
+       0,
+       "screens: 1 same (1 within the 3 differing pixels allowed), 0 differ, 0 new\n"},
+      {"3 pixels painted, 2 allowed, a report",
+       {{"RARIDO_SCREEN_TEST_MAX_DIFF_PIXELS", "2"},
+        {"RARIDO_SCREEN_TEST_REPORT", (drive.Root() / "report").string()}},
+       false,
+       1,
+       "box.png: 3 pixels differ in (10, 10)-(12, 10)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.paint) {
+      platform::Frame painted = ReadPngPicture(golden);
+      for (int x = 10; x <= 12; ++x) painted.rgb[(10 * painted.width + x) * 3 + 1] = 255;
+      platform::WritePng(painted, golden);
+    }
+    std::vector<std::pair<std::string, std::string>> variables = {
+        {"RARIDO_SCREEN_TEST_SCRIPT", (drive.Root() / "test.txt").string()},
+        {"RARIDO_SCREEN_TEST_EXPECT", (drive.Root() / "golden").string()},
+        {"RARIDO_SCREEN_TEST_SHOTS", (drive.Root() / "shots").string()}};
+    variables.insert(variables.end(), c.settings.begin(), c.settings.end());
+    const ScreenTestEnvironment environment(variables);
+    const Outcome outcome = RunWith(
+        HostedRun{}, std::nullopt,
+        [](Library& lib) {
+          SetGraphicsMode(lib, 19);
+          DrawLine(lib, 0, 0, 319, 199, 4, "BF");
+          while (true) ReadKey(lib);
+        },
+        drive);
+    EXPECT_EQ(outcome.status, c.status) << outcome.output;
+    EXPECT_NE(outcome.output.find(c.said), std::string::npos) << outcome.output;
+  }
+  EXPECT_FALSE(drive.Exists("shots/box.new.png")) << "the update took its place";
+  EXPECT_NE(drive.ReadFile("report/index.html").find("box.png: 3 pixels differ"), std::string::npos);
 }
 
 }  // namespace

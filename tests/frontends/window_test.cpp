@@ -895,7 +895,9 @@ class RecordedSessionTest : public VirtualDisplayTest {
  protected:
   // Starts tarn in the window, recording; returns once the desktop is there.
   // extra goes into the environment after the display's.
-  void Start(const std::string& extra = "") {
+  // With pointerOverWindow the X pointer stands where the window opens.
+  void Start(const std::string& extra = "", bool pointerOverWindow = false) {
+    if (pointerOverWindow) display.Run("xdotool mousemove 700 500");
     tarn = std::make_unique<Process>(
         display.Env() + extra +
             run.Tarn("--window", "window",
@@ -918,10 +920,12 @@ class RecordedSessionTest : public VirtualDisplayTest {
   WindowRun run;
   std::unique_ptr<Process> tarn;
   std::optional<Geometry> window;
+  // Drags a window, switches themes with F12 shots between, ends with
+  // Escape, and replays the recording headless.
+  void RecordAndReplay();
 };
 
-TEST_F(RecordedSessionTest, ReplaysHeadlessToTheSameScreenshots) {
-  Start();
+void RecordedSessionTest::RecordAndReplay() {
   const fs::path shots = run.Root() / "window";
   display.Run("xdotool key F6 sleep 0.3 mousemove " + At(100, 60) +
               " sleep 0.2 mousedown 1 sleep 0.2 mousemove " + At(130, 90) + " sleep 0.1 mousemove " +
@@ -953,6 +957,20 @@ TEST_F(RecordedSessionTest, ReplaysHeadlessToTheSameScreenshots) {
   }
   // The drag moved the window: the desktop shows where it was.
   EXPECT_EQ(testing_support::ReadPng(shots / "tarn-0001.png").Index(60, 120), 117);
+}
+
+TEST_F(RecordedSessionTest, ReplaysHeadlessToTheSameScreenshots) {
+  Start();
+  RecordAndReplay();
+}
+
+// The pointer's place when the window opens is the recording's first line,
+// which the replay takes before the program's first poll.
+TEST_F(RecordedSessionTest, ReplaysToTheSameScreenshotsWhenThePointerStartedOverTheWindow) {
+  Start("", true);
+  RecordAndReplay();
+  EXPECT_EQ(ReadText(Recording()).find("\nmove "), ReadText(Recording()).find('\n'))
+      << "the pointer's start follows the heading";
 }
 
 TEST_F(RecordedSessionTest, TextTypedOnAGermanKeyboardReachesTheProgramAsCodePage437) {

@@ -1,5 +1,6 @@
 // Makes the README's pictures of the page (not a test): docs/web-page.png on a
-// laptop-sized window and docs/web-phone.png on a phone.
+// laptop-sized window, docs/web-phone.png on a phone, and docs/web-two-tabs.png,
+// a second tab on a drive that another tab holds.
 // usage: node make_screenshots.mjs
 import path from "node:path";
 import {fileURLToPath} from "node:url";
@@ -17,6 +18,11 @@ try {
                                {width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true, isMobile: true});
   await waitForState(phone, "desktop");
   await phone.screenshot({path: path.join(docs, "web-phone.png")});
+  const holder = await openPage(browser, server.url + "?persist=pictures", {width: 1366, height: 657});
+  await waitForState(holder, "booting");
+  const second = await openPage(browser, server.url + "?persist=pictures", {width: 1366, height: 657});
+  await second.waitForFunction(() => !document.getElementById("busy").hidden, {polling: 50});
+  await second.screenshot({path: path.join(docs, "web-two-tabs.png")});
 } finally {
   await browser.close();
   server.stop();

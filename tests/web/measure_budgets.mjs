@@ -11,8 +11,8 @@ import {idleCpu, launchBrowser, makeSite, openPage, serve, site, waitForState} f
 const idleSeconds = Number(process.argv[2] ?? 20);
 
 // What the page loads before the desktop; serve.py compresses all of them.
-const files = ["index.html", "page.css", "page.mjs", "tarn.mjs", "loader.mjs", "drive_store.mjs", "drive_panel.mjs",
-               "zip.mjs", "cp437.mjs", "tarn-files.json", "tarn.js", "tarn.wasm", "tarn.data"];
+const files = ["index.html", "page.css", "page.mjs", "tarn.mjs", "loader.mjs", "drive_lock.mjs", "drive_store.mjs", "drive_panel.mjs",
+               "zip.mjs", "png.mjs", "cp437.mjs", "tarn-files.json", "tarn.js", "tarn.wasm", "tarn.data"];
 let total = 0;
 let packed = 0;
 const kilobytes = (bytes) => bytes.toLocaleString("en").padStart(10);

@@ -8,7 +8,7 @@ import {after, before, describe, test} from "node:test";
 
 import {
   bootLog, canvasBox, canvasDifference, differingPixels, enlarged, idleCpu, kBootTimeoutMs, launchBrowser, makeSite,
-  nativeShots, openPage, pageDownload, pageState, plainScreenshot, sampleDrive, serve, temporaryFolder, waitForState,
+  nativeShots, openPage, pageDownload, pageState, plainScreenshot, sampleDrive, serve, site, temporaryFolder, waitForState,
 } from "./support.mjs";
 
 // The native run reaches the desktop after about 9.4 s of virtual time, so
@@ -167,9 +167,21 @@ export function pageTests(kind) {
     lane("the picture, the end and the scale", (browser) => {
     describe("the desktop at 1:1", () => {
       let page;
+      let statuses;
 
       before(async () => {
         page = await openPage(browser, server.url + "?scale=1");
+        statuses = [];
+        await page.exposeFunction("reportStatus", (text) => statuses.push(text));
+        await page.evaluate(() => {
+          const status = document.getElementById("status");
+          new MutationObserver(() => window.reportStatus(status.textContent)).observe(status, {childList: true, characterData: true, subtree: true});
+        });
+      });
+
+      // The page holds the stored drive that the next tests open.
+      after(async () => {
+        await page.close();
       });
 
       test("the boot's first text screen, in the BIOS font, matches tarn --headless", async () => {
@@ -191,6 +203,8 @@ export function pageTests(kind) {
 
       test("the boot log is on the page, with the internet test passed by the page's server", async () => {
         const log = await bootLog(page);
+        // The status showed the boot's steps as the log wrote them.
+        assert.ok(statuses.includes("Booting: Testing internet configuration"), statuses.join(" | "));
         assert.match(log, /Welcome to Tarn 2\.0/);
         assert.match(log, /Testing internet configuration\n  ok/);
       });
@@ -215,13 +229,19 @@ export function pageTests(kind) {
         });
       }
 
-      test("the F5 button switches back to macos, and the screenshot button downloads the picture", async () => {
+      test("the F5 button switches back to macos, and the screenshot button downloads the picture", async (context) => {
         await page.click("button[data-key=F5]");
         const macos = path.join(native.drag, "macos.png");
         assert.equal(await canvasDifference(page, macos, shotPath("macos.png")), 0);
         await page.click("#shot");
         const shot = await pageDownload(page, "tarn-0001.png", downloads);
         assert.equal(differingPixels(macos, shot), 0);
+        // Compressed: within twice what ImageMagick makes of the same picture.
+        const byImageMagick = path.join(temporaryFolder("png"), "macos.png");
+        execFileSync("convert", [shot, byImageMagick]);
+        const [size, reference] = [fs.statSync(shot).size, fs.statSync(byImageMagick).size];
+        context.diagnostic(`the screenshot has ${size} bytes, ImageMagick's PNG of it ${reference}`);
+        assert.ok(size <= 2 * reference, `the screenshot has ${size} bytes, ImageMagick's ${reference}`);
         // The same paletted picture as the native screenshot: 8-bit colour map.
         assert.match(execFileSync("identify", ["-format", "%r %z", shot], {encoding: "utf8"}), /PseudoClass.* 8/);
       });
@@ -281,16 +301,33 @@ export function pageTests(kind) {
         await page.close();
       });
 
-      test("at 1.5 device pixels a CSS pixel, 2 device pixels a pixel, all even", async () => {
-        const page = await openPage(browser, server.url + "?persist=off", {width: 1366, height: 657, deviceScaleFactor: 1.5});
-        await waitForState(page, "desktop");
-        const box = await canvasBox(page);
-        assert.ok(Math.abs(box.width - 1280 / 1.5) < 0.01, JSON.stringify(box));
-        const twice = enlarged(native.desktop, 2, shotPath("desktop-x2.png"));
-        assert.equal(await canvasDifference(page, twice, shotPath("scale-dpr1.5.png")), 0);
-        assert.equal(execFileSync("identify", ["-format", "%wx%h", shotPath("scale-dpr1.5.png")], {encoding: "utf8"}), "1280x960");
-        await page.close();
-      });
+      // Fractional ratios: the largest whole number of device pixels a pixel
+      // is a fractional number of CSS pixels (853.33 for 640 pixels at 2 each
+      // and ratio 1.5), which the canvas must cover exactly.
+      // Each size leaves the picture clear of the controls (Chromium's window
+      // has some 85 CSS pixels less of height inside).
+      for (const [ratio, chromiumWindow] of [[1.25, [1280, 960]], [1.5, [1280, 960]], [1.75, [1280, 800]]]) {
+        test(`at ${ratio} device pixels a CSS pixel, each pixel a whole number of device pixels`, async () => {
+          const own = chromium ? await launchBrowser(kind, {pixelRatio: ratio, windowSize: chromiumWindow}) : null;
+          try {
+            const page = await openPage(own ?? browser, server.url + "?persist=off",
+                                        chromium ? null : {width: 1280, height: 800, deviceScaleFactor: ratio});
+            await waitForState(page, "desktop");
+            assert.equal(await page.evaluate(() => window.devicePixelRatio), ratio);
+            const box = await canvasBox(page);
+            const factor = Math.round(box.width * ratio / 640);
+            assert.ok(factor >= 2 && Math.abs(box.width * ratio - 640 * factor) < 0.05 &&
+                      Math.abs(box.height * ratio - 480 * factor) < 0.05, JSON.stringify(box));
+            const enlargedDesktop = enlarged(native.desktop, factor, shotPath(`desktop-x${factor}.png`));
+            const shot = shotPath(`scale-dpr${ratio}.png`);
+            assert.equal(await canvasDifference(page, enlargedDesktop, shot), 0);
+            assert.equal(execFileSync("identify", ["-format", "%wx%h", shot], {encoding: "utf8"}), `${640 * factor}x${480 * factor}`);
+            await page.close();
+          } finally {
+            await own?.close();
+          }
+        });
+      }
     });
     });
     lane("loading, the drive and the keyboard", (browser) => {
@@ -312,6 +349,86 @@ export function pageTests(kind) {
           await page.close();
         } finally {
           bare.stop();
+        }
+      });
+
+      test("a revisit downloads no body of the program's files: the server answers 304", async (context) => {
+        // A server of its own: nothing of it is in the browser's cache yet.
+        const fresh = await serve(makeSite(), {log: true});
+        try {
+          const page = await openPage(browser, fresh.url + "?persist=off");
+          await waitForState(page, "booting", 30000);
+          const sent = () => {
+            const program = fresh.requests.filter((request) => /^\/tarn\.(wasm|data|js)$/.test(request.path));
+            fresh.requests.length = 0;
+            return Object.fromEntries(program.map((request) => [request.path.slice(1), [request.status, request.bytes]]));
+          };
+          // The server's lines reach the test a little after its answers.
+          const settled = () => pause(1000);
+          await settled();
+          const first = sent();
+          await page.goto(fresh.url + "?persist=off&again");
+          await waitForState(page, "booting", 30000);
+          await settled();
+          const again = sent();
+          context.diagnostic(`[status, body bytes] first visit ${JSON.stringify(first)}, revisit ${JSON.stringify(again)}`);
+          assert.deepEqual(first["tarn.wasm"]?.[0], 200, JSON.stringify(first));
+          // Asked again (or taken from the browser's memory at once): no body.
+          assert.ok(Object.keys(again).length > 0, "nothing asked on the revisit");
+          for (const [name, [status, bytes]] of Object.entries(again)) assert.deepEqual([name, status, bytes], [name, 304, 0]);
+          await page.close();
+        } finally {
+          fresh.stop();
+        }
+      });
+
+      test("from a subfolder of its site: every request answered, the internet test passed", async () => {
+        const top = temporaryFolder("top");
+        fs.symlinkSync(makeSite(), path.join(top, "tarn"));
+        const nested = await serve(top);
+        try {
+          const page = await (typeof browser === "function" ? browser() : browser).newPage();
+          const failed = [];
+          page.on("requestfailed", (request) => failed.push(request.url()));
+          page.on("response", (response) => {
+            if (response.status() >= 400) failed.push(`${response.status()} ${response.url()}`);
+          });
+          await page.setViewport({width: 1366, height: 657});
+          await page.goto(nested.url + "tarn/?persist=off");
+          assert.equal((await waitForState(page, "desktop")).state, "desktop");
+          assert.match(await bootLog(page), /Testing internet configuration\n  ok/);
+          assert.deepEqual(failed, []);
+          await page.close();
+        } finally {
+          nested.stop();
+        }
+      });
+
+      test("assetBase: the module in one folder, the program's files in another", async () => {
+        const top = temporaryFolder("assets");
+        fs.symlinkSync(makeSite(), path.join(top, "files"));
+        fs.mkdirSync(path.join(top, "app"));
+        for (const name of fs.readdirSync(site).filter((name) => name.endsWith(".mjs"))) {
+          fs.symlinkSync(path.join(site, name), path.join(top, "app", name));
+        }
+        fs.writeFileSync(path.join(top, "app/index.html"), `<!doctype html><meta charset="utf-8"><link rel="icon" href="data:,">
+<div id="pc"></div>
+<script type="module">
+import {mountTarn} from "./tarn.mjs";
+window.tarn = await mountTarn(document.getElementById("pc"), {scale: 1, persist: false, assetBase: "../files"});
+</script>`);
+        const split = await serve(top, {log: true});
+        try {
+          const page = await openPage(browser, split.url + "app/");
+          await page.waitForFunction(() => window.tarn, {polling: 50, timeout: 30000});
+          await page.evaluate(() => window.tarn.until("desktop"));
+          const asked = split.requests.map((request) => `${request.status} ${request.path}`);
+          for (const file of ["tarn.js", "tarn.wasm", "tarn.data", "dorn/inet.txt"]) assert.ok(asked.includes(`200 /files/${file}`), asked.join(", "));
+          assert.deepEqual(split.requests.filter((request) => request.status >= 400), []);
+          assert.deepEqual(page.errors, []);
+          await page.close();
+        } finally {
+          split.stop();
         }
       });
 
@@ -432,6 +549,59 @@ export function pageTests(kind) {
         await page.close();
       });
 
+      test("two tabs on one drive: the second runs on a copy or takes the drive over, and nothing is lost", async (context) => {
+        const url = server.url + "?persist=two-tabs";
+        const files = temporaryFolder("tabs");
+        const upload = async (page, name) => {
+          fs.writeFileSync(path.join(files, name), name);
+          await openFolder(page, "");
+          await (await page.$("#drive input[type=file]")).uploadFile(path.join(files, name));
+          await page.waitForFunction((wanted) => document.querySelector("#drive .message").textContent.startsWith(wanted + " copied"),
+                                     {polling: 50, timeout: 10000}, name);
+        };
+        const stored = async (page, name) => (await storedFile(page, "tarn-drive:two-tabs", name)) !== null;
+        const askedTab = async () => {
+          const page = await openPage(browser, url, {width: 1366, height: 657});
+          const asked = await waitForStatus(page, /^This drive is open in another tab\./, 30000);
+          assert.equal(asked.state, "loading");
+          assert.ok(await page.$eval("#busy", (row) => row.offsetParent !== null));
+          return page;
+        };
+
+        const first = await openPage(browser, url, {width: 1366, height: 657});
+        await waitForState(first, "booting", 30000);
+        await upload(first, "first.txt");
+
+        const copy = await askedTab();
+        await copy.click("#use-copy");
+        await waitForState(copy, "booting", 30000);
+        await openFolder(copy, "");
+        assert.ok((await panelNames(copy)).includes("first.txt"));
+        await upload(copy, "copy.txt");
+        assert.equal(await stored(copy, "copy.txt"), false);
+        // The first tab still keeps what it writes.
+        await upload(first, "second.txt");
+        assert.equal(await stored(first, "second.txt"), true);
+
+        const taker = await askedTab();
+        await taker.click("#take-over");
+        await waitForState(taker, "booting", 30000);
+        await first.waitForFunction(() => /^Another tab took this drive over/.test(document.querySelector("#drive .message").textContent),
+                                    {polling: 50, timeout: 10000});
+        await openFolder(taker, "");
+        const names = await panelNames(taker);
+        context.diagnostic(`the tab that took the drive over lists: ${names.join(" ")}`);
+        assert.ok(names.includes("first.txt") && names.includes("second.txt") && !names.includes("copy.txt"), names.join(" "));
+        // The first tab no longer writes; the one that took it over does.
+        await upload(first, "late.txt");
+        await upload(taker, "taker.txt");
+        assert.deepEqual([await stored(taker, "late.txt"), await stored(taker, "taker.txt")], [false, true]);
+        for (const page of [first, copy, taker]) {
+          assert.deepEqual(page.errors, []);
+          await page.close();
+        }
+      });
+
       test("the editor saves a text file in the PC's character set with its DOS line ends", async () => {
         const page = await openPage(browser, server.url + "?persist=editor", {width: 1366, height: 657});
         await waitForState(page, "booting", 30000);
@@ -550,10 +720,11 @@ export function pageTests(kind) {
           {call: "tarn.key(5)", name: "TypeError", message: /^the key name must be a string, not 5$/},
           {call: "tarn.key('Hyper')", name: "RangeError", message: /^no key "Hyper" \(.*F5.*, or a character\)$/},
           {call: "tarn.until('done')", name: "RangeError", message: /^no state "done" \(loading, booting, desktop, ended, error, destroyed\)$/},
-          {call: "tarn.on('click', () => {})", name: "TypeError", message: /^the event kind "click" is unknown \(state, mode, end, progress, log, leave, drive\)$/},
+          {call: "tarn.on('click', () => {})", name: "TypeError", message: /^the event kind "click" is unknown \(state, mode, end, progress, log, leave, drive, busy\)$/},
           {call: "tarn.on('state', 5)", name: "TypeError", message: /^the handler must be a function, not 5$/},
           {call: `mountTarn(${pc}, {persists: false})`, name: "TypeError", message: /^the option "persists" is unknown \(scale, theme, script, drive, persist/},
           {call: `mountTarn(${pc}, {scale: 2.5})`, name: "RangeError", message: /^scale is "fit" or a whole number from 1 to 8, not 2\.5$/},
+          {call: `mountTarn(${pc}, {speed: "fast"})`, name: "RangeError", message: /^speed is "real", "max" or a factor from 0\.1 to 1000, not "fast"$/},
           {call: `mountTarn(${pc}, {persist: ""})`, name: "TypeError", message: /^persist must be a name or false, not ""$/},
           {call: `mountTarn(${pc}, "fit")`, name: "TypeError", message: /^options must be an object, not "fit"$/},
           {call: "mountTarn('#pc')", name: "TypeError", message: /^mountTarn needs an element to put the screen in, not "#pc"$/},
@@ -687,6 +858,7 @@ export function pageTests(kind) {
       const cases = [
         {query: "?scale=0", message: /^\?scale takes a whole number from 1 to 8, not "0"\.$/},
         {query: "?scale=2.5", message: /^\?scale takes a whole number/},
+        {query: "?speed=fast", message: /^\?speed takes real, max or a factor from 0\.1 to 1000, not "fast"\.$/},
         {query: "?theme=amiga", message: /^There is no theme "amiga": macos, beos or redmond\.$/},
         {query: "?script=missing.txt", message: /^Cannot load the script missing\.txt: the web server answered 404\.$/},
         {query: "?script=bad-script.txt", message: /script line 2: unknown command "jump"/},

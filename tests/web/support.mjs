@@ -51,18 +51,27 @@ export function makeSite(extraFiles = {}, {withInternet = true, without = [], fr
   return folder;
 }
 
-// Serves a folder on a free port of 127.0.0.1; resolves to {url, stop}.
-export function serve(folder) {
-  const server = spawn("python3", [path.join(root, "frontends/web/serve.py"), folder, "--port", "0"],
+// Serves a folder on a free port of 127.0.0.1; resolves to {url, stop,
+// requests}: requests, with log, gets {method, path, status, bytes} (the
+// body's bytes) of each request the server answers.
+export function serve(folder, {log = false} = {}) {
+  const server = spawn("python3", [path.join(root, "frontends/web/serve.py"), folder, "--port", "0", ...(log ? ["--log"] : [])],
                        {stdio: ["ignore", "pipe", "inherit"]});
+  const requests = [];
   return new Promise((resolve, reject) => {
     let output = "";
     server.on("error", reject);
     server.on("exit", (code) => reject(new Error(`the page server ended with status ${code}`)));
     server.stdout.on("data", (chunk) => {
       output += chunk;
-      const found = output.match(/http:\/\/127\.0\.0\.1:\d+\//);
-      if (found) resolve({url: found[0], folder, stop: () => server.kill()});
+      const lines = output.split("\n");
+      output = lines.pop();
+      for (const line of lines) {
+        const found = line.match(/http:\/\/127\.0\.0\.1:\d+\//);
+        if (found) resolve({url: found[0], folder, requests, stop: () => server.kill()});
+        const request = line.match(/^(\S+) (\S+) (\d+) (\d+|-)$/);
+        if (request) requests.push({method: request[1], path: request[2], status: Number(request[3]), bytes: Number(request[4])});
+      }
     });
   });
 }
@@ -78,8 +87,11 @@ function chromiumArguments() {
   return args;
 }
 
-// kind: "chromium" or "firefox".
-export async function launchBrowser(kind = "chromium") {
+// kind: "chromium" or "firefox". pixelRatio: a Chromium whose screen has
+// that many device pixels a CSS pixel, as a real screen does (its
+// emulation of a ratio lays pages out in whole CSS pixels and scales the
+// result), in a window of windowSize; its pages keep the window's viewport.
+export async function launchBrowser(kind = "chromium", {pixelRatio, windowSize = [1280, 960]} = {}) {
   if (kind === "firefox") {
     return puppeteer.launch({browser: "firefox", executablePath: firefox, protocol: "webDriverBiDi", headless: true,
                              userDataDir: temporaryFolder("profile"),
@@ -88,6 +100,12 @@ export async function launchBrowser(kind = "chromium") {
                                "dom.timeout.enable_budget_timer_throttling": false,
                                "dom.suspend_inactive.enabled": false,
                              }});
+  }
+  if (pixelRatio) {
+    return puppeteer.launch({executablePath: chromium, headless: true, defaultViewport: null,
+                             args: [...chromiumArguments(), `--force-device-scale-factor=${pixelRatio}`,
+                                    `--window-size=${windowSize.join(",")}`],
+                             userDataDir: temporaryFolder("profile")});
   }
   return puppeteer.launch({executablePath: chromium, headless: true, args: chromiumArguments(),
                            userDataDir: temporaryFolder("profile")});
@@ -104,11 +122,12 @@ export function plainScreenshot(url, file, {width, height}) {
   });
 }
 
-// viewport: width, height, deviceScaleFactor, hasTouch, isMobile.
+// viewport: width, height, deviceScaleFactor, hasTouch, isMobile; null
+// keeps the browser's window.
 // browser: a browser, or a function giving it.
 export async function openPage(browser, url, viewport = {}) {
   const page = await (typeof browser === "function" ? browser() : browser).newPage();
-  await page.setViewport({width: 800, height: 600, deviceScaleFactor: 1, ...viewport});
+  if (viewport) await page.setViewport({width: 800, height: 600, deviceScaleFactor: 1, ...viewport});
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   page.errors = errors;
