@@ -788,6 +788,36 @@ window.tarn = await mountTarn(document.getElementById("pc"), {scale: 1, persist:
       });
     });
 
+    describe("every tarn script of the tree", () => {
+      // Each script, played in the page as by tarn --headless, gives every one
+      // of its shots pixel for pixel as tarn does; at full speed, since the
+      // pace of virtual time changes no screen.
+      const root = path.resolve(site, "../..");
+      const scripts = ["docs/screenshots.script", ...fs.readdirSync(path.join(root, "fuzz/corpus/script"))
+        .filter((name) => name.endsWith(".script")).map((name) => `fuzz/corpus/script/${name}`)];
+      for (const script of scripts) {
+        test(`${script} gives tarn's shots`, async () => {
+          const text = fs.readFileSync(path.join(root, script), "utf8");
+          const names = [...text.matchAll(/\bshot (\S+\.png)/g)].map((match) => match[1]);
+          assert.ok(names.length > 0, `${script} takes no shot`);
+          // Without the internet test's document, as the native run has none.
+          const bare = await serve(makeSite({"script.txt": text}, {withInternet: false}));
+          try {
+            const page = await openPage(browser, bare.url + "?scale=1&speed=max&script=script.txt&persist=off");
+            await waitForState(page, "ended", kBootTimeoutMs);
+            const expected = nativeShots({script: text});
+            for (const name of names) {
+              assert.equal(differingPixels(path.join(expected, name), await pageDownload(page, name, downloads)), 0,
+                           `${script}: ${name}`);
+            }
+            await page.close();
+          } finally {
+            bare.stop();
+          }
+        });
+      }
+    });
+
     describe("recording and capture", () => {
       test("Record gives a script that replays natively to the page's screen; Capture GIF an animated GIF of it",
            async () => {
