@@ -6,6 +6,18 @@ import zlib from "node:zlib";
 
 import {crc32, makeZip, readZip} from "../../frontends/web/zip.mjs";
 
+// Browsers unpack raw deflate data with DecompressionStream, Node.js only from
+// version 20.12 on (Debian 12 has 18): where it cannot, the cases that unpack
+// are skipped, saying why.
+const noRawInflate = (() => {
+  try {
+    new DecompressionStream("deflate-raw");
+    return false;
+  } catch {
+    return `Node.js ${process.version} has no raw deflate in DecompressionStream`;
+  }
+})();
+
 // One entry: a local header, the data, its directory record and the end of
 // the directory, with the sizes as given (the declared size may lie).
 function archive({name = "a.bin", method = 8, data, declared, crc = 0}) {
@@ -46,12 +58,12 @@ test("what makeZip writes reads back, folders and files", async () => {
   assert.equal(crc32(new TextEncoder().encode("123456789")), 0xcbf43926);
 });
 
-test("a deflated entry unpacks to its bytes", async () => {
+test("a deflated entry unpacks to its bytes", {skip: noRawInflate}, async () => {
   const read = await readZip(archive({data: zlib.deflateRawSync(text), declared: text.length}));
   assert.deepEqual(read, [{path: "a.bin", bytes: new Uint8Array(text)}]);
 });
 
-test("a zip bomb is refused before it unpacks past its declared size", async () => {
+test("a zip bomb is refused before it unpacks past its declared size", {skip: noRawInflate}, async () => {
   // 64 MB of zeros in some 64 KB, declared as 100 bytes.
   const bomb = archive({data: zlib.deflateRawSync(Buffer.alloc(64 << 20)), declared: 100});
   const used = process.memoryUsage().arrayBuffers;
@@ -59,7 +71,7 @@ test("a zip bomb is refused before it unpacks past its declared size", async () 
   assert.ok(process.memoryUsage().arrayBuffers - used < 16 << 20, "the bomb was unpacked into memory");
 });
 
-test("bad archives are refused with what is wrong", async () => {
+test("bad archives are refused with what is wrong", async (t) => {
   const good = makeZip([{path: "system/gfx.ini", bytes: new Uint8Array(text)}]);
   const deflated = zlib.deflateRawSync(text);
   const cases = [
@@ -82,15 +94,19 @@ test("bad archives are refused with what is wrong", async () => {
       return bytes;
     })(), error: /the data of a\.bin is cut short/},
     {name: "damaged deflate data", bytes: archive({data: Buffer.from([0xff, 0xff, 0xff, 0xff]), declared: 4}),
-     error: /the data of a\.bin is damaged/},
+     error: /the data of a\.bin is damaged/, unpacks: true},
     {name: "shorter than declared", bytes: archive({data: deflated, declared: text.length + 1}),
-     error: /a\.bin is not the size its directory says/},
+     error: /a\.bin is not the size its directory says/, unpacks: true},
     {name: "unknown method", bytes: archive({method: 12, data: deflated, declared: text.length}),
      error: /a\.bin is packed in a way the page does not know \(method 12\)/},
     {name: "over 256 MB declared", bytes: archive({data: deflated, declared: 0xffffffff}),
      error: /a\.bin takes the archive past 256 MB/},
   ];
-  for (const {name, bytes, error} of cases) {
+  for (const {name, bytes, error, unpacks} of cases) {
+    if (unpacks && noRawInflate) {
+      t.diagnostic(`${name}: skipped: ${noRawInflate}`);
+      continue;
+    }
     await assert.rejects(readZip(bytes), (thrown) => {
       assert.match(thrown.message, /^not a zip file the page can read: /, name);
       assert.match(thrown.message, error, name);
