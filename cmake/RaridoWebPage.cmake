@@ -1,5 +1,6 @@
 # rarido_add_web_page(TARGET [DRIVE dir] [SCRIPT file] [TITLE text] [OUTPUT dir]
-#                     [ARGUMENTS args...] [HELP text | PAGE file])
+#                     [ARGUMENTS args...] [HELP text | PAGE file]
+#                     [PACKAGE name] [DESCRIPTION text])
 #
 # In a browser build (emcmake), makes the program TARGET, an executable on
 # Rarido::host, a site folder OUTPUT (default: TARGET-page in the current
@@ -12,7 +13,10 @@
 # drive and window options are the page's). SCRIPT, an input script, is
 # played when the page opens, unless the page's ?script= names another.
 # TITLE names the page (default: TARGET); HELP is its line of help, PAGE an
-# index.html of your own instead.
+# index.html of your own instead. The site is also an npm package (npm pack
+# SITE): its package.json names it PACKAGE (default: TITLE in lower case,
+# each run of other characters than a-z, 0-9, "." and "_" a "-"), with the
+# project's version (0.0.0 when it gives none) and DESCRIPTION.
 #
 # In a browser build, rarido_add_screen_test runs the test in the program's
 # page (after its rarido_add_web_page), where Node.js and Chromium are
@@ -62,7 +66,7 @@ function(_rarido_html_text value result)
 endfunction()
 
 function(rarido_add_web_page target)
-  cmake_parse_arguments(PARSE_ARGV 1 page "" "DRIVE;SCRIPT;TITLE;OUTPUT;PAGE;HELP" "ARGUMENTS")
+  cmake_parse_arguments(PARSE_ARGV 1 page "" "DRIVE;SCRIPT;TITLE;OUTPUT;PAGE;HELP;PACKAGE;DESCRIPTION" "ARGUMENTS")
   if(page_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "rarido_add_web_page: unknown arguments ${page_UNPARSED_ARGUMENTS}")
   endif()
@@ -143,6 +147,27 @@ export default {
   script: ${script},
 };
 ")
+
+  # The site's package.json, for npm pack.
+  if(NOT page_PACKAGE)
+    string(TOLOWER "${page_TITLE}" page_PACKAGE)
+    string(REGEX REPLACE "[^a-z0-9._]+" "-" page_PACKAGE "${page_PACKAGE}")
+    string(REGEX REPLACE "^[-._]+|-+$" "" page_PACKAGE "${page_PACKAGE}")
+  endif()
+  if(NOT page_PACKAGE MATCHES "^[a-z0-9][a-z0-9._-]*$")
+    message(FATAL_ERROR "rarido_add_web_page: \"${page_PACKAGE}\" is no npm package name; give PACKAGE")
+  endif()
+  if(NOT page_DESCRIPTION)
+    set(page_DESCRIPTION "${page_TITLE}, a program on RARIDO, as an ES module that puts its screen into a page")
+  endif()
+  set(version 0.0.0)
+  if(PROJECT_VERSION)
+    set(version ${PROJECT_VERSION})
+  endif()
+  _rarido_js_string("${page_PACKAGE}" RARIDO_PACKAGE_NAME)
+  _rarido_js_string("${version}" RARIDO_PACKAGE_VERSION)
+  _rarido_js_string("${page_DESCRIPTION}" RARIDO_PACKAGE_DESCRIPTION)
+  configure_file(${template_dir}/package.json.in ${site}/package.json @ONLY)
 
   # The drive's files, so that a change links again.
   file(GLOB_RECURSE drive_files CONFIGURE_DEPENDS ${drive}/*)
