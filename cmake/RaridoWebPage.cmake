@@ -191,7 +191,7 @@ export default {
     -sMODULARIZE
     -sEXPORT_ES6
     -sEXPORT_NAME=createTarnProgram
-    -sEXPORTED_FUNCTIONS=_main,_tarn_screenshot,_tarn_record_start,_tarn_record_stop,_tarn_capture_start,_tarn_capture_stop,_tarn_taken_bytes
+    -sEXPORTED_FUNCTIONS=_main,_tarn_screenshot,_tarn_record_start,_tarn_record_stop,_tarn_capture_start,_tarn_capture_stop,_tarn_taken_bytes,_tarn_set_speed
     -sEXPORTED_RUNTIME_METHODS=FS,HEAPU8
     "SHELL:--preload-file ${drive}@/sample"
     "SHELL:--preload-file ${fonts}@/fonts")

@@ -18,6 +18,7 @@ const log = document.getElementById("log");
 const restartButton = document.getElementById("restart");
 const shotButton = document.getElementById("shot");
 const recordButton = document.getElementById("record");
+const fastButton = document.getElementById("fast");
 const captureButton = document.getElementById("capture");
 const fullscreenButton = document.getElementById("fullscreen");
 const keysButton = document.getElementById("show-keys");
@@ -111,6 +112,7 @@ function showState(state, message) {
   restartButton.disabled = !(state === "ended" || (state === "error" && Boolean(tarn?.module)));
   shotButton.disabled = state === "loading" || (state === "error" && !tarn?.module);
   for (const button of keyButtons) button.disabled = !running;
+  fastButton.disabled = !running;
   // A recording or capture still going at the end is offered as it stands.
   for (const toggle of [recordButton, captureButton]) {
     if (!running && toggle.getAttribute("aria-pressed") === "true") toggle.click();
@@ -183,6 +185,16 @@ function wireControls(drivePanel) {
   };
   toggle(recordButton, () => tarn.startRecording(), () => tarn.stopRecording(), "tarn-session.script", ["Record", "Stop recording"]);
   toggle(captureButton, () => tarn.startCapture(), () => tarn.stopCapture(), "tarn-capture.gif", ["Capture GIF", "Stop capture"]);
+  // Fast forward: as fast as the browser can while the program waits on the
+  // clock, and back to the pace the page began with; it holds over restarts.
+  const startSpeed = tarn.speed === "max" ? "real" : tarn.speed;
+  fastButton.setAttribute("aria-pressed", String(tarn.speed === "max"));
+  fastButton.addEventListener("click", () => {
+    const on = fastButton.getAttribute("aria-pressed") !== "true";
+    tarn.setSpeed(on ? "max" : startSpeed);
+    fastButton.setAttribute("aria-pressed", String(on));
+    if (tarn.running) focusScreen();
+  });
   fullscreenButton.addEventListener("click", () => {
     if (document.fullscreenElement) {
       document.exitFullscreen();

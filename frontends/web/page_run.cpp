@@ -165,6 +165,13 @@ EMSCRIPTEN_KEEPALIVE int tarn_capture_stop() {
   return static_cast<int>(page.taken.size());
 }
 
+// The pace of virtual time from now on, in virtual seconds per real second
+// (infinity: as fast as the page can), as mountTarn's speed gives it.
+EMSCRIPTEN_KEEPALIVE void tarn_set_speed(double factor) {
+  rarido::host::PageSession& page = rarido::host::Page();
+  if (page.running) page.session->SetSpeed(rarido::host::SessionSpeed{factor});
+}
+
 EMSCRIPTEN_KEEPALIVE const uint8_t* tarn_taken_bytes() { return rarido::host::Page().taken.data(); }
 
 // Gives 0 when the program has ended.

@@ -69,6 +69,10 @@ export interface Tarn {
   pointer(x: number, y: number, buttons?: number): Promise<boolean>;
   /** A PNG of the visible page at 1:1. */
   screenshot(): Promise<Blob>;
+  /** The pace of the machine's time, as the speed option gives it ("real" when none was given). */
+  readonly speed: "real" | "max" | number;
+  /** Changes the pace from now on and for every restart; throws RangeError for another value. */
+  setSpeed(speed: "real" | "max" | number): void;
   startRecording(): void;
   /** The input script of what the user did, or null when nothing was started. */
   stopRecording(): Promise<Blob | null>;

@@ -81,8 +81,11 @@ function checkOptions(options) {
     throw new TypeError(`persist must be a name or false, not ${shown(persist)}`);
   }
   if (options.assetBase !== undefined) assetFolder(options.assetBase);
-  const {speed} = options;
-  if (speed !== undefined && speed !== "real" && speed !== "max" && !(typeof speed === "number" && speed >= 0.1 && speed <= 1000)) {
+  if (options.speed !== undefined) checkSpeed(options.speed);
+}
+
+function checkSpeed(speed) {
+  if (speed !== "real" && speed !== "max" && !(typeof speed === "number" && speed >= 0.1 && speed <= 1000)) {
     throw new RangeError(`speed is "real", "max" or a factor from 0.1 to 1000, not ${shown(speed)}`);
   }
 }
@@ -673,6 +676,21 @@ class Tarn {
     return new Blob([await compressPng(fs.readFile(file))], {type: "image/png"});
   }
 
+  // The pace of the machine's time: "real", "max" (as fast as the page can
+  // while the program waits on the clock) or a factor. It holds from now on
+  // and for every restart; screens are the same at every pace.
+  get speed() {
+    return this.options.speed ?? "real";
+  }
+
+  setSpeed(speed) {
+    this.alive();
+    checkSpeed(speed);
+    this.options.speed = speed;
+    const factor = speed === "real" ? 1 : speed === "max" ? Infinity : speed;
+    if (this.running) this.module._tarn_set_speed(factor);
+  }
+
   // A recording of what the user does, as an input script that
   // tarn --headless --script replays to the same screens; and an animated
   // GIF of the screen's changes. Each stop gives what was taken as a Blob
@@ -780,7 +798,8 @@ class Tarn {
 export async function mountTarn(element, options = {}) {
   if (!(element instanceof Element)) throw new TypeError(`mountTarn needs an element to put the screen in, not ${shown(element)}`);
   checkOptions(options);
-  const tarn = new Tarn(element, options);
+  // A copy: setSpeed changes it, never the caller's object.
+  const tarn = new Tarn(element, {...options});
   tarn.starting = tarn.start();
   return tarn;
 }

@@ -709,6 +709,7 @@ window.tarn = await mountTarn(document.getElementById("pc"), {scale: 1, persist:
         const pc = "document.getElementById('pc')";
         const cases = [
           {call: "tarn.drive.writeFile('w.bin', 42)", name: "TypeError", message: /^bytes must be a Uint8Array, an ArrayBuffer or a string, not 42$/},
+          {call: "tarn.setSpeed('fast')", name: "RangeError", message: /^speed is "real", "max" or a factor from 0\.1 to 1000, not "fast"$/},
           {call: "tarn.drive.writeFile('w.bin', {a: 1})", name: "TypeError", message: /^bytes must be .*, not an object \(Object\)$/},
           {call: "tarn.drive.writeFile('w.bin', undefined)", name: "TypeError", message: /^bytes must be .*, not undefined$/},
           {call: "tarn.drive.writeFile('w.bin', null)", name: "TypeError", message: /^bytes must be .*, not null$/},
@@ -758,11 +759,27 @@ window.tarn = await mountTarn(document.getElementById("pc"), {scale: 1, persist:
         });
         assert.deepEqual(settled, {pending: "this tarn is destroyed", states: ["destroyed"], state: "destroyed", canvas: 0});
         for (const call of ["tarn.key('F6')", "tarn.pointer(1, 1)", "tarn.screenshot()", "tarn.drive.list()",
-                            "tarn.drive.writeFile('x', 'x')", "tarn.restart()", "tarn.until('desktop')", "tarn.stopCapture()"]) {
+                            "tarn.drive.writeFile('x', 'x')", "tarn.setSpeed('max')", "tarn.restart()", "tarn.until('desktop')", "tarn.stopCapture()"]) {
           assert.deepEqual(await outcome(page, call), {name: "Error", message: "this tarn is destroyed"}, call);
         }
         assert.deepEqual(await outcome(page, "tarn.until('destroyed')"), {value: null});
         assert.deepEqual(await storedFile(page, "tarn-drive:api", "late.txt"), [...Buffer.from("late")]);
+        assert.deepEqual(page.errors, []);
+        await page.close();
+      });
+    });
+
+    describe("fast forward", () => {
+      test("the button hurries the boot's timed waits to the same desktop, and gives the real pace back", async () => {
+        const page = await openPage(browser, server.url + "?scale=1&persist=off");
+        await waitForState(page, "booting");
+        await page.click("#fast");
+        assert.equal(await page.$eval("#fast", (button) => button.getAttribute("aria-pressed")), "true");
+        // At the real pace the boot's waits alone take 9.4 s.
+        await waitForState(page, "desktop", 7000);
+        assert.equal(await canvasDifference(page, native.desktop, shotPath("fast.png")), 0);
+        await page.click("#fast");
+        assert.equal(await page.$eval("#fast", (button) => button.getAttribute("aria-pressed")), "false");
         assert.deepEqual(page.errors, []);
         await page.close();
       });
