@@ -1,6 +1,6 @@
-# The public libraries, Rarido::rarido and Rarido::host: their one include
-# directory (build/include, installed PREFIX/include), the version in their
-# file names, and in a shared build only the names under rarido:: exported.
+# The public libraries, Rarido::rarido and Rarido::host: their include
+# directories (the public headers; installed PREFIX/include), the version in
+# their file names, and in a shared build only the API exported.
 
 # The libraries from outside the tree that the targets link, directly or
 # through other targets of the tree.
@@ -42,9 +42,10 @@ function(rarido_external_libraries result)
   set(${result} ${external} PARENT_SCOPE)
 endfunction()
 
-# Makes TARGET a public library Rarido::EXPORT_NAME, its file libOUTPUT_NAME;
-# PARTS are the tree's libraries whose objects it carries, whose outside
-# libraries it links.
+# Makes TARGET a public library Rarido::EXPORT_NAME, its file libOUTPUT_NAME,
+# exporting what the version script cmake/OUTPUT_NAME.map names when it is
+# shared; PARTS are the tree's libraries whose objects it carries, whose
+# outside libraries it links.
 function(rarido_public_library target export_name output_name)
   set_target_properties(${target} PROPERTIES
     EXPORT_NAME ${export_name}
@@ -52,16 +53,16 @@ function(rarido_public_library target export_name output_name)
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR})
   target_include_directories(${target} INTERFACE
-    $<BUILD_INTERFACE:${RARIDO_INCLUDE_DIR}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    "$<BUILD_INTERFACE:${RARIDO_PUBLIC_INCLUDE_DIRS}>" $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_compile_features(${target} PUBLIC cxx_std_20)
-  add_dependencies(${target} rarido_headers)
   if(ARGN)
     rarido_external_libraries(external ${ARGN})
     target_link_libraries(${target} PRIVATE ${external})
   endif()
   get_target_property(type ${target} TYPE)
   if(type STREQUAL SHARED_LIBRARY)
-    target_link_options(${target} PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/rarido.map)
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/rarido.map)
+    set(map ${PROJECT_SOURCE_DIR}/cmake/${output_name}.map)
+    target_link_options(${target} PRIVATE -Wl,--version-script=${map})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
   endif()
 endfunction()

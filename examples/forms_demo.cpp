@@ -68,7 +68,7 @@ void ShowMainForm(Library& lib) {
 
 // Drawing under the software mouse cursor needs it off for a while.
 bool HideCursor(Library& lib) {
-  if (lib.cursorVisible != 1) return false;
+  if (!rarido::CursorVisible(lib)) return false;
   rarido::MouseCommand(lib, rarido::MouseAction::Off);
   return true;
 }
@@ -113,17 +113,11 @@ bool Activate(Library& lib, const std::string& button) {
   return true;
 }
 
-std::string FocusedName(const Library& lib) {
-  if (lib.focusIndex <= 0 || lib.focusIndex > lib.ControlCount()) return "";
-  std::string name(lib.Controls[lib.focusIndex].NAME, sizeof(rarido::ControlRecord::NAME));
-  return name.substr(0, name.find(' '));
-}
-
 // The program's own loop: poll the form's controls and the keyboard.
 void RunDemo(Library& lib) {
   rarido::SetGraphicsMode(lib, kMode);
   MakeIcon(lib);
-  Box(lib, 0, 0, lib.gs.screenWidth - 1, lib.gs.screenHeight - 1, kDesktopColour);
+  Box(lib, 0, 0, rarido::ScreenWidth(lib) - 1, rarido::ScreenHeight(lib) - 1, kDesktopColour);
   ShowMainForm(lib);
   ShowCursor(lib);
   std::cout << "ready" << std::endl;
@@ -139,7 +133,7 @@ void RunDemo(Library& lib) {
     } else if (key.key == rarido::Key::Left) {
       rarido::CtrlCommand(lib, rarido::ControlAction::SetLastTab);
     } else if (key.character == rarido::kEnterKey || key.character == rarido::kSpaceKey) {
-      chosen = FocusedName(lib);
+      chosen = rarido::FocusedControl(lib);
     } else if (key.character == rarido::kEscapeKey) {
       chosen = "QUIT";
     }

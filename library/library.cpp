@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace rarido {
 
@@ -48,6 +49,19 @@ std::unique_ptr<platform::DosFile> OpenPresentFile(Library& lib, const std::stri
     if (error.Code() != platform::DosErrorCode::PermissionDenied) throw;
   }
   return nullptr;
+}
+
+int16_t ScreenWidth(const Library& lib) { return lib.gs.screenWidth; }
+int16_t ScreenHeight(const Library& lib) { return lib.gs.screenHeight; }
+int16_t BitsPerPixel(const Library& lib) { return lib.gs.bitsPerPixel; }
+bool CursorVisible(const Library& lib) { return lib.cursorVisible == 1; }
+
+std::string FocusedControl(const Library& lib) {
+  if (lib.focusIndex <= 0 || lib.focusIndex > lib.ControlCount()) return "";
+  const ControlRecord& control = lib.Controls[lib.focusIndex];
+  std::string name(control.NAME, sizeof(control.NAME));
+  const size_t end = name.find_last_not_of(' ');
+  return end == std::string::npos ? "" : name.substr(0, end + 1);
 }
 
 }  // namespace rarido

@@ -15,6 +15,7 @@
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "platform/registers.h"
+#include "rarido/library.h"
 
 namespace rarido {
 

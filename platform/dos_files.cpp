@@ -358,6 +358,11 @@ DosDrive::DosDrive(fs::path root, std::optional<uint64_t> capacity) : space_(std
   space_->capacitySetting = capacity;
 }
 
+bool DosDrive::RootIsFolder() const {
+  std::error_code error;
+  return fs::is_directory(root_, error);
+}
+
 uint64_t DosDrive::Capacity() const {
   space_->Measure();
   return space_->capacity;

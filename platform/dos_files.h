@@ -124,6 +124,8 @@ class DosDrive {
   explicit DosDrive(std::filesystem::path root, std::optional<uint64_t> capacity = std::nullopt);
 
   const std::filesystem::path& Root() const { return root_; }
+  // False when the host folder of the drive is missing or is not a folder.
+  bool RootIsFolder() const;
   uint64_t Capacity() const;
   uint64_t UsedBytes() const;
 

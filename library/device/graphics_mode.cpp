@@ -182,6 +182,8 @@ void EnterGraphicsMode(Library& lib, int16_t mode) {
   ReadDacIntoPalette(lib);
 }
 
+bool IsDriverMode(const Library& lib) { return IsDriverMode(lib.gs); }
+
 void SetVisualPage(Library& lib, int16_t page) {
   GraphicsState& gs = lib.gs;
   if (gs.graphicsOn == 0) return;

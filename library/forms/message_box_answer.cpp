@@ -1,4 +1,4 @@
-#include "library/forms/form_words.h"
+#include "library/forms/forms.h"
 
 namespace rarido {
 

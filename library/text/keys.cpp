@@ -1,4 +1,4 @@
-#include "library/text/keys.h"
+#include "library/text/text.h"
 
 namespace rarido {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "library/device/screen_modes.h"
-#include "library/forms/form_words.h"
+#include "library/device/device.h"
+#include "library/forms/forms.h"
 #include "platform/frame.h"
 #include "platform/video.h"
 #include "tests/forms/forms_fixture.h"

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "library/device/screen_modes.h"
-#include "library/forms/form_words.h"
-#include "library/mouse/mouse_words.h"
-#include "library/text/keys.h"
+#include "library/device/device.h"
+#include "library/forms/forms.h"
+#include "library/mouse/mouse.h"
+#include "library/text/text.h"
 #include "platform/keyboard.h"
 #include "tests/forms/forms_fixture.h"
 

@@ -1,7 +1,9 @@
 # The layering of the tree, checked on its include graph: shell -> library ->
 # platform; inside the library the device on the platform alone, text, mouse
 # and images on the device, the mode set-up above device, text and mouse,
-# forms on everything. library/ and shell/ include no host header.
+# forms on everything. library/ and shell/ include no host header. The public
+# headers (include/rarido) include one another alone, and the library's
+# headers build on them.
 #   cmake -DTREE=<source tree> -P check_includes.cmake
 # prints the graph between the parts (with the number of includes) and fails
 # on an include a part may not make.
@@ -9,15 +11,17 @@
 # A part, then the include paths it may use (a path ending in / allows the folder).
 set(rules
   "platform: platform/"
-  "library/library: platform/ library/library.h library/device/graphics_state.h library/forms/records.h"
-  "library/device: platform/ library/library.h library/device/"
-  "library/text: platform/ library/library.h library/device/ library/text/"
-  "library/mouse: platform/ library/library.h library/device/ library/mouse/"
-  "library/images: platform/ library/library.h library/device/ library/images/"
-  "library/mode_setup: platform/ library/library.h library/device/ library/text/ library/mouse/"
-  "library/forms: platform/ library/"
-  "library/files: platform/ library/library.h library/device/graphics_state.h library/forms/records.h library/files/"
-  "shell: platform/ library/ shell/")
+  "include/rarido: rarido/"
+  "library/library: platform/ library/library.h library/device/graphics_state.h library/forms/records.h rarido/"
+  "library/context: platform/ library/library.h rarido/"
+  "library/device: platform/ library/library.h library/device/ rarido/"
+  "library/text: platform/ library/library.h library/device/ library/text/ rarido/"
+  "library/mouse: platform/ library/library.h library/device/ library/mouse/ rarido/"
+  "library/images: platform/ library/library.h library/device/ library/images/ rarido/"
+  "library/mode_setup: platform/ library/library.h library/device/ library/text/ library/mouse/ rarido/"
+  "library/forms: platform/ library/ rarido/"
+  "library/files: platform/ library/library.h library/device/graphics_state.h library/forms/records.h library/files/ rarido/"
+  "shell: platform/ library/ shell/ rarido/")
 set(host_headers SDL png.h curl/ zlib.h fstream filesystem chrono ctime thread iostream)
 
 # The part of a file: its folder, or for the files at the top of library/
@@ -34,7 +38,8 @@ function(part_of file result)
   set(${result} ${folder} PARENT_SCOPE)
 endfunction()
 
-file(GLOB_RECURSE files RELATIVE ${TREE} ${TREE}/platform/*.[ch]* ${TREE}/library/*.[ch]* ${TREE}/shell/*.[ch]*)
+file(GLOB_RECURSE files RELATIVE ${TREE} ${TREE}/platform/*.[ch]* ${TREE}/library/*.[ch]* ${TREE}/shell/*.[ch]*
+     ${TREE}/include/rarido/*.h)
 list(FILTER files INCLUDE REGEX "\\.(cpp|h)$")
 set(faults "")
 set(edges "")
@@ -55,7 +60,7 @@ foreach(file ${files})
     if(line MATCHES "^#include <")
       foreach(host ${host_headers})
         string(FIND "${target}" "${host}" at)
-        if(at EQUAL 0 AND NOT part STREQUAL "platform")
+        if(at EQUAL 0 AND NOT part MATCHES "^(platform|include/rarido)$")
           list(APPEND faults "${file} includes the host header <${target}>")
         endif()
       endforeach()

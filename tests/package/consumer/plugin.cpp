@@ -6,11 +6,12 @@
 #include <cstdint>
 
 extern "C" int PluginPixel(int colour) {
-  rarido::platform::Machine machine(rarido::platform::MachineSettings{});
-  rarido::Library lib(machine);
-  rarido::SetGraphicsMode(lib, 19);
-  rarido::PutPixel(lib, 3, 4, static_cast<int16_t>(colour));
-  int16_t read = 0;
-  rarido::GetPixel(lib, 3, 4, read);
+  int16_t read = -1;
+  rarido::Context context;
+  context.Run([&](rarido::Library& lib) {
+    rarido::SetGraphicsMode(lib, 19);
+    rarido::PutPixel(lib, 3, 4, static_cast<int16_t>(colour));
+    rarido::GetPixel(lib, 3, 4, read);
+  });
   return read;
 }

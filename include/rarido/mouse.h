@@ -1,12 +1,27 @@
 #pragma once
-// Names for MouseCommand's command words and for the button states it gives.
-// The words keep working; these overloads pass them on.
+// The mouse: its commands ("STATUS" with the click latch, "LIMIT",
+// "LOWLIMIT", "ON", "OFF", "CTRL"), with names for the words and the button
+// states, and the software-drawn cursor.
 
 #include <cstdint>
+#include <string>
 
-#include "library/mouse/mouse.h"
+#include "rarido/library.h"
 
 namespace rarido {
+
+/// "STATUS" and "CTRL" give the buttons and the position in a, b and c,
+/// "CTRL" also moves the cursor, "ON" draws it; "LIMIT" and "LOWLIMIT" take
+/// the range's limits in b and c; "OFF" takes the cursor off the screen.
+void MouseCommand(Library& lib, const std::string& command, int16_t& a, int16_t& b, int16_t& c);
+/// MouseCommand for the commands that need no arguments ("ON", "OFF"; the
+/// results of "STATUS" and "CTRL" are dropped). True when the command word
+/// is one MouseCommand knows; an unknown word does nothing, as always.
+bool MouseCommand(Library& lib, const std::string& command);
+/// MouseCommand with plain x and y, for "LIMIT" and "LOWLIMIT".
+bool MouseCommand(Library& lib, const std::string& command, int16_t x, int16_t y);
+/// "NORMAL": the built-in arrow; any other name: a cursor file.
+void SetMouseCursor(Library& lib, const std::string& name);
 
 /// MouseCommand's commands.
 enum class MouseAction {
