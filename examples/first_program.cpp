@@ -30,10 +30,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   rarido::host::HostedRun run;
-  run.title = "First program";
-  run.machine.driveRoot = argv[1];
-  run.window = argc == 2;              // a window, or headless
-  if (argc > 2) run.script = argv[2];  // played by an input script
+  run.SetTitle("First program").SetDrive(argv[1]).SetWindow(argc == 2);  // a window, or headless
+  if (argc > 2) run.SetScript(argv[2]);                                  // played by an input script
   // A missing drive, a broken script or no display: status 1 or 2 and a line.
   const rarido::host::RunResult result = rarido::host::RunHosted(run, FirstProgram);
   if (result.error != rarido::host::RunError::None) std::cerr << "first_program: " << result.message << '\n';

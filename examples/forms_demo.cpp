@@ -174,11 +174,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments) {
 
 int Run(const Options& options) {
   rarido::host::HostedRun run;
-  run.machine.driveRoot = options.drive;
-  run.window = options.window || !options.script;
-  run.title = "RARIDO forms demo";
-  run.script = options.script;
-  run.shots = options.shots;
+  run.SetDrive(options.drive).SetWindow(options.window || !options.script).SetTitle("RARIDO forms demo");
+  if (options.script) run.SetScript(*options.script);
+  run.SetShots(options.shots);
   // A missing drive, a broken script or no display comes back as a status
   // with its message, which goes out as one line.
   const rarido::host::RunResult result = rarido::host::RunHosted(run, RunDemo);

@@ -11,7 +11,9 @@
 #include "frontends/host/curl_downloader.h"
 #include "frontends/host/golden_options.h"
 #include "frontends/host/golden_shots.h"
+#include "frontends/host/hosted_run_members.inc"
 #include "frontends/host/session.h"
+#include "library/library.h"
 #include "platform/atomic_write.h"
 
 namespace rarido::host {
@@ -22,6 +24,12 @@ namespace {
 
 // The drive folder a run is given is not there.
 class DriveMissing : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A setting the run cannot take.
+class SettingRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -38,7 +46,7 @@ bool EnvironmentFlag(const char* name) {
 
 // A screen test (rarido_add_screen_test) names its script and golden folder
 // in the environment, so any program on RunHosted runs as one unchanged.
-HostedRun WithScreenTest(HostedRun run) {
+HostedRun::Settings WithScreenTest(HostedRun::Settings run) {
   const std::string script = Environment("RARIDO_SCREEN_TEST_SCRIPT");
   const std::string expect = Environment("RARIDO_SCREEN_TEST_EXPECT");
   if (script.empty() || expect.empty()) return run;
@@ -63,14 +71,18 @@ HostedRun WithScreenTest(HostedRun run) {
   run.updateGoldens =
       EnvironmentFlag("RARIDO_SCREEN_TEST_UPDATE") || EnvironmentFlag("RARIDO_UPDATE_GOLDENS");
   const std::string tolerance = Environment("RARIDO_SCREEN_TEST_MAX_DIFF_PIXELS");
-  run.maxDiffPixels = tolerance.empty() ? 0 : IntegerValue("MAX_DIFF_PIXELS", tolerance, 0, INT_MAX);
+  try {
+    run.maxDiffPixels = tolerance.empty() ? 0 : IntegerValue("MAX_DIFF_PIXELS", tolerance, 0, INT_MAX);
+  } catch (const UsageError& error) {
+    throw SettingRefused(error.what());
+  }
   if (const std::string junit = Environment("RARIDO_SCREEN_TEST_JUNIT"); !junit.empty()) run.junit = junit;
   if (const std::string report = Environment("RARIDO_SCREEN_TEST_REPORT"); !report.empty())
     run.report = report;
   return run;
 }
 
-void RefuseSameRunPaths(const HostedRun& run) {
+void RefuseSameRunPaths(const HostedRun::Settings& run) {
   std::vector<NamedPath> paths{{"--shots", run.shots}};
   if (run.script) paths.emplace_back("--script", *run.script);
   if (run.record) paths.emplace_back("--record", *run.record);
@@ -82,12 +94,12 @@ void RefuseSameRunPaths(const HostedRun& run) {
 }
 
 // The JUnit suite: the screen test's name, else the script's.
-std::string SuiteName(const HostedRun& run) {
+std::string SuiteName(const HostedRun::Settings& run) {
   if (const std::string test = Environment("RARIDO_SCREEN_TEST_NAME"); !test.empty()) return test;
   return run.script ? run.script->stem().string() : run.title;
 }
 
-std::unique_ptr<GoldenShots> MakeGoldenShots(const HostedRun& run) {
+std::unique_ptr<GoldenShots> MakeGoldenShots(const HostedRun::Settings& run) {
   GoldenOptions options;
   options.expect = run.expect;
   options.expectStrict = run.expectStrict;
@@ -99,8 +111,9 @@ std::unique_ptr<GoldenShots> MakeGoldenShots(const HostedRun& run) {
   return settings ? std::make_unique<GoldenShots>(*settings, std::cerr) : nullptr;
 }
 
-int Run(const HostedRun& given, const HostedProgram& program) {
-  const HostedRun run = WithScreenTest(given);
+int Run(const HostedRun::Settings& given, const HostedProgram& program) {
+  if (const std::string refused = RefusedSettings(given); !refused.empty()) throw SettingRefused(refused);
+  const HostedRun::Settings run = WithScreenTest(given);
   platform::MachineSettings settings = run.machine;
   if (!fs::is_directory(settings.driveRoot)) {
     throw DriveMissing("the drive folder " + settings.driveRoot.string() + " does not exist");
@@ -150,17 +163,20 @@ int Run(const HostedRun& given, const HostedProgram& program) {
 }
 
 RunResult Failure(RunError error, const std::string& message) {
-  const bool given = error == RunError::Drive || error == RunError::Script || error == RunError::Paths;
+  const bool given = error == RunError::Drive || error == RunError::Script || error == RunError::Paths ||
+                     error == RunError::Setting;
   return {given ? 2 : 1, error, message};
 }
 
 }  // namespace
 
-RunResult RunHosted(const HostedRun& run, const HostedProgram& program) {
+RunResult RunHostedSettings(const HostedRun::Settings& run, const HostedProgram& program) {
   try {
     return {Run(run, program), RunError::None, ""};
   } catch (const DriveMissing& error) {
     return Failure(RunError::Drive, error.what());
+  } catch (const SettingRefused& error) {
+    return Failure(RunError::Setting, error.what());
   } catch (const ScriptError& error) {
     return Failure(RunError::Script, std::string("script ") + error.what());
   } catch (const UsageError& error) {

@@ -2,23 +2,25 @@
 // The hosted run: a program on the library, given a machine with its drive,
 // runs in the SDL2 window or headless, a session on virtual time fed by an
 // input script, until it returns or ends the program. Headless, a program
-// that waits for input no script will give is ended.
+// that waits for input no script will give is ended. A program sets up its
+// run with the public HostedRun; the executables and the tests fill its
+// Settings directly.
 
 #include <filesystem>
-#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "frontends/host/machine_options.h"
 #include "frontends/host/sdl_window.h"
 #include "frontends/host/session_speed.h"
-#include "library/library.h"
 #include "platform/machine.h"
+#include "rarido/host.h"
 
 namespace rarido::host {
 
 /// What a hosted run is made of.
-struct HostedRun {
+struct HostedRun::Settings {
   /// The drive root, the video card, the internet host, the command tail; the
   /// clock is the session's virtual time, and the downloader fetches
   /// through libcurl unless the settings give a transport of their own.
@@ -56,49 +58,16 @@ struct HostedRun {
   /// Headless without a script: a screenshot of this name at the program's
   /// first keyboard read, which ends the run (empty: none).
   std::string shotAtFirstKeyRead;
+  /// The public setters' values the run cannot take, by setter: the run
+  /// gives RunError::Setting with them instead of running.
+  std::map<std::string, std::string> refused;
 };
 
-/// A program on the library.
-using HostedProgram = std::function<void(rarido::Library&)>;
+/// The values the setters refused, in one line; empty when there are none.
+std::string RefusedSettings(const HostedRun::Settings& run);
 
-/// What kept a hosted run from running its program to its end.
-enum class RunError {
-  None,    ///< the program ran; the status is the run's own
-  Drive,   ///< the drive folder is missing or is not a folder (status 2)
-  Script,  ///< the input script cannot be read, or a line of it is not of the language (status 2)
-  /// Two of the script, the recording, the capture, the golden folder and the
-  /// shots folder are one file or folder (status 2); nothing was written.
-  Paths,
-  Window,  ///< a window was asked for and none can be opened (status 1)
-  /// Anything else, with status 1: a file of the host (a shot, the
-  /// recording, the capture) that cannot be written, a golden folder that is
-  /// missing, or an exception the program threw itself.
-  Host,
-};
-
-/// How a hosted run ended.
-struct RunResult {
-  int status = 0;                   ///< the exit status for the program to end with
-  RunError error = RunError::None;  ///< what went wrong, if anything
-  std::string message;              ///< one line saying what; empty when error is None
-};
-
-/// Runs the program; no exception leaves it. The status is 0 when the program
-/// returns, else the status of its program end, whose message goes to
-/// standard error; 1 when a shot differs from its golden picture. Headless, a
-/// program that still polls for input 10 s of virtual time after the script
-/// ended (or, with no script and no shotAtFirstKeyRead, after it started)
-/// ends with status 2 and says so on standard error. The comparison's summary
-/// goes to standard error too. The environment of a screen test
-/// (rarido_add_screen_test: RARIDO_SCREEN_TEST_SCRIPT and
-/// RARIDO_SCREEN_TEST_EXPECT, optionally RARIDO_SCREEN_TEST_SHOTS, _STRICT,
-/// _UPDATE, _MAX_DIFF_PIXELS, _JUNIT, _REPORT and _NAME, and
-/// RARIDO_UPDATE_GOLDENS=1 from whoever runs ctest) makes the run headless
-/// with that script and golden folder, ending when the script is done; a
-/// script, shots or golden folder of the program's own that the test
-/// replaces is said in one line on standard error. An error (RunError) comes
-/// back with its status and a message, which the program shows as it likes:
-/// RunHosted prints none.
-RunResult RunHosted(const HostedRun& run, const HostedProgram& program);
+/// RunHosted (rarido/host.h) on the settings themselves, for the executables
+/// and the tests.
+RunResult RunHostedSettings(const HostedRun::Settings& run, const HostedProgram& program);
 
 }  // namespace rarido::host

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "rarido/host.h"
 
 namespace rarido::host {
 
@@ -19,8 +20,6 @@ class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-enum class LogMode { Off, Plain, Ansi };
 
 struct MachineOptions {
   std::optional<std::string> drive;

@@ -14,6 +14,7 @@
 
 #include "frontends/host/session.h"
 #include "platform/machine.h"
+#include "rarido/host.h"
 
 namespace rarido::host {
 
@@ -27,8 +28,6 @@ struct WindowOptions {
 // No real window could be opened: no display, no server behind it, or only
 // SDL's offscreen or dummy video driver. The message names the program's
 // choice (kWindowChoice); an executable with an option for it says its own.
-inline constexpr const char* kWindowChoice =
-    ": the program asked for one (HostedRun window = true); with window = false it runs headless";
 class WindowUnavailable : public std::runtime_error {
  public:
   explicit WindowUnavailable(const std::string& reason)

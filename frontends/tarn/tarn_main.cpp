@@ -123,7 +123,7 @@ TarnOptions ParseOptions(const std::vector<std::string>& arguments) {
 }
 
 int Run(const TarnOptions& options) {
-  rarido::host::HostedRun run;
+  rarido::host::HostedRun::Settings run;
   constexpr std::chrono::milliseconds kNoWait{0};
   std::optional<rarido::platform::DriveLock> lock;
   if (options.machine.drive) {
@@ -166,7 +166,7 @@ int Run(const TarnOptions& options) {
   // A tarn script ends the run with status 0 when it is done.
   run.scriptEndsRun = true;
   run.title = "Tarn";
-  const rarido::host::RunResult result = rarido::host::RunHosted(run, [](rarido::Library& library) {
+  const rarido::host::RunResult result = rarido::host::RunHostedSettings(run, [](rarido::Library& library) {
     tarn::Shell shell(library);
     shell.internetTestFailed = [](const std::string& url) {
       std::cerr << "tarn: the internet test found no test document at " << url
@@ -188,6 +188,7 @@ int Run(const TarnOptions& options) {
     case rarido::host::RunError::Script:
     case rarido::host::RunError::Paths:
     case rarido::host::RunError::Host:
+    case rarido::host::RunError::Setting:
       std::cerr << "tarn: " << result.message << '\n';
       break;
   }

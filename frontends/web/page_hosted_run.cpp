@@ -10,8 +10,10 @@
 #include <string>
 
 #include "frontends/host/hosted_run.h"
+#include "frontends/host/hosted_run_members.inc"
 #include "frontends/web/page_run.h"
 #include "frontends/web/web_host.h"
+#include "library/library.h"
 
 namespace rarido::host {
 
@@ -24,7 +26,9 @@ RunResult Failure(RunError error, int status, const std::string& message) {
 
 }  // namespace
 
-RunResult RunHosted(const HostedRun& run, const HostedProgram& program) {
+RunResult RunHostedSettings(const HostedRun::Settings& run, const HostedProgram& program) {
+  if (const std::string refused = RefusedSettings(run); !refused.empty())
+    return Failure(RunError::Setting, 2, refused);
   PageRun page;
   page.machine = run.machine;
   page.script = run.script;

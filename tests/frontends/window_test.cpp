@@ -883,7 +883,7 @@ TEST(WindowUnavailable, AProgramIsToldAboutItsOwnWindowChoice) {
   EXPECT_EQ(demo.Wait(5s), 1);
   const std::string output = demo.Output();
   EXPECT_NE(output.find("cannot open a window (DISPLAY is not set): the program asked for one (HostedRun "
-                        "window = true); with window = false it runs headless"),
+                        "SetWindow(true)); with SetWindow(false) it runs headless"),
             std::string::npos)
       << output;
   EXPECT_EQ(output.find("--headless"), std::string::npos) << output;
