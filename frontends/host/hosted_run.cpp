@@ -11,7 +11,6 @@
 #include "frontends/host/curl_downloader.h"
 #include "frontends/host/golden_options.h"
 #include "frontends/host/golden_shots.h"
-#include "frontends/host/hosted_run_members.inc"
 #include "frontends/host/session.h"
 #include "library/library.h"
 #include "platform/atomic_write.h"

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "frontends/host/hosted_run.h"
-#include "frontends/host/hosted_run_members.inc"
 #include "frontends/web/page_run.h"
 #include "frontends/web/web_host.h"
 #include "library/library.h"

@@ -1,6 +1,6 @@
 // The public HostedRun, whose setters fill its Settings, and RunHosted on
-// them. Included by the file of each build that runs the settings:
-// hosted_run.cpp natively, web/page_hosted_run.cpp in the browser.
+// them, in every build: the run of the settings is hosted_run.cpp's natively
+// and web/page_hosted_run.cpp's in the browser.
 
 #include <memory>
 #include <string>
