@@ -1,5 +1,3 @@
-#include "rarido/library.h"
-
 #include <exception>
 
 #include "library/library.h"
@@ -7,6 +5,7 @@
 #include "platform/machine.h"
 #include "platform/program_end.h"
 #include "platform/video.h"
+#include "rarido/library.h"
 
 namespace rarido {
 

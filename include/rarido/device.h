@@ -82,7 +82,9 @@ enum class ScreenMode : int16_t {
   Vesa1024x768x64k = 0x117,
 };
 
-inline void SetGraphicsMode(Library& lib, ScreenMode mode) { SetGraphicsMode(lib, static_cast<int16_t>(mode)); }
+inline void SetGraphicsMode(Library& lib, ScreenMode mode) {
+  SetGraphicsMode(lib, static_cast<int16_t>(mode));
+}
 
 /// What DrawLine draws between its two corners: a line, the outline of the
 /// box ("B") or the filled box ("BF").

@@ -11,7 +11,6 @@
 
 namespace rarido {
 
-
 // Tables.
 int16_t AppendControl(Library& lib);
 void RemoveControl(Library& lib, int16_t index);
@@ -52,7 +51,6 @@ int16_t FindForm(Library& lib, const std::string& name);
 // Message box.
 void MsgBox(Library& lib, const std::string& title, const std::string& text, int16_t type,
             std::string& result);
-
 
 /// CtrlCommand's commands. Poll reads the mouse and reports clicks; its
 /// word may carry a form's name ("CTRL.NAME") to poll that form's alone.

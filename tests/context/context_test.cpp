@@ -28,9 +28,7 @@ struct EndCase {
 TEST(Context, GivesEveryEndOfARunAsItsResult) {
   const EndCase cases[] = {
       {"returns", [](rarido::Library&) {}, 0, ""},
-      {"program end",
-       [](rarido::Library& lib) { rarido::GetTagValue(lib, "[NAME=OK", "NAME"); },
-       1,
+      {"program end", [](rarido::Library& lib) { rarido::GetTagValue(lib, "[NAME=OK", "NAME"); }, 1,
        "Property text error: the item NAME has no closing ]"},
       {"own exception", [](rarido::Library&) { throw std::runtime_error("the slides are missing"); }, 1,
        "the slides are missing"},
@@ -122,8 +120,10 @@ TEST(Context, TellsWhatAProgramReadsOfTheLibrary) {
 
     EXPECT_EQ(rarido::FocusedControl(lib), "");
     rarido::FormCommand(lib, rarido::FormAction::New, "[NAME=MAIN] [X=10] [Y=10] [XLEN=300] [YLEN=200]");
-    rarido::CtrlCommand(lib, rarido::ControlAction::New, "[NAME=ok] [FORM=MAIN] [X=10] [Y=10] [XLEN=80] [YLEN=24]");
-    rarido::CtrlCommand(lib, rarido::ControlAction::New, "[NAME=CANCEL] [FORM=MAIN] [X=100] [Y=10] [XLEN=80]");
+    rarido::CtrlCommand(lib, rarido::ControlAction::New,
+                        "[NAME=ok] [FORM=MAIN] [X=10] [Y=10] [XLEN=80] [YLEN=24]");
+    rarido::CtrlCommand(lib, rarido::ControlAction::New,
+                        "[NAME=CANCEL] [FORM=MAIN] [X=100] [Y=10] [XLEN=80]");
     rarido::FormCommand(lib, rarido::FormAction::Set, "MAIN");
     rarido::CtrlCommand(lib, rarido::ControlAction::SetTab, "CANCEL");
     EXPECT_EQ(rarido::FocusedControl(lib), "CANCEL");
