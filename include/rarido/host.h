@@ -102,7 +102,7 @@ class HostedRun {
 };
 
 /// A program on the library.
-using HostedProgram = std::function<void(rarido::Library&)>;
+using HostedProgram = rarido::Program;
 
 /// What kept a hosted run from running its program to its end.
 enum class RunError {
