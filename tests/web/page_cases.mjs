@@ -358,18 +358,27 @@ export function pageTests(kind) {
         try {
           const page = await openPage(browser, fresh.url + "?persist=off");
           await waitForState(page, "booting", 30000);
+          const programFile = /^\/tarn\.(wasm|data|js)$/;
           const sent = () => {
-            const program = fresh.requests.filter((request) => /^\/tarn\.(wasm|data|js)$/.test(request.path));
+            const program = fresh.requests.filter((request) => programFile.test(request.path));
             fresh.requests.length = 0;
             return Object.fromEntries(program.map((request) => [request.path.slice(1), [request.status, request.bytes]]));
           };
-          // The server's lines reach the test a little after its answers.
-          const settled = () => pause(1000);
-          await settled();
+          // The server's lines reach the test a little after its answers, and
+          // later still on a busy machine: wait for the lines of as many of the
+          // program's files as the visit must have asked for, then a moment
+          // for any that follow.
+          const asked = async (files) => {
+            const start = Date.now();
+            const count = () => new Set(fresh.requests.map((request) => request.path).filter((path) => programFile.test(path))).size;
+            while (count() < files && Date.now() - start < 20000) await pause(100);
+            await pause(1000);
+          };
+          await asked(3);
           const first = sent();
           await page.goto(fresh.url + "?persist=off&again");
           await waitForState(page, "booting", 30000);
-          await settled();
+          await asked(1);
           const again = sent();
           context.diagnostic(`[status, body bytes] first visit ${JSON.stringify(first)}, revisit ${JSON.stringify(again)}`);
           assert.deepEqual(first["tarn.wasm"]?.[0], 200, JSON.stringify(first));
