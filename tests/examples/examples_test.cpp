@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -209,6 +211,29 @@ TEST(FirstProgram, SaysWhenTheDriveHoldsNoLogo) {
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_NE(result.output.find("system/gfx/boot.gif: no such file on the drive"), std::string::npos)
       << result.output;
+}
+
+std::string ReadSource(const std::string& relativePath) {
+  std::ifstream in(fs::path(TARN_SOURCE_DIR) / relativePath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The reference shows the first program as it is, from its first include on,
+// so that its listing cannot fall behind the API.
+TEST(FirstProgram, TheReferenceShowsItsCode) {
+  const std::string program = ReadSource("examples/first_program.cpp");
+  const std::string reference = ReadSource("docs/library.md");
+  const size_t section = reference.find("## Your first program");
+  ASSERT_NE(section, std::string::npos);
+  const std::string open = "```cpp\n";
+  const size_t start = reference.find(open, section);
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = reference.find("```\n", start + open.size());
+  ASSERT_NE(end, std::string::npos);
+  const std::string listing = reference.substr(start + open.size(), end - start - open.size());
+  const size_t code = program.find("#include");
+  ASSERT_NE(code, std::string::npos);
+  EXPECT_EQ(listing, program.substr(code));
 }
 
 }  // namespace
