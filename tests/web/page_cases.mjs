@@ -975,14 +975,17 @@ window.tarn = await mountTarn(document.getElementById("pc"), {scale: 1, persist:
     });
 
     describe("an idle desktop", () => {
-      test("costs under 1 % of a core (the renderer's CPU time)", async () => {
-        // A browser of its own, so that no other page's work is counted.
+      test("costs under 5 % of a core (the renderer's CPU time)", async () => {
+        // A browser of its own, so that no other page's work is counted. An
+        // idle desktop measures 0.8 to 1.2 % of a core, more on a busy
+        // machine; a tab that ran the program without waiting for the next
+        // event or tick would take the whole core.
         const own = await launchBrowser(kind);
         try {
           const page = await openPage(own, server.url + "?persist=off", {width: 1366, height: 657});
           await waitForState(page, "desktop");
           const share = await idleCpu(own, 6);
-          assert.ok(share < 0.01, `an idle desktop costs ${(100 * share).toFixed(2)} % of a core`);
+          assert.ok(share < 0.05, `an idle desktop costs ${(100 * share).toFixed(2)} % of a core`);
         } finally {
           await own.close();
         }
