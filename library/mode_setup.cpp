@@ -74,7 +74,7 @@ void SetClipWindow(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2)
   gs.clipTop = y1;
   gs.clipRight = x2;
   gs.clipBottom = y2;
-  if (IsDriverMode(lib)) return;
+  if (IsDriverMode(lib.gs)) return;
   // Before any mode there is no graphics screen whose viewport could be set.
   if (gs.graphicsOn != 0) lib.machine.video().Primitives().SetViewport(x1, y1, x2, y2);
   int16_t unused = 0;

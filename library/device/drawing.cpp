@@ -102,7 +102,7 @@ namespace {
 // The paths other than the direct one stay out of line, so that the direct
 // one needs no stack frame.
 [[gnu::noinline]] void PutPixelElsewhere(Library& lib, int16_t x, int16_t y, int16_t colour) {
-  if (!IsDriverMode(lib)) {
+  if (!IsDriverMode(lib.gs)) {
     Primitives(lib).SetPixel(x, y, colour);
     return;
   }
@@ -123,7 +123,7 @@ void PutPixelAt(const driver::DirectPlaces& at, int16_t x, int16_t y, int16_t co
 }
 
 [[gnu::noinline]] void GetPixelElsewhere(Library& lib, int16_t x, int16_t y, int16_t& result) {
-  if (!IsDriverMode(lib)) {
+  if (!IsDriverMode(lib.gs)) {
     result = static_cast<int16_t>(Primitives(lib).Point(x, y));
     return;
   }
@@ -157,7 +157,7 @@ void PutPixels(Library& lib, int16_t x, int16_t y, std::span<const uint16_t> col
 
 void GetPixel(Library& lib, int16_t x, int16_t y, int16_t& result) {
   if (lib.gs.graphicsOn == 0) return;
-  if (IsDriverMode(lib)) {
+  if (IsDriverMode(lib.gs)) {
     lib.regs.ax = 0x0300;
     lib.regs.bx = static_cast<uint16_t>(x);
     lib.regs.cx = static_cast<uint16_t>(y);
@@ -174,7 +174,7 @@ void DrawLine(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int1
   GraphicsState& gs = lib.gs;
   if (gs.graphicsOn == 0) return;
   const std::string word = platform::AsciiUpper(kind);
-  const bool driver = IsDriverMode(lib);
+  const bool driver = IsDriverMode(lib.gs);
   const int16_t left = std::min(x1, x2);
   const int16_t right = std::max(x1, x2);
   const int16_t top = std::min(y1, y2);

@@ -223,7 +223,7 @@ void CapturePicture(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2
   if (lib.gs.graphicsOn == 0) return;
   const int width = x2 - x1 + 1;
   const int height = y2 - y1 + 1;
-  if (IsDriverMode(lib)) {
+  if (IsDriverMode(lib.gs)) {
     DriverCapture(lib, x1, y1, width, height, picture);
   } else {
     StandardCapture(lib, x1, y1, x2, y2, width, height, picture);
@@ -232,7 +232,7 @@ void CapturePicture(Library& lib, int16_t x1, int16_t y1, int16_t x2, int16_t y2
 
 void DrawPicture(Library& lib, int16_t x, int16_t y, const std::string& picture) {
   if (lib.gs.graphicsOn == 0) return;
-  if (IsDriverMode(lib)) {
+  if (IsDriverMode(lib.gs)) {
     DriverDraw(lib, x, y, picture);
   } else {
     StandardDraw(lib, x, y, picture);

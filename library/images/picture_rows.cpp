@@ -15,7 +15,7 @@ int SourceBits(const Library& lib, uint8_t depth) {
   if (depth == 1) return 1;
   if (depth == 4) return 4;
   if (depth == 8) return 8;
-  bool wideScreen = IsDriverMode(lib) && lib.gs.bitsPerPixel != 8;
+  bool wideScreen = IsDriverMode(lib.gs) && lib.gs.bitsPerPixel != 8;
   if (!wideScreen) return 8;
   return depth == 24 ? 24 : 16;
 }
