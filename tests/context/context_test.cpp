@@ -46,7 +46,8 @@ TEST(Context, GivesEveryEndOfARunAsItsResult) {
 }
 
 TEST(Context, RunsNothingOnAMissingDrive) {
-  const std::filesystem::path missing = std::filesystem::temp_directory_path() / "rarido-no-such-drive";
+  const TemporaryDrive drive;
+  const std::filesystem::path missing = drive.Root() / "gone";
   rarido::Context context(missing);
   bool ran = false;
   const rarido::ProgramResult result = context.Run([&](rarido::Library&) { ran = true; });
@@ -101,7 +102,7 @@ TEST(Context, WritesTheVisiblePageAsAScreenshot) {
 TEST(Context, TellsWhatAProgramReadsOfTheLibrary) {
   TemporaryDrive drive;
   rarido::Context context(drive.Root());
-  context.Run([](rarido::Library& lib) {
+  const rarido::ProgramResult result = context.Run([](rarido::Library& lib) {
     EXPECT_EQ(rarido::ScreenWidth(lib), 0);
     EXPECT_EQ(rarido::BitsPerPixel(lib), 0);
     EXPECT_FALSE(rarido::IsDriverMode(lib));
@@ -132,6 +133,7 @@ TEST(Context, TellsWhatAProgramReadsOfTheLibrary) {
     rarido::CtrlCommand(lib, rarido::ControlAction::SetTab, "");
     EXPECT_EQ(rarido::FocusedControl(lib), "");
   });
+  EXPECT_EQ(result.status, 0) << result.message;
 }
 
 }  // namespace

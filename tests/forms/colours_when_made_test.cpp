@@ -18,8 +18,9 @@ namespace {
 using rarido::platform::Rgb;
 
 constexpr const char* kForm = "[NAME=MAIN] [CAPTION=Viewer] [X=200] [Y=100] [XLEN=300] [YLEN=160]";
-// The form's grey face and its white outer frame.
-constexpr int kFaceX = 250, kFaceY = 200, kFrameX = 300, kFrameY = 100;
+// The form's grey face and its white outer frame; its title bar, drawn in the
+// caption colour of the mode in force, shows that the form was drawn at all.
+constexpr int kFaceX = 250, kFaceY = 200, kFrameX = 300, kFrameY = 100, kTitleX = 250, kTitleY = 110;
 
 Rgb Shown(FormsLibrary& f, int x, int y) { return f.Machine().video().RenderVisiblePage().PixelColour(x, y); }
 
@@ -34,6 +35,7 @@ TEST(ColoursWhenMade, AFormMadeBeforeTheModeHasNoFaceOrFrame) {
   MakeForm(f);
   rarido::SetGraphicsMode(f.lib, rarido::ScreenMode::Vesa640x480x256);
   ShowForm(f);
+  EXPECT_FALSE(Dark(Shown(f, kTitleX, kTitleY)));
   EXPECT_TRUE(Dark(Shown(f, kFaceX, kFaceY)));
   EXPECT_TRUE(Dark(Shown(f, kFrameX, kFrameY)));
 }
@@ -48,6 +50,7 @@ TEST(ColoursWhenMade, AFormMadeAgainAfterASwitchHasTheNewModesColours) {
 
   rarido::SetGraphicsMode(f.lib, rarido::ScreenMode::Vesa640x480x64k);
   ShowForm(f);  // the colours of 101h, entries 7 and 15, are dim blues here
+  EXPECT_FALSE(Dark(Shown(f, kTitleX, kTitleY)));
   EXPECT_TRUE(Dark(Shown(f, kFaceX, kFaceY)));
   EXPECT_FALSE(Light(Shown(f, kFrameX, kFrameY)));
 

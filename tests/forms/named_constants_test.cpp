@@ -11,6 +11,7 @@
 #include "library/mouse/mouse.h"
 #include "library/text/text.h"
 #include "platform/keyboard.h"
+#include "platform/video.h"
 #include "tests/forms/forms_fixture.h"
 
 namespace forms_tests {
@@ -45,9 +46,10 @@ TEST(NamedConstants, EachScreenModeSetsItsNumberAndSize) {
     FormsLibrary f(false);
     rarido::SetGraphicsMode(f.lib, c.mode);
     EXPECT_EQ(f.lib.gs.mode, c.number);
-    EXPECT_EQ(f.lib.gs.screenWidth, c.width);
-    EXPECT_EQ(f.lib.gs.screenHeight, c.height);
-    EXPECT_EQ(f.lib.gs.bitsPerPixel, c.bits);
+    const rarido::platform::Video& card = f.Machine().video();
+    EXPECT_EQ(card.Width(), c.width);
+    EXPECT_EQ(card.Height(), c.height);
+    EXPECT_EQ(card.BitsPerPixel(), c.bits);
   }
 }
 

@@ -70,6 +70,18 @@ std::vector<std::string> Files(const fs::path& folder) {
   return names;
 }
 
+// The reports' text with the PNG reader's own words on a bad file, which are
+// the PNG library's and its version's, taken out of their brackets.
+std::string WithoutReaderWords(std::string text) {
+  const std::string lead = "is not a readable PNG (";
+  for (size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at + 1)) {
+    const size_t open = at + lead.size();
+    const size_t close = text.find(')', open);
+    if (close != std::string::npos) text.erase(open, close - open);
+  }
+  return text;
+}
+
 std::string FirstLine(const std::string& text, const std::string& start) {
   const size_t at = text.find(start);
   if (at == std::string::npos) return "";
@@ -424,7 +436,7 @@ for suite in xml:
   ASSERT_EQ(read.status, 0) << read.output;
   const std::string shots = fs::absolute(run.folders.shots).string();
   const std::string goldens = fs::absolute(run.folders.golden).string();
-  EXPECT_EQ(read.output,
+  EXPECT_EQ(WithoutReaderWords(read.output),
             "suite demo & co 4 2 1\n"
             "demo & co same.png []\n"
             "demo & co b.png ['Failure: 3 pixels differ in (1, 1)-(5, 3)']\n"
@@ -433,7 +445,7 @@ for suite in xml:
                 "/b.diff.png\n"
                 "demo & co bad.png ['Error: the golden picture cannot be read: " +
                 goldens +
-                "/bad.png is not a readable PNG (Read Error)']\n"
+                "/bad.png is not a readable PNG ()']\n"
                 "golden: " +
                 goldens + "/bad.png | actual: " + shots +
                 "/bad.actual.png\n"
@@ -471,12 +483,12 @@ class Reader(HTMLParser):
 Reader().feed(open(folder + 'report/index.html', encoding='utf-8').read())
 )");
   ASSERT_EQ(read.status, 0) << read.output;
-  EXPECT_EQ(read.output,
+  EXPECT_EQ(WithoutReaderWords(read.output),
             "b.png: 3 pixels differ in (1, 1)-(5, 3)\n"
             "1-golden embedded\n1-actual embedded\n1-button\n1-flip set by the page\n1-diff embedded\n"
             "bad.png: the golden picture cannot be read: " +
                 fs::absolute(run.folders.golden).string() +
-                "/bad.png is not a readable PNG (Read Error)\n"
+                "/bad.png is not a readable PNG ()\n"
                 "2-actual embedded\n"
                 "new.png: no golden picture yet\n"
                 "3-actual embedded\n");

@@ -195,9 +195,13 @@ TEST(ScriptPlayer, ACommandIsDueOnceItsTimeHasComeUntilItTakesEffect) {
 }
 
 TEST(ScriptPlayer, ACommandDueADayLaterComesPastMidnight) {
-  for (const char* script : {"at 1573040\nkey a\n", "wait 1000000\nwait 600000\nkey a\n"}) {
-    SCOPED_TRACE(script);
-    Played played(script);
+  const struct {
+    const char* script;
+    uint32_t due;
+  } cases[] = {{"at 1573040\nkey a\n", 1573040}, {"wait 1000000\nwait 600000\nkey a\n", 1600000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    Played played(c.script);
     std::vector<uint32_t> ticks;
     played.player.SetObserver([&](const ScriptCommand&, uint32_t tick) { ticks.push_back(tick); });
     // Half-hour steps, a poll after each: the BIOS count wraps at midnight
@@ -207,8 +211,8 @@ TEST(ScriptPlayer, ACommandDueADayLaterComesPastMidnight) {
       played.Poll(PollKind::Keyboard);
     }
     ASSERT_EQ(ticks.size(), 1u);
-    EXPECT_GE(ticks[0], played.player.Pending() == 0 ? 1573040u : 0u);
-    EXPECT_LT(ticks[0], 1573040u + 33000) << "within a half hour of its tick";
+    EXPECT_GE(ticks[0], c.due);
+    EXPECT_LT(ticks[0], c.due + 33000) << "within a half hour of its tick";
   }
 }
 
