@@ -14,7 +14,9 @@
 #include "platform/clock.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
+#include "platform/picture_changes.h"
 #include "platform/program_end.h"
+#include "platform/video.h"
 
 namespace rarido::host {
 
@@ -507,8 +509,14 @@ bool ScriptPlayer::Settled(platform::PollKind kind, uint32_t tick) {
   // The program stopped polling the last input's kind: any poll takes the shot.
   if (kind != *lastInputPoll_) return tick >= *settlingSince_ + 2;
   settlingSince_ = tick;
-  const uint64_t version = machine_.video().PictureVersion();
-  const bool same = settlingVersion_ == version;
+  // The version also rises for changes the host's presents saw, which come at
+  // the host's pace; so when it moved, the pictures themselves tell whether
+  // the page is as it was at the previous poll, the same on every host.
+  platform::Video& video = machine_.video();
+  const uint64_t version = video.PictureVersion();
+  const bool moved = settlingVersion_ != version;
+  const bool same = !moved || (settlingPicture_ && platform::SamePicture(*settlingPicture_, video.Picture()));
+  if (moved) settlingPicture_ = video.Picture();
   settlingVersion_ = version;
   // A page that never stops changing (an animation) gets its shot all the same.
   return same || ++settlingPolls_ >= kMaxSettlingPolls;
@@ -596,6 +604,7 @@ void ScriptPlayer::Execute(const ScriptCommand& command, std::optional<platform:
       seen.file = Shot(command.file);
       settlingSince_.reset();
       settlingVersion_.reset();
+      settlingPicture_.reset();
       settlingPolls_ = 0;
       break;
     case ScriptCommand::Kind::Quit:

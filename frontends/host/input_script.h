@@ -49,6 +49,7 @@
 
 #include "frontends/host/picture_compare.h"
 #include "platform/clock.h"
+#include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
@@ -229,10 +230,12 @@ class ScriptPlayer {
   uint32_t earliest_ = 0;  // the tick before which the next command waits
   std::optional<platform::PollKind> lastInputPoll_;
   std::optional<uint32_t> dueSince_;  // the tick the front command became due
-  // A shot that is due: the tick and the picture's version at the last poll
-  // of the last input's kind, and how many such polls it has waited.
+  // A shot that is due: the tick, the picture's version and the picture at
+  // the last poll of the last input's kind, and how many such polls it has
+  // waited.
   std::optional<uint32_t> settlingSince_;
   std::optional<uint64_t> settlingVersion_;
+  std::optional<platform::Frame> settlingPicture_;
   int settlingPolls_ = 0;
   bool endWhenDone_ = false;
   std::set<char32_t> untypableSaid_;

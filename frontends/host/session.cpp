@@ -70,11 +70,9 @@ Session::Session(platform::Machine& machine, SessionOptions options, SessionHost
     script_.Append(std::move(*options_.script));
     script_.EndWhenDone(options_.scriptEndsRun);
   }
-  if (options_.script || options_.golden) {
-    script_.SetShotWriter([this](const std::string& file) {
-      return WriteCheckedShot(machine_.video(), options_.shots, file, options_.golden, script_.Masks());
-    });
-  }
+  script_.SetShotWriter([this](const std::string& file) {
+    return WriteCheckedShot(machine_.video(), options_.shots, file, options_.golden, script_.Masks());
+  });
   auto record = [this](const ScriptCommand& command, uint32_t tick) { Record(command, tick); };
   script_.SetObserver(record);
   live_.SetObserver(record);

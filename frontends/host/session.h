@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,8 +47,9 @@ class SessionHost {
   virtual void TakeInput(platform::PollKind, Session&) {}
   // Shows the picture, which changed since the last one.
   virtual void Present(const platform::Frame&) {}
-  // The least time between two pictures presented.
-  virtual double FrameIntervalMs() const { return 16; }
+  // The least time between two pictures presented; a host without a screen
+  // is given none, so nothing looks at the picture for it.
+  virtual double FrameIntervalMs() const { return std::numeric_limits<double>::infinity(); }
   // The host's clock, for the pace.
   virtual double NowMs() const;
   // Waits up to ms of real time; may end sooner when the person does

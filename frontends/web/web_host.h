@@ -32,6 +32,8 @@ class WebHost : public SessionHost {
   bool GivesInput() const override { return true; }
   void TakeInput(platform::PollKind kind, Session& session) override;
   void Present(const platform::Frame& picture) override;
+  // The page shows at most 60 pictures a second.
+  double FrameIntervalMs() const override { return 16; }
   double NowMs() const override;
   bool Wait(double ms) override;
   void Ended(const std::string& message, int status) override;

@@ -16,6 +16,7 @@
 
 #include "frontends/host/machine_options.h"
 #include "frontends/rarido/console.h"
+#include "library/device/device.h"
 #include "library/library.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -293,6 +294,51 @@ TEST(SessionStart, ALeadingMoveHoldsNoShotOfTheBootBack) {
   pictures.erase(std::unique(pictures.begin(), pictures.end()), pictures.end());
   // The text boot, the boot window's six captions and the desktop.
   EXPECT_GE(pictures.size(), 8u);
+}
+
+// A shot waits until the page is as it was at the previous poll of the last
+// input's kind. A host that looks at the picture between those polls (a
+// window or the page presenting it) must not change when that is: here the
+// program shows a pixel for a moment between its mouse reads, which only the
+// presenting host's looks see.
+TEST(SessionShots, AShotSettlesAtTheSamePollWhetherTheHostPresentsOrNot) {
+  class PresentingHost : public SessionHost {
+   public:
+    double FrameIntervalMs() const override { return 0; }
+    void Present(const platform::Frame&) override { ++presented; }
+    int presented = 0;
+  };
+  int mouseReads[2] = {};
+  int presented = 0;
+  for (const bool presenting : {false, true}) {
+    SCOPED_TRACE(presenting ? "presenting" : "headless");
+    testing_support::TestMachine test;
+    platform::Machine& machine = *test.machine;
+    rarido::Library lib(machine);
+    SessionHost headless;
+    PresentingHost window;
+    SessionOptions options;
+    options.shots = test.drive.Root();
+    // The wait keeps the move from being the pointer's start.
+    options.script = ParseScript("wait 1\nmove 10 10\nshot settled.png\nquit\n");
+    Session session(machine, options, presenting ? static_cast<SessionHost&>(window) : headless);
+    const int status = session.Run([&] {
+      rarido::SetGraphicsMode(lib, rarido::ScreenMode::Vga320x200x256);
+      for (int& reads = mouseReads[presenting]; reads < 200; ++reads) {
+        platform::RegisterBlock regs;
+        regs.ax = 3;
+        machine.CallInterrupt(0x33, regs);
+        rarido::PutPixel(lib, 0, 0, 15);
+        machine.ReadTicks();
+        rarido::PutPixel(lib, 0, 0, 0);
+      }
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(test.drive.Exists("settled.png"));
+    presented = window.presented;
+  }
+  EXPECT_GT(presented, 0) << "the presenting host looked at the picture";
+  EXPECT_EQ(mouseReads[1], mouseReads[0]);
 }
 
 }  // namespace
