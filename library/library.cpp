@@ -4,6 +4,8 @@
 #include <new>
 #include <string>
 
+#include "platform/ascii_case.h"
+
 namespace rarido {
 
 namespace {
@@ -56,12 +58,11 @@ int16_t ScreenHeight(const Library& lib) { return lib.gs.screenHeight; }
 int16_t BitsPerPixel(const Library& lib) { return lib.gs.bitsPerPixel; }
 bool CursorVisible(const Library& lib) { return lib.cursorVisible == 1; }
 
+// The name as the control poll gives it: trimmed of spaces at both ends.
 std::string FocusedControl(const Library& lib) {
   if (lib.focusIndex <= 0 || lib.focusIndex > lib.ControlCount()) return "";
   const ControlRecord& control = lib.Controls[lib.focusIndex];
-  std::string name(control.NAME, sizeof(control.NAME));
-  const size_t end = name.find_last_not_of(' ');
-  return end == std::string::npos ? "" : name.substr(0, end + 1);
+  return platform::TrimSpaces(std::string(control.NAME, sizeof(control.NAME)));
 }
 
 }  // namespace rarido

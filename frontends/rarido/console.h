@@ -62,8 +62,6 @@ class ProcedureConsole {
   void RunLine(const std::string& line, int lineNumber);
 
   const ConsoleValue* Variable(const std::string& name) const;
-  // The masks of the golden comparison in effect (mask and unmask lines).
-  const std::vector<ShotMask>& Masks() const { return player_.Masks(); }
   // The warning for queued input commands no poll took, if there are any.
   std::optional<std::string> UnusedQueueWarning() const;
 

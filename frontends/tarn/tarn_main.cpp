@@ -178,7 +178,7 @@ int Run(const TarnOptions& options) {
     case rarido::host::RunError::None:
       break;
     case rarido::host::RunError::Drive:
-      std::cerr << "tarn: " << result.message << "\n" << kUsage;
+      std::cerr << "tarn: " << result.message << "\n" << kUsage << rarido::host::kGoldenOptionsUsage;
       break;
     case rarido::host::RunError::Window:
       // tarn has an option for the window choice the message names.

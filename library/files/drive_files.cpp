@@ -64,12 +64,6 @@ DriveResult RenameDriveFile(Library& lib, const std::string& from, const std::st
   return Try([&] { lib.machine.drive().Rename(from, to); });
 }
 
-bool DriveFileExists(Library& lib, const std::string& name) {
-  try {
-    return lib.machine.drive().Exists(name);
-  } catch (const platform::DosError&) {
-    return false;
-  }
-}
+bool DriveFileExists(Library& lib, const std::string& name) { return lib.machine.drive().Exists(name); }
 
 }  // namespace rarido
