@@ -1,6 +1,6 @@
 # rarido_add_web_page(TARGET [DRIVE dir] [SCRIPT file] [TITLE text] [OUTPUT dir]
 #                     [ARGUMENTS args...] [HELP text | PAGE file]
-#                     [PACKAGE name] [DESCRIPTION text])
+#                     [PACKAGE name] [DESCRIPTION text] [LICENSE spdx])
 #
 # In a browser build (emcmake), makes the program TARGET, an executable on
 # Rarido::host, a site folder OUTPUT (default: TARGET-page in the current
@@ -16,7 +16,9 @@
 # index.html of your own instead. The site is also an npm package (npm pack
 # SITE): its package.json names it PACKAGE (default: TITLE in lower case,
 # each run of other characters than a-z, 0-9, "." and "_" a "-"), with the
-# project's version (0.0.0 when it gives none) and DESCRIPTION.
+# project's version (0.0.0 when it gives none), DESCRIPTION and LICENSE, an
+# SPDX licence name (default UNLICENSED: the program's licence is its
+# owner's to say).
 #
 # In a browser build, rarido_add_screen_test runs the test in the program's
 # page (after its rarido_add_web_page), where Node.js and Chromium are
@@ -66,7 +68,7 @@ function(_rarido_html_text value result)
 endfunction()
 
 function(rarido_add_web_page target)
-  cmake_parse_arguments(PARSE_ARGV 1 page "" "DRIVE;SCRIPT;TITLE;OUTPUT;PAGE;HELP;PACKAGE;DESCRIPTION" "ARGUMENTS")
+  cmake_parse_arguments(PARSE_ARGV 1 page "" "DRIVE;SCRIPT;TITLE;OUTPUT;PAGE;HELP;PACKAGE;DESCRIPTION;LICENSE" "ARGUMENTS")
   if(page_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "rarido_add_web_page: unknown arguments ${page_UNPARSED_ARGUMENTS}")
   endif()
@@ -167,6 +169,10 @@ export default {
   _rarido_js_string("${page_PACKAGE}" RARIDO_PACKAGE_NAME)
   _rarido_js_string("${version}" RARIDO_PACKAGE_VERSION)
   _rarido_js_string("${page_DESCRIPTION}" RARIDO_PACKAGE_DESCRIPTION)
+  if(NOT page_LICENSE)
+    set(page_LICENSE UNLICENSED)
+  endif()
+  _rarido_js_string("${page_LICENSE}" RARIDO_PACKAGE_LICENSE)
   configure_file(${template_dir}/package.json.in ${site}/package.json @ONLY)
 
   # The drive's files, so that a change links again.

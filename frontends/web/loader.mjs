@@ -24,6 +24,14 @@ export function filesAt(base) {
   };
 }
 
+// The URL of a path on the page's own host, for the downloader: relative to
+// the site's folder (base) and always on its origin, whatever the path holds;
+// a path that reads as an address of its own ("/https://elsewhere/x",
+// "//elsewhere/x", "/\\elsewhere/x") stays a path under the folder.
+export function siteAddress(path, base) {
+  return new URL("./" + path.replace(/^[\/\\]+/, ""), base).href;
+}
+
 async function expectedSizes(files) {
   try {
     const response = await fetch(files.sizes);

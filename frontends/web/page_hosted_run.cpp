@@ -31,6 +31,7 @@ RunResult RunHostedSettings(const HostedRun::Settings& run, const HostedProgram&
   PageRun page;
   page.machine = run.machine;
   page.script = run.script;
+  page.scriptEndsRun = run.scriptEndsRun;
   page.speed = run.speed;
   try {
     return {RunInPage(page,

@@ -119,7 +119,7 @@ int RunInPage(const PageRun& run, const std::function<void(platform::Machine&)>&
     fs::create_directories(kShotsFolder);
     options.script = LoadScriptFile(
         *file, [](const std::string& warning) { std::fprintf(stderr, "script %s\n", warning.c_str()); });
-    options.scriptEndsRun = true;
+    options.scriptEndsRun = !run.script || run.scriptEndsRun;
     page.host->OfferDownloadsOf(kShotsFolder);
   }
   page.session = std::make_unique<Session>(*page.machine, options, *page.host);

@@ -23,13 +23,15 @@ struct PageRun {
   /// An input script in the memory file system; without one, the script the
   /// page was asked to play, if any.
   std::optional<std::filesystem::path> script;
+  /// With the program's own script: the run ends when it is done, else the
+  /// program goes on. The page's script always ends the run.
+  bool scriptEndsRun = true;
   /// The pace of virtual time; unset, the page's (mountTarn's speed), else real time.
   std::optional<SessionSpeed> speed;
 };
 
 /// Runs the program on the page's machine and gives its exit status: 0 when
-/// it returns, else that of its program end (2 when it waited for input a
-/// script cannot give). The page's state says booting
+/// it returns, else that of its program end. The page's state says booting
 /// until the program's first keyboard read, then desktop, then ended (with
 /// the end's message and status). Throws ScriptError for a script the
 /// language does not know.

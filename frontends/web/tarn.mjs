@@ -5,7 +5,7 @@
 
 import {DriveLock} from "./drive_lock.mjs";
 import {DriveStore} from "./drive_store.mjs";
-import {bundledFiles, filesAt, loadProgram} from "./loader.mjs";
+import {bundledFiles, filesAt, loadProgram, siteAddress} from "./loader.mjs";
 import {compressPng} from "./png.mjs";
 import program from "./program.mjs";
 import {readZip} from "./zip.mjs";
@@ -416,7 +416,7 @@ class Tarn {
       setState: (state, message, status) => this.programState(module, state, message, status),
       download: (name, bytes) => compressPng(bytes).then((png) => saveFile(name, new Blob([png], {type: "image/png"}))),
       // Where a path on the page's own host is, for the downloader.
-      address: (path) => new URL(path.replace(/^\/+/, ""), this.base).href,
+      address: (path) => siteAddress(path, this.base),
       // The pace of the machine's time: "real" (the default), "max" or a factor.
       speed: this.options.speed === undefined ? "" : String(this.options.speed),
     };

@@ -63,25 +63,27 @@ function writeScript(text) {
 
 describe("a program's site as an npm package", () => {
   // npm pack of each program's site: named after its title, the embedding
-  // module as its entry, the program's own files in it.
+  // module as its entry, the program's own files in it (its script too, when
+  // it has one), under the licence the project gives (none given: UNLICENSED).
   const cases = [
-    {site: kPages.installed, name: "first-program", version: "0.0.0"},
-    {site: kPages.subproject, name: "first-program", version: "0.0.0"},
-    {site: kPages.formsDemo, name: "rarido-forms-demo", version: "1.0.0"},
+    {site: kPages.installed, name: "first-program", version: "0.0.0", license: "UNLICENSED", own: []},
+    {site: kPages.subproject, name: "first-program", version: "0.0.0", license: "UNLICENSED", own: ["script.txt"]},
+    {site: kPages.formsDemo, name: "rarido-forms-demo", version: "1.0.0", license: "MIT", own: []},
   ];
-  for (const {site, name, version} of cases) {
+  for (const {site, name, version, license, own} of cases) {
     test(`${path.relative(webBuild, site)} packs as ${name}`, () => {
       const [packed] = JSON.parse(execFileSync("npm", ["pack", site, "--dry-run", "--json"],
                                                {cwd: temporaryFolder("pack"), encoding: "utf8"}));
       assert.equal(packed.name, name);
       assert.equal(packed.version, version);
       const files = packed.files.map((file) => file.path);
-      for (const file of ["package.json", "tarn.mjs", "tarn.d.ts", "program.mjs", "tarn.js", "tarn.wasm", "tarn.data"]) {
+      for (const file of ["package.json", "tarn.mjs", "tarn.d.ts", "program.mjs", "tarn.js", "tarn.wasm", "tarn.data", ...own]) {
         assert.ok(files.includes(file), `${file} is not in the package: ${files.join(" ")}`);
       }
       const manifest = JSON.parse(fs.readFileSync(path.join(site, "package.json"), "utf8"));
       assert.deepEqual(manifest.exports["."], {types: "./tarn.d.ts", default: "./tarn.mjs"});
       assert.match(manifest.description, /as an ES module that puts its screen into a page$/);
+      assert.equal(manifest.license, license);
     });
   }
 });
