@@ -436,6 +436,12 @@ void ScriptPlayer::Append(ScriptCommands commands) {
   TakeMasks();
 }
 
+void ScriptPlayer::AppendLiveText(std::string_view text) {
+  for (const char byte : TypedTextToCp437(text, [this](char32_t character) { Untypable(character); })) {
+    if (const auto bios = BiosKeyForText(static_cast<uint8_t>(byte))) AppendLive(KeyCommand(*bios));
+  }
+}
+
 void ScriptPlayer::Untypable(char32_t character) {
   const std::string what = "\"" + EncodeUtf8(character) + "\" (U+" + UnicodeNumber(character) +
                            ") has no code page 437 character: it was not typed";

@@ -183,6 +183,9 @@ class ScriptPlayer {
   // reaches the program: said on standard error the first time, and seen by
   // the observer as a Note every time.
   void Untypable(char32_t character);
+  // Text the person typed (UTF-8), as the keys that give its characters;
+  // a character code page 437 lacks is Untypable.
+  void AppendLiveText(std::string_view text);
   // When set, the poll after the last command ends the run with status 0.
   void EndWhenDone(bool end) { endWhenDone_ = end; }
   void SetObserver(Observer observer) { observer_ = std::move(observer); }

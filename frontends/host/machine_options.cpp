@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "frontends/host/host_keys.h"
 #include "platform/cp437.h"
 #include "platform/text_screen.h"
 
@@ -119,15 +120,7 @@ std::string Cp437ToUtf8(const std::string& text) {
       out += (c < 32 && c != '\t') ? ' ' : static_cast<char>(c);
       continue;
     }
-    const char32_t u = platform::Cp437ToUnicode(c).value_or(U' ');
-    if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
+    out += EncodeUtf8(platform::Cp437ToUnicode(c).value_or(U' '));
   }
   return out;
 }

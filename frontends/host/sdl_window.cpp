@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -135,7 +134,6 @@ struct SdlWindow::Impl {
   SDL_Rect target{};            // where it is drawn, in renderer pixels
   uint32_t frameIntervalMs = 16;
   bool dirty = false;                     // the window needs the shown frame drawn again
-  std::deque<SDL_Event> waited;           // events a wait took, handled at the next poll
   bool swallowText = false;               // the text of a key the window kept
   std::optional<SessionSpeed> slowSpeed;  // the speed before Alt+F made it max
 
@@ -403,11 +401,7 @@ struct SdlWindow::Impl {
       }
       case SDL_TEXTINPUT:
         if (std::exchange(swallowText, false)) break;
-        for (const char byte :
-             TypedTextToCp437(event.text.text, [&](char32_t character) { input.Untypable(character); })) {
-          if (const auto bios = BiosKeyForText(static_cast<uint8_t>(byte)))
-            input.AppendLive(KeyCommand(*bios));
-        }
+        input.AppendLiveText(event.text.text);
         break;
       case SDL_MOUSEMOTION:
         MovePointer(input, event.motion.x, event.motion.y);
@@ -430,11 +424,6 @@ struct SdlWindow::Impl {
   }
 
   void TakeInput(Session& session) {
-    while (!waited.empty()) {
-      const SDL_Event event = waited.front();
-      waited.pop_front();
-      HandleEvent(event, session);
-    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event, session);
     if (dirty && textureWidth > 0) Draw();
@@ -455,13 +444,9 @@ struct SdlWindow::Impl {
     return point;
   }
 
-  // A wait ends at the next host event, which the next poll handles.
-  bool Wait(double ms) {
-    SDL_Event event;
-    if (!SDL_WaitEventTimeout(&event, std::max(1, static_cast<int>(ms)))) return false;
-    waited.push_back(event);
-    return true;
-  }
+  // A wait ends at the next host event, which stays queued for the next
+  // poll (a null event is only looked at).
+  bool Wait(double ms) { return SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(ms))) != 0; }
 };
 
 SdlWindow::SdlWindow(platform::Machine& machine, WindowOptions options)

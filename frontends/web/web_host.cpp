@@ -119,10 +119,7 @@ void WebHost::TakeInput(platform::PollKind kind, Session& session) {
     if (event == kKey) {
       if (const auto bios = BiosKeyForHostKey(text.data())) input.AppendLive(KeyCommand(*bios));
     } else if (event == kText) {
-      for (const char byte :
-           TypedTextToCp437(text.data(), [&](char32_t character) { input.Untypable(character); })) {
-        if (const auto bios = BiosKeyForText(static_cast<uint8_t>(byte))) input.AppendLive(KeyCommand(*bios));
-      }
+      input.AppendLiveText(text.data());
     } else if (event == kMove) {
       input.AppendLive(MoveCommand(values[0], values[1]));
     } else if (const auto button = PageButton(values[0])) {
