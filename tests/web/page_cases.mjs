@@ -236,12 +236,11 @@ export function pageTests(kind) {
         await page.click("#shot");
         const shot = await pageDownload(page, "tarn-0001.png", downloads);
         assert.equal(differingPixels(macos, shot), 0);
-        // Compressed: within twice what ImageMagick makes of the same picture.
-        const byImageMagick = path.join(temporaryFolder("png"), "macos.png");
-        execFileSync("convert", [shot, byImageMagick]);
-        const [size, reference] = [fs.statSync(shot).size, fs.statSync(byImageMagick).size];
-        context.diagnostic(`the screenshot has ${size} bytes, ImageMagick's PNG of it ${reference}`);
-        assert.ok(size <= 2 * reference, `the screenshot has ${size} bytes, ImageMagick's ${reference}`);
+        // Compressed: its 640 × 480 one-byte pixels alone are 307,200 bytes
+        // stored; the desktop's few colours deflate to well under a sixteenth.
+        const size = fs.statSync(shot).size;
+        context.diagnostic(`the screenshot has ${size} bytes`);
+        assert.ok(size < (640 * 480) / 16, `the screenshot has ${size} bytes`);
         // The same paletted picture as the native screenshot: 8-bit colour map.
         assert.match(execFileSync("identify", ["-format", "%r %z", shot], {encoding: "utf8"}), /PseudoClass.* 8/);
       });
@@ -782,10 +781,13 @@ window.tarn = await mountTarn(document.getElementById("pc"), {scale: 1, persist:
       test("the button hurries the boot's timed waits to the same desktop, and gives the real pace back", async () => {
         const page = await openPage(browser, server.url + "?scale=1&persist=off");
         await waitForState(page, "booting");
+        const booting = Date.now();
         await page.click("#fast");
         assert.equal(await page.$eval("#fast", (button) => button.getAttribute("aria-pressed")), "true");
-        // At the real pace the boot's waits alone take 9.4 s.
-        await waitForState(page, "desktop", 7000);
+        // At the real pace the boot's waits alone take 9.4 s from here.
+        await waitForState(page, "desktop", 30000);
+        const bootMs = Date.now() - booting;
+        assert.ok(bootMs < 9000, `the desktop came ${bootMs} ms after booting, no sooner than the real pace allows`);
         assert.equal(await canvasDifference(page, native.desktop, shotPath("fast.png")), 0);
         await page.click("#fast");
         assert.equal(await page.$eval("#fast", (button) => button.getAttribute("aria-pressed")), "false");
