@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/run_command.h"  // ShellQuote
+#include "tests/support/run_command.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -118,14 +118,6 @@ TEST_P(HostileScript, EndsWithItsStatusAndMessageAndLeavesOtherFilesAlone) {
   EXPECT_EQ(setup.temp.ReadFile("victim.png"), "the user's picture");
   EXPECT_EQ(setup.temp.ReadFile("notes.txt"), "the user's notes");
   if (c.verify) c.verify(setup);
-}
-
-// The number of a process that has ended.
-long EndedProcess() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  return child;
 }
 
 std::string Tarn(const ScriptSetup& s) { return s.Tarn(); }
@@ -306,25 +298,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {"script line 7: the script's times reach tick 11200000, past the latest"},
                   0,
                   nullptr},
-        ScriptRun{"a stray of a killed shot",
-                  [] { return "shot a.png\n"; },
-                  [](const ScriptSetup& s) {
-                    s.temp.WriteFile("shots/a.png.tarn-" + std::to_string(EndedProcess()) + ".tmp", "part");
-                    s.temp.WriteFile("shots/b.png.tarn-" + std::to_string(::getpid()) + ".tmp",
-                                     "in progress");
-                    return s.Tarn();
-                  },
-                  0,
-                  {},
-                  0,
-                  [](const ScriptSetup& s) {
-                    std::vector<std::string> names;
-                    for (const auto& entry : fs::directory_iterator(s.Shots()))
-                      names.push_back(entry.path().filename().string());
-                    std::sort(names.begin(), names.end());
-                    EXPECT_EQ(names, (std::vector<std::string>{
-                                         "a.png", "b.png.tarn-" + std::to_string(::getpid()) + ".tmp"}));
-                  }},
+        ScriptRun{
+            "a stray of a killed shot",
+            [] { return "shot a.png\n"; },
+            [](const ScriptSetup& s) {
+              s.temp.WriteFile(
+                  "shots/a.png.tarn-" + std::to_string(testing_support::EndedProcessId()) + ".tmp", "part");
+              s.temp.WriteFile("shots/b.png.tarn-" + std::to_string(::getpid()) + ".tmp", "in progress");
+              return s.Tarn();
+            },
+            0,
+            {},
+            0,
+            [](const ScriptSetup& s) {
+              std::vector<std::string> names;
+              for (const auto& entry : fs::directory_iterator(s.Shots()))
+                names.push_back(entry.path().filename().string());
+              std::sort(names.begin(), names.end());
+              EXPECT_EQ(names, (std::vector<std::string>{
+                                   "a.png", "b.png.tarn-" + std::to_string(::getpid()) + ".tmp"}));
+            }},
         ScriptRun{"a byte-order mark before the first line",
                   [] { return "\xEF\xBB\xBF# made in an editor\nshot a.png\n"; },
                   Tarn,

@@ -11,6 +11,7 @@
 
 #include "platform/end_signals.h"
 #include "platform/program_end.h"
+#include "tests/support/run_command.h"
 #include "tests/support/test_machine.h"
 
 namespace rarido::platform {
@@ -55,20 +56,9 @@ TEST(WriteAtomically, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
   EXPECT_EQ(EntriesIn(drive.Root()), 1u);
 }
 
-// In a child process, as the handlers and the pending signal are the
-// process's own: the signal is only noted, the machine's next poll ends the
-// program with 128 + the signal, and a second one ends the process at once.
-// The number of a process that has ended.
-long EndedProcess() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  return child;
-}
-
 TEST(StrayTemporaries, OnlyThoseOfEndedProcessesAreRemoved) {
   TemporaryDrive folder;
-  const std::string ended = std::to_string(EndedProcess());
+  const std::string ended = std::to_string(testing_support::EndedProcessId());
   const std::string running = std::to_string(::getpid());
   const std::string removed[] = {"a.png.tarn-" + ended + ".tmp", "tarn-0001.png.tarn-" + ended + ".tmp"};
   const std::string kept[] = {"b.png.tarn-" + running + ".tmp",  // a write in progress
@@ -83,6 +73,9 @@ TEST(StrayTemporaries, OnlyThoseOfEndedProcessesAreRemoved) {
   EXPECT_TRUE(fs::is_directory(folder.Root() / ("e.png.tarn-" + ended + ".tmp")));
 }
 
+// In a child process, as the handlers and the pending signal are the
+// process's own: the signal is only noted, the machine's next poll ends the
+// program with 128 + the signal, and a second one ends the process at once.
 TEST(EndSignals, TheNextPollEndsTheProgramAndASecondSignalEndsAtOnce) {
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);

@@ -1,7 +1,6 @@
 #include "platform/dos_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_command.h"
 #include "tests/support/test_machine.h"
 
 namespace rarido::platform {
@@ -489,10 +489,7 @@ TEST(LeftoverSaves, OnlyOurOwnTemporaryNamesAreRemoved) {
 
 TEST(LeftoverSaves, AScratchFileIsRemovedWithItsRecordOnceItsProcessIsGone) {
   TemporaryDrive drive;
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  const std::string ended = ":scratch-of-" + std::to_string(child);
+  const std::string ended = ":scratch-of-" + std::to_string(testing_support::EndedProcessId());
   const std::string running = ":scratch-of-" + std::to_string(::getpid());
   // A killed box's file and its record, in the root and in a folder.
   for (const char* name : {"t~e~m~p~.qbp", "apps/t~e~m~p1.qbp"}) {

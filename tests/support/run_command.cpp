@@ -24,6 +24,13 @@ CommandResult RunCommand(const std::string& commandLine) {
   return result;
 }
 
+long EndedProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
 std::string ShellQuote(const std::string& word) {
   std::string quoted = "'";
   for (char c : word) {

@@ -17,6 +17,9 @@ CommandResult RunCommand(const std::string& commandLine);
 // Quotes a word for /bin/sh.
 std::string ShellQuote(const std::string& word);
 
+// The number of a process that has ended: no process has it now.
+long EndedProcessId();
+
 // "" when every tool is a program on PATH; else why a test that needs them
 // is skipped ("xdotool is not installed ...").
 std::string MissingTools(std::initializer_list<const char*> tools);
