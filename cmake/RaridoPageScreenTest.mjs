@@ -1,7 +1,8 @@
 // A screen test in the page: plays the test's script in a program's site
 // (rarido_add_web_page) in headless Chromium and compares every shot with its
 // golden picture, as the native run does (RARIDO_SCREEN_TEST_* in the
-// environment: SCRIPT, EXPECT, SHOTS, STRICT, UPDATE, MAX_DIFF_PIXELS).
+// environment: SCRIPT, EXPECT, SHOTS, STRICT, UPDATE, MAX_DIFF_PIXELS), with
+// the script's masks. The JUnit file and the HTML report are the native run's.
 // Needs puppeteer-core (found from the working folder or NODE_PATH), the
 // browser at CHROMIUM and ImageMagick's compare.
 //   node RaridoPageScreenTest.mjs SITE
@@ -32,8 +33,21 @@ const maxDiff = Number(env.RARIDO_SCREEN_TEST_MAX_DIFF_PIXELS || 0);
 if (!site || !fs.existsSync(path.join(site, "tarn.mjs"))) fail(`no program's site in ${site}`);
 if (!script || !expect) fail("RARIDO_SCREEN_TEST_SCRIPT and RARIDO_SCREEN_TEST_EXPECT name the script and the goldens");
 if (!fs.existsSync(expect)) fail(`the golden folder ${expect} does not exist`);
+if (env.RARIDO_SCREEN_TEST_JUNIT || env.RARIDO_SCREEN_TEST_REPORT) {
+  console.log("JUNIT and REPORT are written by the native run; the page's run writes neither");
+}
 const scriptText = fs.readFileSync(script, "utf8");
-const shotNames = [...scriptText.matchAll(/^\s*shot\s+(\S+)\s*$/gim)].map((found) => found[1]);
+// Each shot with the masks in force for it (mask X1 Y1 X2 Y2, corners
+// inclusive; unmask drops them), as the native run reads them.
+const shotMasks = new Map();
+let masks = [];
+for (const line of scriptText.split(/\r?\n/)) {
+  const [command, ...words] = line.trim().split(/\s+/);
+  if (/^mask$/i.test(command) && words.length === 4) masks = [...masks, words.map(Number)];
+  if (/^unmask$/i.test(command)) masks = [];
+  if (/^shot$/i.test(command) && words.length === 1) shotMasks.set(words[0], masks);
+}
+const shotNames = [...shotMasks.keys()];
 fs.mkdirSync(shots, {recursive: true});
 
 let puppeteer;
@@ -110,13 +124,25 @@ try {
       continue;
     }
     const diffFile = path.join(shots, base + ".diff.png");
+    // Masked regions are painted alike in both pictures, so they never differ.
+    const draws = shotMasks.get(name).flatMap(([x1, y1, x2, y2]) => ["-draw", `rectangle ${x1},${y1} ${x2},${y2}`]);
+    const painted = [];
+    const [compared, against] = [["golden", golden], ["actual", actual]].map(([kind, file]) => {
+      if (draws.length === 0) return file;
+      const copy = path.join(shots, `${base}.masked-${kind}.png`);
+      execFileSync("convert", [file, "-fill", "#FF00FF", ...draws, copy]);
+      painted.push(copy);
+      return copy;
+    });
     let pixels;
     try {
-      pixels = Number(execFileSync("compare", ["-metric", "AE", golden, actual, diffFile],
+      pixels = Number(execFileSync("compare", ["-metric", "AE", compared, against, diffFile],
                                    {encoding: "utf8", stdio: ["ignore", "pipe", "pipe"]}));
     } catch (error) {
       pixels = Number(String(error.stderr).trim().split(/\s/)[0]);
       if (error.status !== 1 || !Number.isFinite(pixels)) throw new Error(`${name}: cannot compare: ${error.stderr}`);
+    } finally {
+      for (const copy of painted) fs.rmSync(copy, {force: true});
     }
     if (pixels <= maxDiff) {
       ++same;
